@@ -1,6 +1,7 @@
 #include "app/musical_app.h"
 
 #include "app/console_switch.h"
+#include "app/graphics_warm_up.h"
 #include "app/player_factory.h"
 
 #include <fonexa/sfx_player.h>
@@ -97,6 +98,7 @@ void MusicalApp::Run(char** argv, std::unique_ptr<PlayerFactory> factory)
     LimitImageAtlas();
     application = std::make_unique<GuardedApplication>(argumentCount, argv, crashLog);
     vemo::core::RegisterQtMetaTypes();
+    GraphicsWarmUp warmUp;
 
     engine = std::make_unique<QQmlApplicationEngine>();
     QObject::connect(engine.get(), &QQmlEngine::quit, engine.get(), &QCoreApplication::quit, Qt::DirectConnection);

@@ -1,5 +1,7 @@
 #include "app/qml_controller.h"
 
+#include "app/graphics_warm_up.h"
+
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -73,6 +75,7 @@ void QmlController::CreateRoot(const QUrl& url, QObject* parent, bool ownsRoot, 
         PrintComponentErrors(component);
         return;
     }
+    GraphicsWarmUp::WaitForWindows();
     QObject* created = component.beginCreate(engine->rootContext());
     if (created == nullptr) {
         PrintCreationFailure(url, component);

@@ -1,0 +1,94 @@
+// The graphics warm-up runs beside the start-up, and every window waits for it.
+#include "app/graphics_warm_up.h"
+#include "app/message_box.h"
+#include "app/qml_controller.h"
+
+#include <vemo_test/qml_engine.h>
+
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using vemo::qt::GraphicsWarmUp;
+using vemo::qt::QmlController;
+
+namespace {
+
+// A warm-up job that takes a while and says when it has ended.
+struct SlowJob {
+    std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+
+    std::function<void()> Job() const
+    {
+        return [ended = ended] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            *ended = true;
+        };
+    }
+};
+
+} // namespace
+
+class TestGraphicsWarmUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        vemo::testing::DeliverDeferredDeletes();
+    }
+
+    void aDocumentWindowWaitsForTheWarmUp()
+    {
+        const SlowJob slow;
+        const GraphicsWarmUp warmUp(slow.Job());
+        auto engine = vemo::testing::MakeQmlEngine();
+        const QmlController window(engine.get(), QUrl("qrc:/test_qml/WindowRoot.qml"), nullptr, true, {});
+        QVERIFY(*slow.ended);
+        QVERIFY(qobject_cast<QQuickWindow*>(const_cast<QmlController&>(window).QmlObject()) != nullptr);
+    }
+
+    void aMessageBoxWaitsForTheWarmUp()
+    {
+        const SlowJob slow;
+        const GraphicsWarmUp warmUp(slow.Job());
+        const std::unique_ptr<QQuickView> view(vemo::qt::OpenMessageBox("Click edits were modified."));
+        QVERIFY(*slow.ended);
+        QVERIFY(view != nullptr);
+    }
+
+    // A run that ends before its first window still ends the warm-up's thread cleanly.
+    void theWarmUpEndsWithItsOwner()
+    {
+        const SlowJob slow;
+        {
+            const GraphicsWarmUp warmUp(slow.Job());
+        }
+        QVERIFY(*slow.ended);
+        GraphicsWarmUp::WaitForWindows();
+    }
+
+    // The program's own warm-up, with whatever the platform draws: a window made after it shows and
+    // draws its first frame.
+    void theProgramsWarmUpLeavesWindowsDrawing()
+    {
+        const GraphicsWarmUp warmUp;
+        auto engine = vemo::testing::MakeQmlEngine();
+        QmlController controller(engine.get(), QUrl("qrc:/test_qml/WindowRoot.qml"), nullptr, true, {});
+        auto* window = qobject_cast<QQuickWindow*>(controller.QmlObject());
+        QVERIFY(window != nullptr);
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(swapped.count() > 0);
+    }
+};
+
+QTEST_MAIN(TestGraphicsWarmUp)
+#include "test_graphics_warm_up.moc"
