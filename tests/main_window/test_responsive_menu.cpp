@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include <map>
-#include <utility>
 #include <memory>
+#include <utility>
 
 using vemo::testing::MenuHost;
 
