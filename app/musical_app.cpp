@@ -7,6 +7,7 @@
 #include <fonexa/sfx_player.h>
 #include <vemo_core/types.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
@@ -66,6 +67,15 @@ void LimitImageAtlas()
     qputenv("QSG_ATLAS_HEIGHT", "512");
 }
 
+// The accessibility bridge connects to the session bus when the first item of a window changes
+// size. Where no bus is running, the D-Bus library launches one by forking the process, and a fork
+// costs in proportion to the process's size: connect now, while the process is small, rather than
+// in the middle of building the main window.
+void ConnectAccessibility()
+{
+    static_cast<void>(QAccessible::isActive());
+}
+
 } // namespace
 
 MusicalApp::MusicalApp(int argc, char** argv, std::unique_ptr<PlayerFactory> factory)
@@ -97,6 +107,7 @@ void MusicalApp::Run(char** argv, std::unique_ptr<PlayerFactory> factory)
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     LimitImageAtlas();
     application = std::make_unique<GuardedApplication>(argumentCount, argv, crashLog);
+    ConnectAccessibility();
     vemo::core::RegisterQtMetaTypes();
     GraphicsWarmUp warmUp;
 
