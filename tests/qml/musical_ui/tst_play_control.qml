@@ -92,7 +92,7 @@ Item {
             compare(args.length, data.args.length)
             if (data.args.length > 0)
                 compare(args[0], data.args[0])
-            compare(findChild(control, "fadeContextMenu").opened, false)
+            compare(findChild(control, "fadeContextMenu"), null)
         }
 
         // The looks change only when the window reports the player's new state.
@@ -125,9 +125,11 @@ Item {
         function test_fade_menu(data) {
             const control = makeControl({ fadeEnabled: true })
             const fade = button(control, "btnFade")
-            const menu = findChild(control, "fadeContextMenu")
             watch(control, "fade")
+            compare(findChild(control, "fadeContextMenu"), null)
             mousePress(fade)
+            tryVerify(() => findChild(control, "fadeContextMenu") !== null)
+            const menu = findChild(control, "fadeContextMenu")
             tryCompare(menu, "opened", true)
             mouseRelease(fade)
             compare(spy.count, 0)
@@ -138,6 +140,13 @@ Item {
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0], data.fadeTimeMs)
             tryCompare(menu, "visible", false)
+
+            // Held again, the button opens the same menu.
+            mousePress(fade)
+            tryCompare(menu, "opened", true)
+            mouseRelease(fade)
+            compare(findChild(control, "fadeContextMenu"), menu)
+            menu.close()
         }
 
         function test_state_property_reaches_its_button_data() {

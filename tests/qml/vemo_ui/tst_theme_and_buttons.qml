@@ -140,17 +140,20 @@ Item {
             compare(button.height, 25)
         }
 
+        // The tip is made only while the pointer is over a button that has a tip to show.
         function test_tool_tip_only_with_text() {
             const button = createTemporaryObject(flatButton, host, { text: "Save" })
+            compare(button.toolTip.item, null)
             mouseMove(button, 5, 5)
             tryCompare(button, "hovered", true)
-            verify(!button.toolTip.visible)
-            verify(!button.toolTip.opened)
+            compare(button.toolTip.item, null)
             button.toolTip.text = "Saves the show"
             compare(button.toolTip.delay, 500)
-            tryCompare(button.toolTip, "visible", true)
+            tryVerify(() => button.toolTip.item !== null && button.toolTip.item.visible)
+            compare(button.toolTip.item.text, "Saves the show")
+            compare(button.toolTip.item.delay, 500)
             mouseMove(host, 390, 290)
-            tryCompare(button.toolTip, "visible", false)
+            tryCompare(button.toolTip, "item", null)
         }
     }
 

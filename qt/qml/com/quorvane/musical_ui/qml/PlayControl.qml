@@ -123,30 +123,40 @@ Item {
                 Layout.preferredWidth: visible ? implicitWidth : 0
                 toolTip.text: qsTr("Fade Out Current Song and Move to Next Song (hold for timing options)")
                 onClicked: control.fade(3000)
-                onPressAndHold: fadeContextMenu.popup()
+                onPressAndHold: {
+                    fadeMenuLoader.active = true
+                    fadeMenuLoader.item.popup()
+                }
             }
         }
     }
 
-    CustomContextMenu {
-        id: fadeContextMenu
-        objectName: "fadeContextMenu"
+    // The fade times' menu is made the first time the fade button is held, then kept.
+    Loader {
+        id: fadeMenuLoader
+        objectName: "fadeMenuLoader"
+        anchors.fill: parent
+        active: false
 
-        Action {
-            text: qsTr("1 second")
-            onTriggered: control.fade(1000)
-        }
-        Action {
-            text: qsTr("3 seconds")
-            onTriggered: control.fade(3000)
-        }
-        Action {
-            text: qsTr("5 seconds")
-            onTriggered: control.fade(5000)
-        }
-        Action {
-            text: qsTr("7 seconds")
-            onTriggered: control.fade(7000)
+        sourceComponent: CustomContextMenu {
+            objectName: "fadeContextMenu"
+
+            Action {
+                text: qsTr("1 second")
+                onTriggered: control.fade(1000)
+            }
+            Action {
+                text: qsTr("3 seconds")
+                onTriggered: control.fade(3000)
+            }
+            Action {
+                text: qsTr("5 seconds")
+                onTriggered: control.fade(5000)
+            }
+            Action {
+                text: qsTr("7 seconds")
+                onTriggered: control.fade(7000)
+            }
         }
     }
 }

@@ -17,15 +17,19 @@ Item {
     property bool showLabel: true
 
     function fadeInMethod() {
-        fadeOut.stop()
-        fadeIn.restart()
+        fade.stop()
+        timeBar.visible = true
+        line.visible = true
+        fade.to = 1
+        fade.start()
     }
 
     function fadeOutMethod() {
         if (line.opacity === 0)
             return
-        fadeIn.stop()
-        fadeOut.restart()
+        fade.stop()
+        fade.to = 0
+        fade.start()
     }
 
     x: basePos * viewScale
@@ -61,17 +65,17 @@ Item {
         visible: timeBar.isEndBar
     }
 
-    SequentialAnimation {
-        id: fadeIn
-        PropertyAction { target: timeBar; property: "visible"; value: true }
-        PropertyAction { target: line; property: "visible"; value: true }
-        NumberAnimation { target: line; property: "opacity"; to: 1; duration: 500 }
-    }
-
-    SequentialAnimation {
-        id: fadeOut
-        NumberAnimation { target: line; property: "opacity"; to: 0; duration: 500 }
-        PropertyAction { target: line; property: "visible"; value: false }
-        PropertyAction { target: timeBar; property: "visible"; value: false }
+    // One animation serves both fades; a fade out that runs to its end hides the line.
+    NumberAnimation {
+        id: fade
+        target: line
+        property: "opacity"
+        duration: 500
+        onFinished: {
+            if (to === 0) {
+                line.visible = false
+                timeBar.visible = false
+            }
+        }
     }
 }

@@ -31,10 +31,9 @@ DelayButton {
 
     VemoTheme { id: theme }
 
-    VemoToolTip {
+    LazyToolTip {
         id: toolTipControl
-        delay: 500
-        visible: control.hovered && text !== ""
+        wanted: control.hovered
     }
 
     background: Item {

@@ -20,10 +20,9 @@ Button {
 
     VemoTheme { id: theme }
 
-    VemoToolTip {
+    LazyToolTip {
         id: toolTipControl
-        delay: 500
-        visible: control.hovered && text !== ""
+        wanted: control.hovered
     }
 
     background: Rectangle {

@@ -38,10 +38,9 @@ Item {
         onClicked: root.clicked()
         Keys.onReturnPressed: root.clicked()
 
-        VemoToolTip {
+        LazyToolTip {
             id: toolTipControl
-            delay: 500
-            visible: button.hovered && text !== ""
+            wanted: button.hovered
         }
 
         background: Rectangle {
