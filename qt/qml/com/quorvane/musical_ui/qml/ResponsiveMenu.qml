@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import QtQuick.Window
 import com.quorvane.vemo_ui
 import "qrc:/qt/qml/com/quorvane/vemo_ui/qml/deployment.js" as Deployment
@@ -73,23 +74,15 @@ Item {
     width: 20
     height: 20
 
-    // The icon is drawn once, in its colour, straight from the image's texture. The image is read
-    // at twice the drawn size, so that it stays smooth without mipmaps.
-    Image {
-        id: icon
-        objectName: "menuIcon"
+    // The icon is drawn in its colour. The image is read at twice the drawn size, so that it stays
+    // smooth without mipmaps.
+    ColorImage {
+        objectName: "iconOverlay"
         anchors.fill: parent
-        visible: false
         source: root.imageSource
         sourceSize: Qt.size(root.imageSize.width * 2, root.imageSize.height * 2)
         fillMode: Image.PreserveAspectFit
         smooth: true
-    }
-
-    IconTint {
-        objectName: "iconOverlay"
-        anchors.fill: icon
-        source: icon
         color: iconArea.containsMouse ? Qt.lighter(root.imageColor, 1.65) : root.imageColor
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Controls.impl
 import com.quorvane.vemo_ui
 
 // Icon-and-text tab with bevels for the tab bars above the edit panel's lists. An unselected
@@ -26,10 +27,9 @@ TabButton {
 
     VemoTheme { id: theme }
 
-    VemoToolTip {
+    LazyToolTip {
         id: toolTipControl
-        delay: 500
-        visible: control.hovered && text !== ""
+        wanted: control.hovered
     }
 
     TextMetrics {
@@ -53,21 +53,14 @@ TabButton {
                 implicitWidth: icon.implicitWidth
                 implicitHeight: icon.implicitHeight
 
-                // The icon shows only recoloured, drawn straight from the image's texture.
-                Image {
+                // The icon shows only recoloured: its pixels take the colour of the tab's state.
+                ColorImage {
                     id: icon
-                    objectName: "icon"
+                    objectName: "iconTint"
                     anchors.fill: parent
-                    visible: false
                     source: control.source
                     fillMode: Image.PreserveAspectFit
                     sourceSize.height: 0.8 * caption.implicitHeight * control.iconScale
-                }
-
-                IconTint {
-                    objectName: "iconTint"
-                    anchors.fill: icon
-                    source: icon
                     color: !control.enabled ? "dimgray" : control.isSelected ? "white" : "gray"
                 }
 
@@ -77,8 +70,10 @@ TabButton {
                     visible: !control.enabled
                     active: visible
 
-                    sourceComponent: IconTint {
-                        source: icon
+                    sourceComponent: ColorImage {
+                        source: icon.source
+                        fillMode: icon.fillMode
+                        sourceSize: icon.sourceSize
                         color: "gray"
                     }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import com.quorvane.vemo_ui
 
 // Segmented level meter with a decibel read-out. `value` is the linear level (1.0 = 0 dB);
 // anything that is not above 0 shows as silence.
@@ -66,15 +67,13 @@ Item {
                         color: meter.interpolateColor(meter.startColor, meter.endColor, parent.position)
                     }
 
-                    // The lit part with its inner shadow, computed in one pass instead of blurred.
-                    ShaderEffect {
+                    // The lit part with its inner shadow, computed instead of blurred.
+                    SegmentGlow {
                         objectName: "glow"
                         anchors.fill: lit
                         visible: meter.enableInnerGlow && lit.visible
-                        property color color: "yellow"
-                        property color partColor: lit.color
-                        property size partSize: Qt.size(width, height)
-                        fragmentShader: "qrc:/qt/qml/com/quorvane/vemo_ui/shaders/segment_glow.frag.qsb"
+                        color: "yellow"
+                        partColor: lit.color
                     }
                 }
             }
