@@ -16,14 +16,19 @@ constexpr double kTapStep = 43.0 / 31.0;
 constexpr double kFirstTap = -21.5;
 constexpr double kDeviation = 23.0 / 3.3333;
 
+// The Gaussian weights of the blur's taps, summing to one.
 const std::array<double, kTaps>& TapWeights()
 {
     static const std::array<double, kTaps> weights = [] {
         std::array<double, kTaps> result{};
+        double total = 0.0;
         for (int tap = 0; tap < kTaps; ++tap) {
             const double offset = kFirstTap + tap * kTapStep;
             result[tap] = std::exp(-offset * offset / (2.0 * kDeviation * kDeviation));
+            total += result[tap];
         }
+        for (double& weight : result)
+            weight /= total;
         return result;
     }();
     return weights;
@@ -47,15 +52,12 @@ double BorderSample(double position, double count)
 std::vector<double> BlurredBorder(int count)
 {
     const auto& weights = TapWeights();
-    double total = 0.0;
-    for (double weight : weights)
-        total += weight;
     std::vector<double> result(static_cast<std::size_t>(count));
     for (int pixel = 0; pixel < count; ++pixel) {
         double sum = 0.0;
         for (int tap = 0; tap < kTaps; ++tap)
             sum += weights[tap] * BorderSample(pixel + 0.5 + kFirstTap + tap * kTapStep, count);
-        result[static_cast<std::size_t>(pixel)] = sum / total;
+        result[static_cast<std::size_t>(pixel)] = sum;
     }
     return result;
 }
@@ -74,6 +76,7 @@ QImage SegmentGlowImage(QSize pixels, const QColor& partColor, const QColor& glo
     const std::vector<double> across = BlurredBorder(width);
     const std::vector<double> down = BlurredBorder(height);
     const double partAlpha = partColor.alphaF();
+    const double glowStrength = (1.0 - kCornerCoverage) * glowColor.alphaF();
     const double part[3] = {partColor.redF() * partAlpha, partColor.greenF() * partAlpha, partColor.blueF() * partAlpha};
     const double glow[3] = {glowColor.redF() * partAlpha, glowColor.greenF() * partAlpha, glowColor.blueF() * partAlpha};
 
@@ -81,9 +84,9 @@ QImage SegmentGlowImage(QSize pixels, const QColor& partColor, const QColor& glo
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const double share = (1.0 - kCornerCoverage) * across[static_cast<std::size_t>(x)] *
-                                 down[static_cast<std::size_t>(y)] * glowColor.alphaF();
-            const bool corner = IsBorder(x, width) * IsBorder(y, height) > 0.0;
+            const double share =
+                glowStrength * across[static_cast<std::size_t>(x)] * down[static_cast<std::size_t>(y)];
+            const bool corner = IsBorder(x, width) > 0.0 && IsBorder(y, height) > 0.0;
             const double coverage = corner ? kCornerCoverage : 1.0;
             double mixed[3];
             for (int c = 0; c < 3; ++c)
