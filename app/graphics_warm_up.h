@@ -1,7 +1,14 @@
 #pragma once
 
+#include <QSurfaceFormat>
+
 #include <functional>
+#include <future>
+#include <memory>
 #include <thread>
+
+class QOpenGLContext;
+class QQuickWindow;
 
 namespace vemo::qt {
 
@@ -9,27 +16,44 @@ namespace vemo::qt {
 // software driver's whole shader compiler with it, is mapped, relocated and initialised when Qt first
 // asks whether OpenGL can run on a render thread. A GraphicsWarmUp asks that question on a thread of
 // its own, so that the driver loads while the launcher checks the show and the main window's documents
-// are read. Every window waits for it first (WaitForWindows): until then the GUI thread leaves the
-// platform's OpenGL integration to the warm-up thread alone.
+// are read. Every window waits for the driver first (WaitForWindows): until then the GUI thread leaves
+// the platform's OpenGL integration to the warm-up thread alone.
+//
+// Where Qt Quick renders on a thread of its own, the warm-up then makes the OpenGL context of the first
+// window while that window's items are made; EquipWindow hands it over, so that the window's render
+// thread does not make one before its first frame.
 //
 // Made on the GUI thread once the application object exists, and gone before it goes.
 class GraphicsWarmUp {
 public:
     // Loads the OpenGL driver, when Qt Quick is to draw with OpenGL; otherwise does nothing.
     GraphicsWarmUp();
-    // Runs the given job in the warm-up's place.
+    // Runs the given job in the driver load's place (and makes no context).
     explicit GraphicsWarmUp(std::function<void()> job);
     ~GraphicsWarmUp();
     GraphicsWarmUp(const GraphicsWarmUp&) = delete;
     GraphicsWarmUp& operator=(const GraphicsWarmUp&) = delete;
 
-    // Waits for the running warm-up, if any, to end. Called on the GUI thread before a window is made.
+    // Waits for the running warm-up, if any, to have loaded the driver. Called on the GUI thread before
+    // a window is made.
     static void WaitForWindows();
 
-private:
-    void Start(std::function<void()> job);
-    void Wait();
+    // Gives a window that has not been exposed yet the context the running warm-up made for it, if the
+    // context suits the window's surface format; the window owns it from then on. Only the first window
+    // made after the warm-up gets one. Called on the GUI thread.
+    static void EquipWindow(QQuickWindow& window);
 
+private:
+    void Start(std::function<void()> driverJob, bool makeContext);
+    void Wait();
+    void WaitForDriver();
+    std::unique_ptr<QOpenGLContext> TakeContext();
+
+    std::promise<void> driverLoaded;
+    std::shared_future<void> driverLoadedFuture;
+    // Written by the warm-up thread before it ends; read on the GUI thread after the join.
+    std::unique_ptr<QOpenGLContext> context;
+    QSurfaceFormat contextFormat;
     std::thread thread;
 };
 

@@ -89,6 +89,9 @@ void QmlController::CreateRoot(const QUrl& url, QObject* parent, bool ownsRoot, 
         Adopt(*created, *parent);
     }
     component.completeCreate();
+    if (auto* window = qobject_cast<QQuickWindow*>(created)) {
+        GraphicsWarmUp::EquipWindow(*window);
+    }
 }
 
 QmlController::~QmlController()

@@ -5,8 +5,10 @@
 
 #include <vemo_test/qml_engine.h>
 
+#include <QOpenGLContext>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -32,6 +34,23 @@ struct SlowJob {
         };
     }
 };
+
+// The OpenGL context a window renders with, once it has drawn.
+QOpenGLContext* RenderingContext(QQuickWindow& window)
+{
+    QSGRendererInterface* renderer = window.rendererInterface();
+    return renderer == nullptr ? nullptr
+                               : static_cast<QOpenGLContext*>(
+                                     renderer->getResource(&window, QSGRendererInterface::OpenGLContextResource));
+}
+
+void ShowAndWaitForFrame(QQuickWindow& window)
+{
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(swapped.count() > 0);
+}
 
 } // namespace
 
@@ -75,7 +94,8 @@ private slots:
     }
 
     // The program's own warm-up, with whatever the platform draws: a window made after it shows and
-    // draws its first frame.
+    // draws its first frame. Where it draws with OpenGL on a render thread, it draws with the context
+    // the warm-up made for it, and owns it.
     void theProgramsWarmUpLeavesWindowsDrawing()
     {
         const GraphicsWarmUp warmUp;
@@ -83,10 +103,33 @@ private slots:
         QmlController controller(engine.get(), QUrl("qrc:/test_qml/WindowRoot.qml"), nullptr, true, {});
         auto* window = qobject_cast<QQuickWindow*>(controller.QmlObject());
         QVERIFY(window != nullptr);
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTRY_VERIFY(swapped.count() > 0);
+        ShowAndWaitForFrame(*window);
+        if (RenderingContext(*window) != nullptr && QOpenGLContext::supportsThreadedOpenGL()) {
+            auto* made = window->findChild<QOpenGLContext*>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY(made != nullptr);
+            QCOMPARE(RenderingContext(*window), made);
+        }
+    }
+
+    // A window that asks for another surface format than the one the context was made for makes its
+    // own context; the next window gets none either.
+    void aWindowOfAnotherFormatMakesItsOwnContext()
+    {
+        const GraphicsWarmUp warmUp;
+        QQuickWindow window;
+        QSurfaceFormat format = window.requestedFormat();
+        format.setAlphaBufferSize(8);
+        window.setFormat(format);
+        window.resize(40, 40);
+        GraphicsWarmUp::WaitForWindows();
+        GraphicsWarmUp::EquipWindow(window);
+        QVERIFY(window.findChild<QOpenGLContext*>(QString(), Qt::FindDirectChildrenOnly) == nullptr);
+        ShowAndWaitForFrame(window);
+
+        QQuickWindow next;
+        next.resize(40, 40);
+        GraphicsWarmUp::EquipWindow(next);
+        QVERIFY(next.findChild<QOpenGLContext*>(QString(), Qt::FindDirectChildrenOnly) == nullptr);
     }
 };
 
