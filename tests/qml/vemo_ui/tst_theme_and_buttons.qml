@@ -78,6 +78,27 @@ Item {
             compare(String(otherTheme[data.tag]), String(theme[data.tag]))
         }
 
+        // Nothing writes the theme: an assignment fails and the value stays.
+        function test_read_only_data() {
+            return [
+                { tag: "default_bg_color", value: "red" },
+                { tag: "default_font", value: Qt.font({ pixelSize: 30 }) },
+                { tag: "bevel_width", value: 4 }
+            ]
+        }
+
+        function test_read_only(data) {
+            const before = String(theme[data.tag])
+            let refused = false
+            try {
+                theme[data.tag] = data.value
+            } catch (error) {
+                refused = true
+            }
+            verify(refused)
+            compare(String(theme[data.tag]), before)
+        }
+
         function test_fonts_and_width() {
             compare(theme.default_font.pixelSize, 14)
             compare(theme.default_font.bold, false)
