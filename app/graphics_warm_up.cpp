@@ -1,6 +1,10 @@
 #include "app/graphics_warm_up.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImageReader>
 #include <QOpenGLContext>
 #include <QQuickGraphicsDevice>
 #include <QQuickWindow>
@@ -36,6 +40,25 @@ bool WindowFormatIsPlain()
     return !QQuickWindow::hasDefaultAlphaBuffer() && qEnvironmentVariableIsEmpty("QSG_NO_DEPTH_BUFFER")
            && qEnvironmentVariableIsEmpty("QSG_NO_STENCIL_BUFFER") && qEnvironmentVariableIsEmpty("QSG_OPENGL_DEBUG")
            && qEnvironmentVariableIsEmpty("QSG_NO_VSYNC");
+}
+
+// What the first window needs of the GUI thread, prepared while that thread would otherwise wait for
+// the driver: the default family's faces at the sizes the windows' text mostly uses (Qt keeps its
+// fonts per thread), and the plugins of the image formats the windows show.
+void PrepareGuiThread()
+{
+    for (const auto& [pixelSize, bold] : {std::pair{14, false}, std::pair{14, true}, std::pair{11, false}}) {
+        QFont font;
+        font.setPixelSize(pixelSize);
+        font.setBold(bold);
+        static_cast<void>(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Tol|brin 0123")));
+    }
+    static_cast<void>(QImageReader::supportedImageFormats());
+    for (const char* format : {"svg", "jpeg"}) {
+        QBuffer nothing;
+        QImageReader reader(&nothing, format);
+        static_cast<void>(reader.canRead());
+    }
 }
 
 } // namespace
@@ -100,6 +123,10 @@ void GraphicsWarmUp::Start(std::function<void()> driverJob, bool makeContext)
 
 void GraphicsWarmUp::WaitForDriver()
 {
+    if (!guiThreadPrepared) {
+        guiThreadPrepared = true;
+        PrepareGuiThread();
+    }
     if (driverLoadedFuture.valid())
         driverLoadedFuture.wait();
 }

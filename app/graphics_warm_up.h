@@ -54,6 +54,7 @@ private:
     // Written by the warm-up thread before it ends; read on the GUI thread after the join.
     std::unique_ptr<QOpenGLContext> context;
     QSurfaceFormat contextFormat;
+    bool guiThreadPrepared = false;
     std::thread thread;
 };
 
