@@ -47,9 +47,15 @@ namespace {
 const QUrl kDocument("qrc:/qt/qml/com/quorvane/musical_ui/qml/MusicalMain.qml");
 const QUrl kSfxManagerDocument("qrc:/qt/qml/com/quorvane/vemo_ui/qml/SfxManagerTool.qml");
 
+// Given before the window's items complete, so that nothing is laid out or decoded twice (the corner
+// logo's default picture, say).
 QVariantMap InitialProperties(const PlayerFactory& factory)
 {
-    return {{"showAlbumArtImage", factory.showAlbumArtImage}, {"showFade", factory.showFade}};
+    return {{"showAlbumArtImage", factory.showAlbumArtImage},
+            {"showFade", factory.showFade},
+            {"showMixer", factory.showMixer},
+            {"showScore", factory.showScore},
+            {"cornerLogoSource", factory.iconUrl}};
 }
 
 // The cue sender's default port: a listen port it cannot use becomes 0, to which nothing is sent.
@@ -99,10 +105,7 @@ void MusicalMainController::StopEngineForRelease() noexcept
 void MusicalMainController::ConstructInOrder()
 {
     RegisterNotifications();
-    SetRootProperty("showMixer", factory->showMixer);
-    SetRootProperty("showScore", factory->showScore);
     LoadCurrentShow();
-    SetRootProperty("cornerLogoSource", factory->iconUrl);
     aboutController = std::make_unique<AboutWindowController>(
         RootItem("aboutWindow"), engine, factory->Version(), factory->logoUrl,
         ":/qt/qml/com/quorvane/" + factory->productKey + "2_ui/resources/text/acknowledgements.txt",

@@ -153,13 +153,13 @@ Item {
 
         function test_marker_diamond_hover_shows_the_text() {
             const marker = make(markerComponent, { basePosition: 100, visibleLabel: false, labelText: " Bridge" })
-            const toolTip = findChild(marker, "toolTip")
-            verify(!toolTip.visible)
+            const toolTipLoader = findChild(marker, "toolTip")
+            compare(toolTipLoader.item, null)
             mouseMove(row, 100, 8)
-            tryCompare(toolTip, "visible", true)
-            compare(toolTip.text, " Bridge")
+            tryVerify(() => toolTipLoader.item !== null && toolTipLoader.item.visible)
+            compare(toolTipLoader.item.text, " Bridge")
             mouseMove(row, 300, 8)
-            tryCompare(toolTip, "visible", false)
+            tryCompare(toolTipLoader, "item", null)
         }
 
         function test_marker_markup_shows_literally() {
@@ -173,8 +173,9 @@ Item {
 
             marker.visibleLabel = false
             mouseMove(row, 100, 8)
-            const toolTip = findChild(marker, "toolTip")
-            tryCompare(toolTip, "visible", true)
+            const toolTipLoader = findChild(marker, "toolTip")
+            tryVerify(() => toolTipLoader.item !== null && toolTipLoader.item.visible)
+            const toolTip = toolTipLoader.item
             compare(toolTip.contentItem.textFormat, Text.PlainText)
             compare(toolTip.contentItem.text, text)
             compare(toolTip.contentItem.implicitWidth, toolTipMetrics.advanceWidth(text))

@@ -107,9 +107,8 @@ ListFrame {
                     onClicked: root.attaccaStateChanged(row.model.song_number)
                 }
 
-                VemoToolTip {
-                    delay: 500
-                    visible: stateArea.containsMouse
+                LazyToolTip {
+                    wanted: stateArea.containsMouse
                     text: root.statusToolTip(row.model.status)
                 }
             }

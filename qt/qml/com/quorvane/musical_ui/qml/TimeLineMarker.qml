@@ -133,11 +133,15 @@ Item {
         }
     }
 
-    VemoToolTip {
-        id: toolTip
+    // The diamond's tool tip, made only while the pointer is over the diamond.
+    Loader {
         objectName: "toolTip"
-        y: marker.y - 1.1 * height
-        text: marker.labelText
-        visible: diamondArea.containsMouse
+        active: diamondArea.containsMouse
+
+        sourceComponent: VemoToolTip {
+            y: marker.y - 1.1 * height
+            text: marker.labelText
+            visible: true
+        }
     }
 }
