@@ -1,12 +1,13 @@
 #include "app/graphics_warm_up.h"
 
+#include "app/window_context.h"
+
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QOpenGLContext>
-#include <QQuickGraphicsDevice>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QThread>
@@ -19,28 +20,6 @@ namespace {
 
 // The warm-up that has not been waited for yet; read and written on the GUI thread only.
 GraphicsWarmUp* running = nullptr;
-
-// The surface format Qt Quick asks for its windows when neither the environment nor the program
-// changes it: the default format with a 24-bit depth and an 8-bit stencil buffer, double-buffered.
-QSurfaceFormat QuickWindowFormat()
-{
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    if (format.depthBufferSize() == -1)
-        format.setDepthBufferSize(24);
-    if (format.stencilBufferSize() == -1)
-        format.setStencilBufferSize(8);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    return format;
-}
-
-// A context is made ahead only for the plain case; any setting that changes the windows' format
-// leaves the render thread to make its own.
-bool WindowFormatIsPlain()
-{
-    return !QQuickWindow::hasDefaultAlphaBuffer() && qEnvironmentVariableIsEmpty("QSG_NO_DEPTH_BUFFER")
-           && qEnvironmentVariableIsEmpty("QSG_NO_STENCIL_BUFFER") && qEnvironmentVariableIsEmpty("QSG_OPENGL_DEBUG")
-           && qEnvironmentVariableIsEmpty("QSG_NO_VSYNC");
-}
 
 // What the first window needs of the GUI thread, prepared while that thread would otherwise wait for
 // the driver: the default family's faces at the sizes the windows' text mostly uses (Qt keeps its
@@ -62,6 +41,29 @@ void PrepareGuiThread()
 }
 
 } // namespace
+
+// Watches the window that claimed the context until it is first exposed, and hands the context over
+// just before Qt Quick starts rendering it.
+class GraphicsWarmUp::ContextHandOver : public QObject {
+public:
+    explicit ContextHandOver(QQuickWindow& window) : QObject(&window), window(window)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window && event->type() == QEvent::Expose && window.isExposed()) {
+            window.removeEventFilter(this);
+            deleteLater();
+            HandOverContext(window);
+        }
+        return false;
+    }
+
+private:
+    QQuickWindow& window;
+};
 
 GraphicsWarmUp::GraphicsWarmUp()
 {
@@ -87,17 +89,19 @@ void GraphicsWarmUp::WaitForWindows()
 
 void GraphicsWarmUp::EquipWindow(QQuickWindow& window)
 {
-    if (running == nullptr || window.isExposed() || window.isSceneGraphInitialized())
+    if (running == nullptr || running->contextClaimed || window.isExposed() || window.isSceneGraphInitialized())
         return;
-    const QSurfaceFormat madeFor = running->contextFormat;
-    std::unique_ptr<QOpenGLContext> made = running->TakeContext();
-    if (!made || window.requestedFormat() != madeFor)
+    running->contextClaimed = true;
+    new ContextHandOver(window);
+}
+
+void GraphicsWarmUp::HandOverContext(QQuickWindow& window)
+{
+    if (running == nullptr)
         return;
-    // The context belongs to the GUI thread and is made current on the window's render thread.
-    QCoreApplication::setAttribute(Qt::AA_DontCheckOpenGLContextThreadAffinity);
-    window.setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(made.get()));
-    // Deleted with the window, after its render thread has let go of it.
-    made.release()->setParent(&window);
+    GraphicsWarmUp& warmUp = *running;
+    warmUp.Wait();
+    GiveContext(window, std::move(warmUp.context), warmUp.contextFormat);
 }
 
 void GraphicsWarmUp::Start(std::function<void()> driverJob, bool makeContext)
@@ -111,9 +115,8 @@ void GraphicsWarmUp::Start(std::function<void()> driverJob, bool makeContext)
         driverLoaded.set_value();
         if (!makeContext || !QOpenGLContext::supportsThreadedOpenGL())
             return;
-        auto made = std::make_unique<QOpenGLContext>();
-        made->setFormat(contextFormat);
-        if (!made->create())
+        std::unique_ptr<QOpenGLContext> made = MakeWindowContext(contextFormat);
+        if (!made)
             return;
         made->moveToThread(guiThread);
         context = std::move(made);
@@ -129,12 +132,6 @@ void GraphicsWarmUp::WaitForDriver()
     }
     if (driverLoadedFuture.valid())
         driverLoadedFuture.wait();
-}
-
-std::unique_ptr<QOpenGLContext> GraphicsWarmUp::TakeContext()
-{
-    Wait();
-    return std::move(context);
 }
 
 void GraphicsWarmUp::Wait()

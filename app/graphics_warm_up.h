@@ -20,8 +20,9 @@ namespace vemo::qt {
 // the platform's OpenGL integration to the warm-up thread alone.
 //
 // Where Qt Quick renders on a thread of its own, the warm-up then makes the OpenGL context of the first
-// window while that window's items are made; EquipWindow hands it over, so that the window's render
-// thread does not make one before its first frame.
+// window, and draws with it once, while that window's items are made; the window takes the context
+// over when it is first exposed (EquipWindow), so that its render thread neither makes one nor pays
+// for the driver's first draw before its first frame.
 //
 // Made on the GUI thread once the application object exists, and gone before it goes.
 class GraphicsWarmUp {
@@ -38,22 +39,26 @@ public:
     // a window is made.
     static void WaitForWindows();
 
-    // Gives a window that has not been exposed yet the context the running warm-up made for it, if the
-    // context suits the window's surface format; the window owns it from then on. Only the first window
-    // made after the warm-up gets one. Called on the GUI thread.
+    // Claims the context the running warm-up makes for the first window, for a window that has not been
+    // exposed yet: the window takes it over on its first exposure, if the context suits its surface
+    // format, and owns it from then on. Only the first window made after the warm-up gets one. Called
+    // on the GUI thread.
     static void EquipWindow(QQuickWindow& window);
 
 private:
+    class ContextHandOver;
+
     void Start(std::function<void()> driverJob, bool makeContext);
     void Wait();
     void WaitForDriver();
-    std::unique_ptr<QOpenGLContext> TakeContext();
+    static void HandOverContext(QQuickWindow& window);
 
     std::promise<void> driverLoaded;
     std::shared_future<void> driverLoadedFuture;
     // Written by the warm-up thread before it ends; read on the GUI thread after the join.
     std::unique_ptr<QOpenGLContext> context;
     QSurfaceFormat contextFormat;
+    bool contextClaimed = false;
     bool guiThreadPrepared = false;
     std::thread thread;
 };

@@ -104,6 +104,8 @@ private slots:
         auto* window = qobject_cast<QQuickWindow*>(controller.QmlObject());
         QVERIFY(window != nullptr);
         ShowAndWaitForFrame(*window);
+        // The warm-up's own drawing leaves nothing behind in what the window draws.
+        QCOMPARE(window->grabWindow().pixelColor(20, 20), QColor("#336699"));
         if (RenderingContext(*window) != nullptr && QOpenGLContext::supportsThreadedOpenGL()) {
             auto* made = window->findChild<QOpenGLContext*>(QString(), Qt::FindDirectChildrenOnly);
             QVERIFY(made != nullptr);
@@ -123,12 +125,13 @@ private slots:
         window.resize(40, 40);
         GraphicsWarmUp::WaitForWindows();
         GraphicsWarmUp::EquipWindow(window);
-        QVERIFY(window.findChild<QOpenGLContext*>(QString(), Qt::FindDirectChildrenOnly) == nullptr);
         ShowAndWaitForFrame(window);
+        QVERIFY(window.findChild<QOpenGLContext*>(QString(), Qt::FindDirectChildrenOnly) == nullptr);
 
         QQuickWindow next;
         next.resize(40, 40);
         GraphicsWarmUp::EquipWindow(next);
+        ShowAndWaitForFrame(next);
         QVERIFY(next.findChild<QOpenGLContext*>(QString(), Qt::FindDirectChildrenOnly) == nullptr);
     }
 };

@@ -4,4 +4,5 @@ import QtQuick.Window
 Window {
     width: 40
     height: 40
+    color: "#336699"
 }
