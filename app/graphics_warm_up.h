@@ -35,8 +35,9 @@ public:
     GraphicsWarmUp(const GraphicsWarmUp&) = delete;
     GraphicsWarmUp& operator=(const GraphicsWarmUp&) = delete;
 
-    // Waits for the running warm-up, if any, to have loaded the driver. Called on the GUI thread before
-    // a window is made.
+    // Waits for the running warm-up, if any, to have loaded the driver. The first call uses the wait:
+    // it loads the font faces and image plugins the first window needs on the GUI thread beforehand.
+    // Called on the GUI thread before a window is made.
     static void WaitForWindows();
 
     // Claims the context the running warm-up makes for the first window, for a window that has not been
