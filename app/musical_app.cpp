@@ -57,14 +57,15 @@ private:
 };
 
 // Qt Quick sizes the shared texture of small images from the screen: 2048 x 1024 pixels (8 MB) on
-// a full-HD one. The program's icons and album art fit in a 512 x 512 one; larger images get
-// textures of their own either way. A size given in the environment stays.
+// a full-HD one. The main window's icons, logo, shadows and album art take about 40,000 pixels and
+// fit in a 256 x 256 one; an image that finds no room, and any larger one, gets a texture of its own.
+// A size given in the environment stays.
 void LimitImageAtlas()
 {
     if (qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") || qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT"))
         return;
-    qputenv("QSG_ATLAS_WIDTH", "512");
-    qputenv("QSG_ATLAS_HEIGHT", "512");
+    qputenv("QSG_ATLAS_WIDTH", "256");
+    qputenv("QSG_ATLAS_HEIGHT", "256");
 }
 
 // The JavaScript engine compiles a function to machine code from its third call. The main window's
