@@ -7,12 +7,53 @@
 #include <QQuickGraphicsDevice>
 #include <QQuickWindow>
 
+#include <array>
+#include <cstring>
+
 namespace vemo::qt {
 namespace {
 
+// Fragment programs in the assembly language of GL_ARB_fragment_program, which starts no GLSL
+// compiler: one passes a four-component input on, one samples a texture at a two-component one. Those
+// are the inputs of Qt Quick's vertex-colour and texture materials; a software rasteriser builds its
+// triangle set-up for each kind of fragment input when a draw first needs it.
+constexpr std::array kInputKindPrograms = {
+    "!!ARBfp1.0\nMOV result.color, fragment.texcoord[1];\nEND\n",
+    "!!ARBfp1.0\nTEX result.color, fragment.texcoord[0], texture[0], 2D;\nEND\n",
+};
+
+// Draws the current triangle once with each of kInputKindPrograms, where the context has them.
+void DrawWithInputKindPrograms(QOpenGLContext& context, QOpenGLFunctions& gl)
+{
+    constexpr GLenum kFragmentProgram = 0x8804;
+    constexpr GLenum kProgramFormatAscii = 0x8875;
+    using ProgramsFunction = void (*)(GLsizei, GLuint*);
+    using BindProgramFunction = void (*)(GLenum, GLuint);
+    using ProgramStringFunction = void (*)(GLenum, GLenum, GLsizei, const void*);
+    if (!context.hasExtension("GL_ARB_fragment_program"))
+        return;
+    const auto genPrograms = reinterpret_cast<ProgramsFunction>(context.getProcAddress("glGenProgramsARB"));
+    const auto deletePrograms = reinterpret_cast<ProgramsFunction>(context.getProcAddress("glDeleteProgramsARB"));
+    const auto bindProgram = reinterpret_cast<BindProgramFunction>(context.getProcAddress("glBindProgramARB"));
+    const auto programString = reinterpret_cast<ProgramStringFunction>(context.getProcAddress("glProgramStringARB"));
+    if (!genPrograms || !deletePrograms || !bindProgram || !programString)
+        return;
+    gl.glEnable(kFragmentProgram);
+    for (const char* text : kInputKindPrograms) {
+        GLuint program = 0;
+        genPrograms(1, &program);
+        bindProgram(kFragmentProgram, program);
+        programString(kFragmentProgram, kProgramFormatAscii, static_cast<GLsizei>(std::strlen(text)), text);
+        gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        bindProgram(kFragmentProgram, 0);
+        deletePrograms(1, &program);
+    }
+    gl.glDisable(kFragmentProgram);
+}
+
 // One white triangle over a surface of the context's format, textured from a one-pixel texture, with
-// the fixed-function pipeline of a compatibility context (no shader to compile). Leaves the context's
-// state as it found it, and not current.
+// the fixed-function pipeline of a compatibility context (no shader to compile), then with each of the
+// input-kind programs. Leaves the context's state as it found it, and not current.
 void DrawFirstTriangle(QOpenGLContext& context, const QSurfaceFormat& format)
 {
     if (context.isOpenGLES() || context.format().profile() == QSurfaceFormat::CoreProfile)
@@ -45,6 +86,7 @@ void DrawFirstTriangle(QOpenGLContext& context, const QSurfaceFormat& format)
     vertexPointer(2, GL_FLOAT, 0, corners);
     texCoordPointer(2, GL_FLOAT, 0, corners);
     gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+    DrawWithInputKindPrograms(context, gl);
     gl.glFinish();
     disableClientState(GL_TEXTURE_COORD_ARRAY);
     disableClientState(GL_VERTEX_ARRAY);
