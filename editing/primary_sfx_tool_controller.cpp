@@ -37,17 +37,12 @@ SfxToolController::~SfxToolController()
 
 CL::SfxProperties SfxToolController::PropertiesOf(const Request& request, const CL::SfxProperties* stored)
 {
-    CL::SfxProperties properties;
+    // A change starts from what is stored: the window shows no fades and no repeat count.
+    CL::SfxProperties properties = stored != nullptr ? *stored : CL::SfxProperties();
     properties.setName(request.name.toStdString());
-    if (stored != nullptr && request.outputPathIndex < 0) {
-        properties.setOutputPath(stored->outputPath());
-    } else {
+    if (stored == nullptr || request.outputPathIndex >= 0)
         properties.setOutputPath(request.outputPath.toStdString());
-    }
-    if (stored != nullptr && request.effectIdIndex < 0) {
-        properties.setEffectId(stored->effectId());
-        properties.setEffectIdIndex(stored->effectIdIndex());
-    } else {
+    if (stored == nullptr || request.effectIdIndex >= 0) {
         properties.setEffectId(request.effectId.toStdString());
         properties.setEffectIdIndex(request.effectIdIndex);
     }

@@ -49,8 +49,9 @@ protected:
         int reverb = 0;
     };
 
-    // The window's values as a cue's properties. With `stored` (a change), a list without a chosen
-    // row keeps the stored output path, or the stored effect id and index.
+    // The window's values as a cue's properties. With `stored` (a change), what the window does not
+    // show (fades, repeats) stays as stored, and a list without a chosen row keeps the stored output
+    // path, or the stored effect id and index.
     static CL::SfxProperties PropertiesOf(const Request& request, const CL::SfxProperties* stored);
 
     using MakeCue = std::function<std::unique_ptr<cmn::VemoEvent>(std::uint32_t start, std::uint32_t end,

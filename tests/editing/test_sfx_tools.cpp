@@ -128,19 +128,21 @@ const cmn::VemoEvent* StoredCue(EditRig& rig, const std::string& id)
     return nullptr;
 }
 
-// A cue as a line: ticks (a primary cue's end is 0), name, output path, effect id and index, and the three levels.
+// A cue as a line: ticks (a primary cue's end is 0), name, output path, effect id and index, the
+// three levels, the fade-in and fade-out in ms and the repeats.
 QString Describe(const cmn::VemoEvent& cue)
 {
     const CL::SfxProperties p = cue.sfx_properties();
     return QString("%1-%2 %3|%4|%5@%6|%7|%8|%9")
-        .arg(cue.start())
-        .arg(cue.end())
-        .arg(QString::fromStdString(p.name()), QString::fromStdString(p.outputPath()),
-             QString::fromStdString(p.effectId()))
-        .arg(p.effectIdIndex())
-        .arg(p.volume())
-        .arg(p.pan())
-        .arg(p.reverb());
+               .arg(cue.start())
+               .arg(cue.end())
+               .arg(QString::fromStdString(p.name()), QString::fromStdString(p.outputPath()),
+                    QString::fromStdString(p.effectId()))
+               .arg(p.effectIdIndex())
+               .arg(p.volume())
+               .arg(p.pan())
+               .arg(p.reverb())
+           + QString("|%1|%2|%3").arg(p.fadeIn()).arg(p.fadeOut()).arg(p.repeats());
 }
 
 CL::SfxProperties Properties(const std::string& effectId, int effectIdIndex, const std::string& outputPath = "main")
@@ -153,6 +155,10 @@ CL::SfxProperties Properties(const std::string& effectId, int effectIdIndex, con
     properties.setVolume(0.25f);
     properties.setPan(0.5f);
     properties.setReverb(0.75f);
+    // Values the cue windows do not show.
+    properties.setFadeIn(250);
+    properties.setFadeOut(1500);
+    properties.setRepeats(-1);
     return properties;
 }
 
@@ -228,20 +234,20 @@ private slots:
         const QString bar3 = QString::number(SongOneTick(3, 1));
         const QString bar1 = QString::number(kEditStartTick);
         QTest::newRow("primary, untouched") << false << QStringList{"thunder", "rain"} << true << 100.0 << 2
-                                            << bar2 + "-0 |main|thunder@0|1|0.5|0.5";
+                                            << bar2 + "-0 |main|thunder@0|1|0.5|0.5|0|0|0";
         QTest::newRow("primary, slider at 73.6") << false << QStringList{"thunder", "rain"} << true << 73.6 << 2
-                                                 << bar2 + "-0 |main|thunder@0|0.73|0.5|0.5";
+                                                 << bar2 + "-0 |main|thunder@0|0.73|0.5|0.5|0|0|0";
         QTest::newRow("primary, before the earliest edit tick") << false << QStringList{"rain"} << true << 100.0 << 1
-                                                                << bar1 + "-0 |main|rain@0|1|0.5|0.5";
+                                                                << bar1 + "-0 |main|rain@0|1|0.5|0.5|0|0|0";
         QTest::newRow("primary, no rows") << false << QStringList{} << false << 100.0 << 2
-                                          << bar2 + "-0 ||@-1|1|0.5|0.5";
+                                          << bar2 + "-0 ||@-1|1|0.5|0.5|0|0|0";
         QTest::newRow("ambient, untouched") << true << QStringList{"rain", "wind"} << true << 100.0 << 2
-                                            << bar2 + "-" + bar3 + " |main|rain@0|1|0.5|0.5";
+                                            << bar2 + "-" + bar3 + " |main|rain@0|1|0.5|0.5|0|0|0";
         // The start is raised to the earliest edit tick, the end stays.
         QTest::newRow("ambient, before the earliest edit tick") << true << QStringList{"rain"} << true << 100.0 << 1
-                                                                << bar1 + "-" + bar3 + " |main|rain@0|1|0.5|0.5";
+                                                                << bar1 + "-" + bar3 + " |main|rain@0|1|0.5|0.5|0|0|0";
         QTest::newRow("ambient, no rows") << true << QStringList{} << false << 100.0 << 2
-                                          << bar2 + "-" + bar3 + " ||@-1|1|0.5|0.5";
+                                          << bar2 + "-" + bar3 + " ||@-1|1|0.5|0.5|0|0|0";
     }
 
     void aNewCueStoresTheWindowValues()
