@@ -70,6 +70,7 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, Play
     : QmlController(engine, kDocument, nullptr, true, InitialProperties(*factory)), factory(factory)
 {
     sfxManager = std::make_unique<SfxManagerToolController>(engine, kSfxManagerDocument, nullptr, QmlObject(), true);
+    connect(sfxManager.get(), &QmlController::error, this, &MusicalMainController::onError);
     try {
         ConstructInOrder();
     } catch (...) {

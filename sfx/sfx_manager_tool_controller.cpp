@@ -10,11 +10,13 @@
 #include <QQuickWindow>
 
 #include <iostream>
+#include <optional>
 
 namespace vemo::qt {
 namespace {
 
 const QString kAllInstances = QStringLiteral("View All Instances");
+const char* const kErrorTitle = "Sound Effects Error";
 
 }  // namespace
 
@@ -78,6 +80,7 @@ StandaloneSFXToolController& SfxManagerToolController::RequireEditor()
         editor_ = std::make_unique<StandaloneSFXToolController>(engine, player_);
         connect(editor_.get(), &StandaloneSFXToolController::soundEffectsChanged, this,
                 &SfxManagerToolController::onSfxListUpdate);
+        connect(editor_.get(), &QmlController::error, this, &QmlController::error);
         connect(this, &SfxManagerToolController::deleteInstanceRequest, editor_.get(),
                 &StandaloneSFXToolController::onDeleteInstanceRequest);
         connect(this, &SfxManagerToolController::editInstanceRequest, editor_.get(),
@@ -108,7 +111,7 @@ void SfxManagerToolController::Show()
     if (!QmlObject())
         MakeWindow();
     SetVisible(true);
-    BuildInstanceList();
+    RebuildInstanceList();
     if (auto* window = qobject_cast<QQuickWindow*>(QmlObject())) {
         window->requestActivate();
         window->raise();
@@ -127,12 +130,42 @@ void SfxManagerToolController::onShowLoaded()
 
 void SfxManagerToolController::LoadSfxManifest()
 {
+    // The window lets go of the list while it is refilled, so that its current row never points
+    // past the rows; it is then put on the chosen effect's row, or on "View All Instances" when
+    // that effect is no longer listed.
+    const std::optional<std::pair<QString, QString>> chosen =
+        filter_ ? std::optional(*filter_) : std::nullopt;
+    filter_.reset();
+    SetWindowProperty("availableSoundEffectsModel", QVariant::fromValue<QObject*>(nullptr));
     effectsModel_.clear();
-    const auto entries = ReadManagerSfxEntries();
+    std::vector<SfxEntry> entries;
+    try {
+        entries = ReadManagerSfxEntries();
+    } catch (const std::exception&) {
+        SetWindowProperty("availableSoundEffectsModel", QVariant::fromValue<QObject*>(&effectsModel_));
+        throw;
+    }
     effectsModel_.append({kAllInstances, QString()});
-    for (const SfxEntry& entry : entries)
+    int row = 0;
+    for (const SfxEntry& entry : entries) {
         effectsModel_.append(entry);
+        if (row == 0 && chosen && entry.displayName == chosen->first && entry.effectId == chosen->second)
+            row = effectsModel_.rowCount() - 1;
+    }
+    if (row > 0)
+        filter_ = std::make_unique<std::pair<QString, QString>>(*chosen);
     SetWindowProperty("availableSoundEffectsModel", QVariant::fromValue<QObject*>(&effectsModel_));
+    SetWindowProperty("currentEffectRow", row);
+}
+
+void SfxManagerToolController::RebuildInstanceList()
+{
+    try {
+        BuildInstanceList();
+    } catch (const std::exception& failure) {
+        std::cerr << "Cannot list the sound-effect instances: " << failure.what() << std::endl;
+        emit error(std::string("The sound-effect instances could not be listed: ") + failure.what(), kErrorTitle);
+    }
 }
 
 void SfxManagerToolController::BuildInstanceList()
@@ -181,14 +214,18 @@ void SfxManagerToolController::AppendInstance(const CL::Sfx& event, const vemo::
 
 void SfxManagerToolController::onSoundEffectSelected(QVariant row)
 {
-    const QModelIndex index = effectsModel_.index(row.toInt(), 0);
+    bool isNumber = false;
+    const int number = row.toInt(&isNumber);
+    if (!isNumber || number < 0 || number >= effectsModel_.rowCount())
+        return;
+    const QModelIndex index = effectsModel_.index(number, 0);
     const QString name = effectsModel_.data(index, SfxListModel::DisplayNameRole).toString();
     const QString effectId = effectsModel_.data(index, SfxListModel::EffectIdRole).toString();
     if (name == kAllInstances)
         filter_.reset();
     else
         filter_ = std::make_unique<std::pair<QString, QString>>(name, effectId);
-    BuildInstanceList();
+    RebuildInstanceList();
 }
 
 void SfxManagerToolController::onAddSoundEffectInstanceClicked(QString effectId)
@@ -260,7 +297,7 @@ void SfxManagerToolController::onSfxFinished(QString eventId)
 void SfxManagerToolController::onSfxListUpdate()
 {
     emit soundEffectsUpdated();
-    BuildInstanceList();
+    RebuildInstanceList();
 }
 
 void SfxManagerToolController::onSfxIsReady(QString effectPath)

@@ -71,6 +71,8 @@ private:
     StandaloneSFXToolController& RequireEditor();
     void LoadSfxManifest();
     void BuildInstanceList();
+    // BuildInstanceList() for a slot: a failure is reported through `error` and the window stays usable.
+    void RebuildInstanceList();
     void AppendInstance(const CL::Sfx& event, const vemo::sfx::SfxManifest& manifest);
     void SetWindowProperty(const char* name, const QVariant& value);
     void ReportUnplayable(const QString& eventId);

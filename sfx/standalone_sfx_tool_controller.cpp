@@ -15,6 +15,7 @@ namespace vemo::qt {
 namespace {
 
 const QUrl kDocument(QStringLiteral("qrc:/qt/qml/com/quorvane/vemo_ui/qml/StandaloneSfxTool.qml"));
+const char* const kErrorTitle = "Sound Effect Instance Error";
 
 // Fader position 0 to 1 of the dialog's volume slider for a linear gain.
 double FaderPosition(float gain)
@@ -123,6 +124,9 @@ void StandaloneSFXToolController::OpenForCreate(const QString& effectId)
     SetWindowProperty("reverb", 0);
     SetWindowProperty("fadeIn", QStringLiteral("0"));
     SetWindowProperty("fadeOut", QStringLiteral("0"));
+    // The window is reused: nothing of the last instance shown may carry over to a new one.
+    SetWindowProperty("loop", false);
+    SetWindowProperty("isNameDirty", false);
     if (effectId.isEmpty())
         SetWindowProperty("effectIdIndex", 0);
     else
@@ -166,8 +170,8 @@ void StandaloneSFXToolController::onCreationRequest(QString name, QString output
                                              pan, reverb, fadeIn, fadeOut, repeats);
         editor->AddSoundEffect(CL::Sfx(0, "sfx." + editor->GetNextSfxEventIdSuffix(), properties));
         emit soundEffectsChanged();
-    } catch (const std::exception& error) {
-        std::cerr << "Cannot create the sound-effect instance: " << error.what() << std::endl;
+    } catch (const std::exception& failure) {
+        Report("The sound-effect instance could not be created: ", failure);
     }
 }
 
@@ -177,17 +181,23 @@ void StandaloneSFXToolController::onChangeRequest(QString name, QString outputPa
 {
     if (!editing_ || !player_)
         return;
-    const CL::SfxProperties stored = editing_->sfx_properties();
-    const float gain = static_cast<float>(volume) < 0.0002f ? 0.0f : static_cast<float>(volume);
-    // The output path selector is hidden: an empty path keeps the stored one. A ticked Loop keeps a
-    // stored repeat count.
-    const QString path = outputPath.isEmpty() ? QString::fromStdString(stored.outputPath()) : outputPath;
-    const int count = repeats == -1 && stored.repeats() > 0 ? stored.repeats() : repeats;
-    editing_->sfx_properties(
-        PropertiesOf(name, path, effectId, effectIdIndex, gain, pan, reverb, fadeIn, fadeOut, count));
-    emit soundEffectEdited();
-    SetWindowProperty("isEdit", false);
-    emit soundEffectsChanged();
+    try {
+        const CL::SfxProperties stored = editing_->sfx_properties();
+        const float gain = static_cast<float>(volume) < 0.0002f ? 0.0f : static_cast<float>(volume);
+        // A ticked Loop keeps a stored repeat count.
+        const int count = repeats == -1 && stored.repeats() > 0 ? stored.repeats() : repeats;
+        CL::SfxProperties properties =
+            PropertiesOf(name, outputPath, effectId, effectIdIndex, gain, pan, reverb, fadeIn, fadeOut, count);
+        // The window hides the output path and the reverb: both stay as stored.
+        properties.setOutputPath(stored.outputPath());
+        properties.setReverb(stored.reverb());
+        editing_->sfx_properties(properties);
+        emit soundEffectEdited();
+        SetWindowProperty("isEdit", false);
+        emit soundEffectsChanged();
+    } catch (const std::exception& failure) {
+        Report("The sound-effect instance could not be changed: ", failure);
+    }
 }
 
 void StandaloneSFXToolController::onDeleteInstanceRequest(QString eventId)
@@ -204,9 +214,8 @@ void StandaloneSFXToolController::onDeleteInstanceRequest(QString eventId)
         for (const auto& effect : matches)
             editor->DeleteSoundEffect(*effect);
         emit soundEffectsChanged();
-    } catch (const std::exception& error) {
-        std::cerr << "Cannot delete the sound-effect instance " << eventId.toStdString() << ": " << error.what()
-                  << std::endl;
+    } catch (const std::exception& failure) {
+        Report("The sound-effect instance " + eventId.toStdString() + " could not be deleted: ", failure);
     }
 }
 
@@ -226,10 +235,15 @@ void StandaloneSFXToolController::onEditInstanceRequest(QString eventId)
         }
         editing_ = found;
         OpenForEdit(QString::fromStdString(found->sfx_properties().effectId()));
-    } catch (const std::exception& error) {
-        std::cerr << "Cannot edit the sound-effect instance " << eventId.toStdString() << ": " << error.what()
-                  << std::endl;
+    } catch (const std::exception& failure) {
+        Report("The sound-effect instance " + eventId.toStdString() + " could not be opened: ", failure);
     }
+}
+
+void StandaloneSFXToolController::Report(const std::string& what, const std::exception& failure)
+{
+    std::cerr << what << failure.what() << std::endl;
+    emit error(what + failure.what(), kErrorTitle);
 }
 
 void StandaloneSFXToolController::onToolClosing()

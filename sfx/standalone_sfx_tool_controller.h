@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vemo::qt {
@@ -18,7 +20,8 @@ class OutputPathsModel;
 
 // The dialog that creates a sound-effect instance of the show from one of the manifest's effects,
 // or changes or deletes instances. Every change is announced with soundEffectsChanged(), which also
-// tells the sound-effect library to look at the instances again.
+// tells the sound-effect library to look at the instances again; a failure reaches the user through
+// `error`.
 class StandaloneSFXToolController : public QmlController {
     Q_OBJECT
     Q_PROPERTY(QVariantList soundEffects READ soundEffects CONSTANT)
@@ -53,6 +56,8 @@ private:
     void SelectEffect(const QString& effectId);
     void SetWindowProperty(const char* name, const QVariant& value);
     CL::Editor* Editor() const;
+    // A failed operation: a line on standard error and `error` for the user; the dialog stays usable.
+    void Report(const std::string& what, const std::exception& failure);
 
     std::shared_ptr<Interface> player_;
     SfxListModel effectModel_;

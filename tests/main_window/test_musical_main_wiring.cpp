@@ -398,6 +398,18 @@ private slots:
         QCOMPARE(rig.DialogTitles(), QStringList{"Error"});
     }
 
+    // A failure inside the sound-effect manager reaches the error dialog; the window stays.
+    void aSoundEffectManagerFailureIsShown()
+    {
+        MainWindowRig rig;
+        rig.Create();
+        QObject* sfxWindow = OpenedSfxManager(rig);
+        rig.Engine().FailNext("GetChangeLogSoundEffects", std::make_exception_ptr(std::runtime_error("engine busy")));
+        QVERIFY(QMetaObject::invokeMethod(sfxWindow, "soundEffectSelected", Q_ARG(QVariant, 0)));
+        QCOMPARE(rig.DialogTitles(), QStringList{"Sound Effects Error"});
+        QCOMPARE(SfxManagerWindow(), sfxWindow);
+    }
+
     // A product without OSC connects neither the cue button nor the OSC manager entry.
     void withoutOscNothingReceivesTheOscCommands()
     {

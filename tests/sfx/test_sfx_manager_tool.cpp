@@ -392,6 +392,63 @@ private slots:
         QCOMPARE(window->property("selectedSfxInstanceEventId").toString(), QString::fromStdString(drizzle));
     }
 
+    // The effects list is refilled on every show load: it stays on the chosen effect's row, or goes
+    // to "View All Instances" when that effect is gone, and never points past its rows.
+    void aRefillKeepsTheListOnAValidRow()
+    {
+        rig->AddInstance("Clap", "thunder");
+        rig->AddInstance("Drizzle", "rain");
+        rig->engine->LoadNewChangeLog();
+        QQuickWindow* window = ShownManager();
+        QQuickItem* effects = FindItem(window, "effectsList");
+        effects->setProperty("currentIndex", 2);  // Thunder
+        QCOMPARE(Rows(window->property("soundEffectInstancesModel"), 0), QStringList{"Clap"});
+        QSignalSpy selected(window, SIGNAL(soundEffectSelected(QVariant)));
+        manager->onShowLoaded();
+        QCOMPARE(effects->property("currentIndex").toInt(), 2);
+        QCOMPARE(Rows(window->property("soundEffectInstancesModel"), 0), QStringList{"Clap"});
+        for (const QList<QVariant>& row : selected)
+            QVERIFY2(row.at(0).toInt() < effects->property("count").toInt(), qPrintable(row.at(0).toString()));
+
+        WriteManifestBytes(R"({"metadata": {}, "ambient": [{"name": "Rain", "id": "rain", "file": "rain.wav"}],
+            "sfx": [{"name": "bell", "id": "bell", "file": "bell.wav"}]})");
+        manager->onShowLoaded();
+        QCOMPARE(effects->property("currentIndex").toInt(), 0);
+        QCOMPARE(Rows(window->property("soundEffectInstancesModel"), 0), QStringList{"Drizzle"});
+
+        // A row the list does not have changes nothing.
+        manager->onSoundEffectSelected(7);
+        QCOMPARE(Rows(window->property("soundEffectInstancesModel"), 0), QStringList{"Drizzle"});
+    }
+
+    // An engine failure while the instances are listed reaches the user through `error`; the window
+    // stays, and lists the instances again once the engine answers.
+    void anEngineFailureIsReportedAndTheWindowStays()
+    {
+        rig->AddInstance("Clap", "thunder");
+        rig->engine->LoadNewChangeLog();
+        QQuickWindow* window = ShownManager();
+        std::vector<std::string> errors;
+        connect(manager.get(), &vemo::qt::QmlController::error, this,
+                [&errors](std::string message, std::string) { errors.push_back(message); });
+        const auto busy = std::make_exception_ptr(std::runtime_error("engine busy"));
+
+        rig->engine->Probe().FailNext("GetChangeLogSoundEffects", busy);
+        FindItem(window, "effectsList")->setProperty("currentIndex", 2);  // Thunder
+        rig->engine->Probe().FailNext("GetChangeLogSoundEffects", busy);
+        QSignalSpy updated(manager.get(), &SfxManagerToolController::soundEffectsUpdated);
+        manager->onSfxListUpdate();
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(errors.size(), std::size_t(2));
+        for (const std::string& message : errors)
+            QVERIFY2(message.find("engine busy") != std::string::npos, message.c_str());
+
+        QVERIFY(window->isVisible());
+        manager->Show();
+        QCOMPARE(Rows(window->property("soundEffectInstancesModel"), 0), QStringList{"Clap"});
+        QCOMPARE(errors.size(), std::size_t(2));
+    }
+
 private:
     void MakeManager()
     {

@@ -152,6 +152,82 @@ private slots:
         QVERIFY(std::abs(p.volume() - std::pow(10.0f, 25.0f * std::log(0.5f) / 20.0f)) < 1e-6f);
     }
 
+    // The dialog shows neither the output path nor the reverb: an unchanged OK keeps both as stored,
+    // and gives back what it shows as it showed it.
+    void anUnchangedOkKeepsTheInstance()
+    {
+        CL::SfxProperties properties;
+        properties.setName("Hidden values");
+        properties.setEffectId("rain");
+        properties.setOutputPath("stage-left");
+        properties.setVolume(0.5f);
+        properties.setPan(0.25f);
+        properties.setReverb(0.337f);
+        properties.setFadeIn(250);
+        properties.setFadeOut(1500);
+        properties.setRepeats(3);
+        engine->GetChangeLogEditor()->AddSoundEffect(CL::Sfx(0, "sfx.7", properties));
+        editor->onEditInstanceRequest("sfx.7");
+        Confirm();
+        CL::SfxProperties stored = Instance(*engine, "sfx.7")->sfx_properties();
+        QVERIFY2(std::abs(stored.volume() - 0.5f) < 1e-5f, qPrintable(QString::number(stored.volume())));
+        stored.setVolume(0.5f);
+        properties.setEffectIdIndex(1);
+        QCOMPARE(stored, properties);
+    }
+
+    // The dialog is reused: a new instance after an edit starts from the defaults, Loop off.
+    void aNewInstanceStartsFromTheDefaults()
+    {
+        editor->onEditInstanceRequest("sfx.2");
+        Window()->setProperty("loop", true);
+        Window()->setProperty("fadeIn", "2");
+        Window()->setProperty("fadeOut", "3");
+        Window()->setProperty("pan", 20);
+        Window()->setProperty("volume", 0.5);
+        Window()->setProperty("isNameDirty", true);
+        Confirm();
+        editor->OpenForEdit("");
+        QCOMPARE(Window()->property("title").toString(), QString("Create Instance"));
+        QCOMPARE(Window()->property("loop").toBool(), false);
+        QCOMPARE(Window()->property("fadeIn").toString(), QString("0"));
+        QCOMPARE(Window()->property("fadeOut").toString(), QString("0"));
+        QCOMPARE(Window()->property("pan").toDouble(), 50.0);
+        QVERIFY(std::abs(Window()->property("volume").toDouble() - 0.7866279) < 1e-6);
+        QCOMPARE(Window()->property("reverb").toDouble(), 0.0);
+        QCOMPARE(Window()->property("effectIdIndex").toInt(), 0);
+        QCOMPARE(Window()->property("name").toString(), QString("Thunder"));
+        // The name follows the chosen effect again until the user types one.
+        Window()->setProperty("effectIdIndex", 1);
+        QCOMPARE(Window()->property("name").toString(), QString("Rain"));
+        Confirm();
+        const auto created = Instance(*engine, "sfx.3")->sfx_properties();
+        QCOMPARE(created.repeats(), 0);
+        QCOMPARE(created.fadeIn(), UInt16(0));
+    }
+
+    // A failure after the change was written (here a receiver of the change that asks the engine)
+    // is reported; the dialog closes as after any OK and opens again.
+    void aFailedChangeIsReported()
+    {
+        std::vector<std::string> errors;
+        connect(editor.get(), &vemo::qt::QmlController::error, this,
+                [&errors](std::string message, std::string) { errors.push_back(message); });
+        connect(editor.get(), &StandaloneSFXToolController::soundEffectEdited, this,
+                [this] { engine->GetChangeLogSoundEffects(); });
+        editor->onEditInstanceRequest("sfx.1");
+        Window()->setProperty("fadeIn", "1.5");
+        engine->Probe().FailNext("GetChangeLogSoundEffects", std::make_exception_ptr(std::runtime_error("engine busy")));
+        Confirm();
+        QCOMPARE(errors.size(), std::size_t(1));
+        QVERIFY2(errors[0].find("engine busy") != std::string::npos, errors[0].c_str());
+        QCOMPARE(Instance(*engine, "sfx.1")->sfx_properties().fadeIn(), UInt16(1500));
+        QVERIFY(!Window()->property("visible").toBool());
+        editor->onEditInstanceRequest("sfx.1");
+        QVERIFY(Window()->property("visible").toBool());
+        QCOMPARE(Window()->property("fadeIn").toString(), QString("1.5"));
+    }
+
     void editKeepsTheInstanceName()
     {
         editor->onEditInstanceRequest("sfx.2");

@@ -12,6 +12,7 @@ Window {
     id: root
 
     property alias availableSoundEffectsModel: effectsList.model
+    property alias currentEffectRow: effectsList.currentIndex
     property alias soundEffectInstancesModel: instancesList.model
     property string selectedSfxEffectId: ""
     property string selectedSfxInstanceEventId: ""
