@@ -1,9 +1,13 @@
 #include "app/app_settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QVariant>
 
 #include <cmath>
+#include <cstdio>
 
 namespace vemo {
 namespace {
@@ -41,11 +45,40 @@ double AppSettings::ReadVolume(const QString& key, double fallback) const
 
 bool AppSettings::Save()
 {
-    settings->setValue(kDefaultVolumeKey, defaultVolume);
-    settings->setValue(kOutputDeviceKey, defaultOutputDeviceString);
-    settings->setValue(kClickVolumeKey, clickVolumeLinear);
-    settings->setValue(kMidiSourceKey, currentMidiSourceName);
-    return true;
+    return Write([this](QSettings& next) {
+        next.setValue(kDefaultVolumeKey, defaultVolume);
+        next.setValue(kOutputDeviceKey, defaultOutputDeviceString);
+        next.setValue(kClickVolumeKey, clickVolumeLinear);
+        next.setValue(kMidiSourceKey, currentMidiSourceName);
+    });
+}
+
+// QSettings guards a file it writes with "<file>.lock"; a run that ends between making that lock and
+// filling it leaves an empty lock, and every later write of the file then waits 30 s for it to age.
+// So the settings are written, at once, to a new file of their own in the same folder (whose lock no
+// later run shares), which then replaces the real one; the real file is only ever read through
+// `settings`.
+bool AppSettings::Write(const std::function<void(QSettings&)>& change)
+{
+    const QString target = settings->fileName();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QTemporaryFile staging(target);
+    if (!staging.open())
+        return false;
+    staging.close();
+    {
+        QSettings next(staging.fileName(), QSettings::IniFormat);
+        for (const QString& key : settings->allKeys())
+            next.setValue(key, settings->value(key));
+        change(next);
+        next.sync();
+        if (next.status() != QSettings::NoError)
+            return false;
+    }
+    if (std::rename(QFile::encodeName(staging.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    settings->sync();
+    return settings->status() == QSettings::NoError;
 }
 
 double AppSettings::DefaultVolume() const
@@ -70,9 +103,11 @@ void AppSettings::SetDefaultOutputDevice(const QString& device)
 
 void AppSettings::SetDialogShow(const QString& dialogId, bool show)
 {
-    settings->beginGroup(kDialogsGroup);
-    settings->setValue(dialogId, QStringList{show ? QStringLiteral("true") : QStringLiteral("false")});
-    settings->endGroup();
+    Write([&](QSettings& next) {
+        next.beginGroup(kDialogsGroup);
+        next.setValue(dialogId, QStringList{show ? QStringLiteral("true") : QStringLiteral("false")});
+        next.endGroup();
+    });
 }
 
 bool AppSettings::DialogShow(const QString& dialogId) const

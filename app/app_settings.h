@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vemo {
@@ -16,7 +17,7 @@ public:
     explicit AppSettings(std::unique_ptr<QSettings> settings);
 
     bool Load();
-    // Leaves writing the file to QSettings' own schedule and its destruction.
+    // Writes the file at once; false when it could not be written (the old file then stays).
     bool Save();
 
     double DefaultVolume() const;
@@ -29,6 +30,9 @@ public:
 
 private:
     double ReadVolume(const QString& key, double fallback) const;
+    // Writes the file as it is with `change` applied, replacing it whole; false when it could not
+    // be written (the old file then stays).
+    bool Write(const std::function<void(QSettings&)>& change);
 
     double volumeDefault = 1.0;
     double clickVolumeDefault = 1.0;

@@ -1,5 +1,7 @@
 #include "engine_core.h"
 
+#include <vemo_player_core/midi_settings_file.h>
+
 #include <vemo_core/regular_file.h>
 
 #include <QByteArray>
@@ -61,18 +63,23 @@ void EngineCore::LoadMidiSettings()
     }
 }
 
+void WriteMidiSettingsFile(const std::filesystem::path& file, const std::string& source,
+                           const std::map<UInt8, midi_commands::LearnedCommand>& learned)
+{
+    QJsonArray commands;
+    for (const auto& [id, command] : learned) {
+        commands.append(QJsonObject{{"id", id}, {"status", command.status}, {"channel", command.channel},
+                                    {"note", command.note}});
+    }
+    const QJsonObject root{{"source", QString::fromStdString(source)}, {"learned", commands}};
+    vemo::MakeDirectoryIfNeeded(file.parent_path());
+    vemo::core::WriteFileAtomically(file, QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString());
+}
+
 void EngineCore::SaveMidiSettings() const
 {
-    QJsonArray learned;
-    for (const auto& [id, command] : learned_) {
-        learned.append(QJsonObject{{"id", id}, {"status", command.status}, {"channel", command.channel},
-                                   {"note", command.note}});
-    }
-    const QJsonObject root{{"source", QString::fromStdString(midiSourceName_)}, {"learned", learned}};
     try {
-        vemo::MakeDirectoryIfNeeded(dataDirectory_);
-        vemo::core::WriteFileAtomically(settingsFile(dataDirectory_),
-                                        QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString());
+        WriteMidiSettingsFile(settingsFile(dataDirectory_), midiSourceName_, learned_);
     } catch (const std::exception& e) {
         std::cerr << "Cannot save MIDI settings: " << e.what() << std::endl;
     }
