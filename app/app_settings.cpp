@@ -74,6 +74,11 @@ bool AppSettings::Write(const std::function<void(QSettings&)>& change)
         next.sync();
         if (next.status() != QSettings::NoError)
             return false;
+        // QSettings misses a write error at its file's last flush (a full disk): the file is read
+        // back whole before it replaces the real one.
+        const QSettings written(staging.fileName(), QSettings::IniFormat);
+        if (written.status() != QSettings::NoError || written.allKeys().size() != next.allKeys().size())
+            return false;
     }
     if (std::rename(QFile::encodeName(staging.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
