@@ -138,6 +138,23 @@ private slots:
         QVERIFY(rig.JournalHas("GetBarsBeats(\"2\""));
     }
 
+    // Next from inside the Overture's open vamp: the engine ends the vamp with the song, and the
+    // continue button stops pulsing.
+    void nextSongFromInsideAVampUnlightsTheContinueButton()
+    {
+        MainWindowRig rig;
+        rig.Create();
+        QObject* root = rig.Root();
+        rig.Advance(0);
+        QMetaObject::invokeMethod(root, "play");
+        rig.Advance(4500);
+        QCOMPARE(root->property("highlightContinueButton").toBool(), true);
+        QMetaObject::invokeMethod(root, "nextSong");
+        rig.Advance(0);
+        QCOMPARE(root->property("songTitle").toString(), QString("Lantern Waltz"));
+        QCOMPARE(root->property("highlightContinueButton").toBool(), false);
+    }
+
     void theMidiNoticeLightsTheMidiLamp()
     {
         MainWindowRig rig;

@@ -105,7 +105,8 @@ void Player::LoadFirstSong()
 {
     Enter(show_.songs.front().number);
     pos_ = desc_->startTick;
-    crossFrom_ = oscFrom_ = desc_->startTick;
+    CrossFromLanding(desc_->startTick);
+    arrived_ = true;
     sink_.EffectsSongLoaded(song_);
     ReportSongLoaded();
     UpdateRegions(false);
@@ -230,6 +231,7 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
         if (wasRunning)
             Notify(EventKind::PlaybackStopped);
     }
+    EndLoopsForSongChange();
     sink_.EffectsSongLoaded(number);
     Enter(number);
     const auto requested = tick ? std::min(*tick, desc_->audioEndTick) : desc_->startTick;
@@ -239,16 +241,25 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
     UpdateRegions(false);
     const bool changed = number != previousSong || target != previousTick;
     if (target != requested) {
-        crossFrom_ = oscFrom_ = target;
-        HoldAtCaesura(target);
+        CrossFromLanding(target);
     } else if (changed) {
         for (const auto& cue : table_->oscs) {
             if (cue.tick == target && !CutAt(target))
                 sink_.OscCue(cue, 0, !IsPlaying());
         }
-        crossFrom_ = oscFrom_ = target + 1;
+        CrossAfter(target);
     }
+    arrived_ = true;
+    HoldAtCaesura(target);
     UpdateAmbient();
+}
+
+void Player::EndLoopsForSongChange()
+{
+    for (const auto& [key, state] : loops_) {
+        if (!state.exited && key.front() != 'A')
+            Notify(EventKind::VampOff);
+    }
 }
 
 void Player::Position(std::uint32_t requested, bool force)
@@ -262,16 +273,29 @@ void Player::Position(std::uint32_t requested, bool force)
     UpdateRegions(false);
     ReportSpot();
     if (tick != requested) {
-        crossFrom_ = oscFrom_ = tick;
-        HoldAtCaesura(tick);
+        CrossFromLanding(tick);
     } else if (changed) {
         for (const auto& cue : table_->oscs) {
             if (cue.tick == tick && !CutAt(tick))
                 sink_.OscCue(cue, 0, !IsPlaying());
         }
-        crossFrom_ = oscFrom_ = tick + 1;
+        CrossAfter(tick);
     }
+    arrived_ = true;
+    HoldAtCaesura(tick);
     UpdateAmbient();
+}
+
+void Player::CrossFromLanding(std::uint32_t tick)
+{
+    crossFrom_ = oscFrom_ = tick;
+    mapsReportedAt_ = tick;
+}
+
+void Player::CrossAfter(std::uint32_t tick)
+{
+    crossFrom_ = oscFrom_ = tick + 1;
+    mapsReportedAt_.reset();
 }
 
 void Player::Seek(std::uint32_t tick)
@@ -292,9 +316,12 @@ bool Player::SeekToBar(const std::string& label)
 void Player::SeekMarker(int direction)
 {
     const auto tick = Tick();
+    // Going back while playing, a marker inside a cut gives way to the last one that plays: the
+    // cut would only move playback on to its end again.
+    const bool passCuts = direction < 0 && IsPlaying();
     const PlayPoint* target = nullptr;
     for (const auto& m : table_->markers) {
-        if (direction < 0 && m.tick < tick)
+        if (direction < 0 && m.tick < tick && !(passCuts && CutAt(m.tick)))
             target = &m;
         if (direction > 0 && m.tick > tick && !target)
             target = &m;
@@ -305,9 +332,24 @@ void Player::SeekMarker(int direction)
 
 void Player::SeekMeasure(int direction)
 {
-    const long target = direction > 0 ? clickGrid_.NextBarStart(Tick()) : clickGrid_.PreviousBarStart(Tick());
+    long target = direction > 0 ? clickGrid_.NextBarStart(Tick()) : clickGrid_.PreviousBarStart(Tick());
+    // Going back while playing, a bar start inside a cut gives way to the last one that plays.
+    if (direction < 0 && IsPlaying() && target >= 0)
+        target = PlayedBarStartAtOrBefore(static_cast<std::uint32_t>(target));
     if (target >= 0)
         Position(static_cast<std::uint32_t>(target), false);
+}
+
+long Player::PlayedBarStartAtOrBefore(std::uint32_t limit) const
+{
+    long found = -1;
+    const auto& beats = clickGrid_.Beats();
+    for (std::size_t i = 0; i < beats.size() && beats[i].tick <= limit; ++i) {
+        const bool barStart = i == 0 || beats[i].bar != beats[i - 1].bar;
+        if (barStart && !CutAt(beats[i].tick))
+            found = beats[i].tick;
+    }
+    return found;
 }
 
 void Player::Play()
@@ -333,9 +375,9 @@ void Player::StartPlaying()
     }
     transport_ = Transport::Playing;
     EndHold();
-    const bool leftCut = LeaveCuts();
+    LeaveCuts();
     Notify(EventKind::PlaybackStarted);
-    if (leftCut)
+    if (arrived_)
         HoldAtCaesura(Tick());
     UpdateAmbient();
 }
@@ -400,7 +442,10 @@ void Player::EndHold()
 
 bool Player::HoldAtCaesura(std::uint32_t tick)
 {
-    if (transport_ != Transport::Playing || CutAt(tick))
+    if (transport_ != Transport::Playing)
+        return false;
+    arrived_ = false;
+    if (CutAt(tick))
         return false;
     for (const auto& c : table_->caesuras) {
         if (c.tick == tick) {
@@ -579,6 +624,7 @@ void Player::Advance(double ms)
 {
     if (transport_ != Transport::Playing)
         return;
+    arrived_ = false;
     const auto startSong = song_;
     const auto startTick = Tick();
     double remaining = ms / 1000.0;
@@ -624,6 +670,8 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
     if (crossFrom_ > last)
         return;
     const auto from = crossFrom_;
+    // A landing already reported the key, tempo and meter in force on its tick.
+    auto mapChangeGoesOut = [&](std::uint32_t t) { return t > desc_->startTick && t != mapsReportedAt_; };
     struct Item {
         std::uint32_t tick;
         int order;
@@ -640,15 +688,15 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
         items.push_back({it->tick, 0, [this, text] { Notify(EventKind::BarBeat, 0, text); }});
     }
     for (const auto& m : desc_->meters) {
-        if (inWindow(m.tick) && m.tick > desc_->startTick)
+        if (inWindow(m.tick) && mapChangeGoesOut(m.tick))
             items.push_back({m.tick, 1, [this, t = m.tick] { ReportMeter(t); }});
     }
     for (const auto& k : desc_->keys) {
-        if (inWindow(k.tick) && k.tick > desc_->startTick)
+        if (inWindow(k.tick) && mapChangeGoesOut(k.tick))
             items.push_back({k.tick, 1, [this, t = k.tick] { ReportKey(t); }});
     }
     for (const auto& t : desc_->tempos) {
-        if (inWindow(t.tick) && t.tick > desc_->startTick)
+        if (inWindow(t.tick) && mapChangeGoesOut(t.tick))
             items.push_back({t.tick, 1, [this, t = t.tick] { ReportTempo(t); }});
     }
     for (const auto& m : table_->markers) {
@@ -669,6 +717,7 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
         item.send();
     crossFrom_ = last + 1;
     oscFrom_ = std::max(oscFrom_, last + 1);
+    mapsReportedAt_.reset();
 }
 
 void Player::OnBoundary(std::uint32_t tick)
@@ -707,9 +756,10 @@ void Player::OnBoundary(std::uint32_t tick)
 void Player::JumpTo(std::uint32_t tick)
 {
     pos_ = tick;
-    crossFrom_ = oscFrom_ = tick;
+    arrived_ = true;
     UpdateRegions(true);
     ReportMapsIfChanged();
+    CrossFromLanding(tick);
 }
 
 void Player::SongEnd()
@@ -741,6 +791,8 @@ void Player::ScriptPosition(const std::string& song, std::uint32_t tick)
         Enter(song);
     pos_ = tick;
     crossFrom_ = oscFrom_ = tick;
+    mapsReportedAt_.reset();
+    arrived_ = false;
 }
 
 }  // namespace vemo::engine

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace vemo::engine {
@@ -99,11 +100,19 @@ private:
     void ReportVolume();
     void ReportPage();
     void Position(std::uint32_t tick, bool force);
+    // The next crossing starts at a landing's tick, whose key, tempo and meter the landing reported.
+    void CrossFromLanding(std::uint32_t tick);
+    // The next crossing starts after tick.
+    void CrossAfter(std::uint32_t tick);
+    // The start of the last bar at or before `limit` that no cut holds; -1 when none.
+    long PlayedBarStartAtOrBefore(std::uint32_t limit) const;
+    // A song change ends the vamps and skips playback was in (the load's own flow-control clear follows).
+    void EndLoopsForSongChange();
     void StartPlaying();
     void Release();
     // Ends a caesura hold however it ends: the banner's flow control is cleared once.
     void EndHold();
-    // Holds at a caesura on `tick` while playing; true when it did.
+    // Holds at a caesura on `tick` while playing; true when it did. Playing, it ends the arrival.
     bool HoldAtCaesura(std::uint32_t tick);
     void ApplyExit();
     void CancelRunningFadeOut();
@@ -141,6 +150,10 @@ private:
     double pos_ = 0.0;
     std::uint32_t crossFrom_ = 0;  // first tick not yet crossed
     std::uint32_t oscFrom_ = 0;    // first tick whose OSC cues are not yet handed over
+    std::optional<std::uint32_t> mapsReportedAt_;  // the crossing's first tick, when its map changes went out
+    // The position was put on its tick (a seek, a load, a jump) and playback has not yet run from
+    // there: a caesura on that tick holds once playback runs.
+    bool arrived_ = false;
     Transport transport_ = Transport::Stopped;
     bool faded_ = false;
     double fadeLevel_ = 1.0;

@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include "handlers/vemo_osc_callbacks.h"
+
 #include <QtTest>
 
 using namespace enginetest;
@@ -135,6 +137,68 @@ private slots:
                      qPrintable(QString::number(playhead.value)));
     }
 
+    // Going back while playing never lands inside a cut, where playback would only move on to the
+    // cut's end again: the bar start or marker before the cut is taken, or none. Paused, a press
+    // may park inside a cut as before.
+    void previousBarAndMarkerPassCutsWhilePlaying_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QList<int>>("cuts");     // start and end of each
+        QTest::addColumn<QList<int>>("markers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QList<int>>("landings");  // after each press
+        const QList<int> oneCut{3840, 7680};
+        const QList<int> twoCuts{3840, 5760, 5760, 7680};
+        const QList<int> markers{1000, 4800, 6000};
+        QTest::newRow("bar, playing, one cut") << "bar" << true << oneCut << QList<int>() << 7871
+                                               << QList<int>{1920, 0, 0};
+        QTest::newRow("bar, paused, one cut") << "bar" << false << oneCut << QList<int>() << 7871
+                                              << QList<int>{5760, 3840, 1920};
+        QTest::newRow("bar, playing, two adjoining cuts") << "bar" << true << twoCuts << QList<int>() << 7871
+                                                          << QList<int>{1920, 0};
+        QTest::newRow("bar, playing, no bar before the cut") << "bar" << true << QList<int>{0, 3840} << QList<int>()
+                                                             << 4000 << QList<int>{4000};
+        QTest::newRow("marker, playing, one cut") << "marker" << true << oneCut << markers << 7871
+                                                  << QList<int>{1000, 1000};
+        QTest::newRow("marker, paused, one cut") << "marker" << false << oneCut << markers << 7871
+                                                 << QList<int>{6000, 4800, 1000};
+        QTest::newRow("marker, playing, two adjoining cuts") << "marker" << true << twoCuts << markers << 7871
+                                                             << QList<int>{1000, 1000};
+        QTest::newRow("marker, playing, no marker before the cut") << "marker" << true << oneCut
+                                                                   << QList<int>{4800, 6000} << 7871
+                                                                   << QList<int>{7871};
+    }
+
+    void previousBarAndMarkerPassCutsWhilePlaying()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, playing);
+        QFETCH(QList<int>, cuts);
+        QFETCH(QList<int>, markers);
+        QFETCH(int, from);
+        QFETCH(QList<int>, landings);
+        std::vector<std::shared_ptr<cmn::VemoEvent>> events;
+        for (int i = 0; i + 1 < cuts.size(); i += 2)
+            events.push_back(Ev<CL::Cut>(UInt32(cuts[i]), UInt32(cuts[i + 1]), "CUT" + std::to_string(i / 2 + 1)));
+        for (int i = 0; i < markers.size(); ++i)
+            events.push_back(Ev<CL::Marker>(UInt32(markers[i]), "Marker", "MRK" + std::to_string(i + 1)));
+        auto engine = MakeEngine(MakeShow("[" + FourFourSong("1", 16) + "]", {{"1", events}}));
+        engine->Play();
+        if (!playing)
+            engine->Pause(false);
+        engine->Seek(UInt32(from));
+        QCOMPARE(engine->GetTickIndex(), UInt32(from));
+        for (int landing : landings) {
+            if (target == "bar")
+                engine->SeekToPreviousMeasure();
+            else
+                engine->SeekLeft();
+            QCOMPARE(engine->GetTickIndex(), UInt32(landing));
+            QCOMPARE(engine->GetIsPlaying(), playing);
+        }
+    }
+
     // Every way a caesura hold ends clears the banner's flow control once.
     void everyHoldEndClearsTheCaesuraOnce_data()
     {
@@ -182,6 +246,7 @@ private slots:
     }
 
     // After any jump the banner shows the key, tempo and meter in force where playback landed.
+    // Each of them goes out once, also when the landing is the change's own tick.
     void mapsReportedAfterEveryJump_data()
     {
         QTest::addColumn<QString>("how");
@@ -191,6 +256,12 @@ private slots:
         QTest::newRow("vamp looping back over the change") << "vamp" << false;
         QTest::newRow("seek over the change") << "seek" << true;
         QTest::newRow("song load at a time") << "load" << true;
+        QTest::newRow("cut ending on the change") << "cut to change" << true;
+        QTest::newRow("skip exit onto the change") << "skip to change" << true;
+        QTest::newRow("vamp looping back onto the change") << "vamp from change" << true;
+        QTest::newRow("seek into a cut ending on the change") << "seek into cut" << true;
+        QTest::newRow("load at a time into a cut ending on the change") << "load into cut" << true;
+        QTest::newRow("play from a cut ending on the change") << "play in cut" << true;
     }
 
     void mapsReportedAfterEveryJump()
@@ -204,36 +275,54 @@ private slots:
             events.push_back(Ev<CL::Fermata>(barStart(3), kBarSixTick, "SKP1"));
         else if (how == "vamp")
             events.push_back(Ev<CL::Vamp>(barStart(2), kBarSixTick, "VMP1", 0));
-        const auto show = MakeShow("[" + changingSong("1") + "," + changingSong("2") + "]", {{"1", events}});
+        else if (how == "skip to change")
+            events.push_back(Ev<CL::Fermata>(barStart(3), kChangeTick, "SKP1"));
+        else if (how == "vamp from change")
+            events.push_back(Ev<CL::Vamp>(kChangeTick, kBarSixTick, "VMP1", 0));
+        else if (how != "seek" && how != "load")
+            events.push_back(Ev<CL::Cut>(barStart(3), kChangeTick, "CUT1"));
+        const auto show =
+            MakeShow("[" + changingSong("1") + "," + changingSong("2") + "]", {{"1", events}, {"2", events}});
         auto engine = MakeEngine(show);
         const auto later = mapsAt(*engine, "1", kBarSixTick + 100);
         const auto earlier = mapsAt(*engine, "1", 0);
         QVERIFY(later != earlier);
         Recorder recorder;
+        if (how == "play in cut")
+            engine->Seek(barStart(4));
         engine->Play();
-        if (how == "cut") {
+        if (how == "cut" || how == "cut to change" || how == "play in cut") {
             engine->Probe().Advance(milliseconds(4500));
-        } else if (how == "skip") {
+        } else if (how == "skip" || how == "skip to change") {
             engine->Probe().Advance(milliseconds(4500));
             engine->FlowControlExit();
         } else if (how == "vamp") {
             engine->Probe().Advance(milliseconds(2000 + 6000 + 3000 + 500));
             QVERIFY(engine->GetTickIndex() < kChangeTick);
-        } else if (how == "seek") {
+        } else if (how == "vamp from change") {
+            engine->Probe().Advance(milliseconds(8000 + 3000 + 500));
+            QVERIFY(engine->GetTickIndex() < kBarSixTick);
+        } else if (how == "seek" || how == "seek into cut") {
             engine->Probe().Advance(milliseconds(500));
-            engine->Seek(kBarSixTick + 100);
+            engine->Seek(how == "seek" ? kBarSixTick + 100 : barStart(4));
         } else {
             engine->Probe().Advance(milliseconds(500));
-            engine->LoadSongAtTime("2", kBarSixTick + 100);
+            engine->LoadSongAtTime("2", how == "load" ? kBarSixTick + 100 : barStart(4));
         }
-        engine->Probe().Drain();
+        engine->Probe().Advance(milliseconds(500));
         QCOMPARE(engine->GetTickIndex() >= kChangeTick, landsAfterTheChange);
-        QCOMPARE(lastMaps(recorder), landsAfterTheChange ? later : earlier);
+        const auto expected = landsAfterTheChange ? later : earlier;
+        QCOMPARE(lastMaps(recorder), expected);
+        const EventKind kinds[] = {EventKind::Key, EventKind::Tempo, EventKind::Meter};
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            QCOMPARE(countOf(recorder.Texts(kinds[i]), expected[i]), std::size_t(1));
         if (how == "vamp")
             QCOMPARE(recorder.Texts(EventKind::Key).size(), std::size_t(2));
     }
 
-    // Landing on a caesura by a jump holds it as arriving there by playing does.
+    // Landing on a caesura while playing holds it as arriving there by playing does, however playback
+    // got there; a positioning while stopped or paused holds nothing until playback starts from
+    // there. The hold freezes the position, and once released the caesura does not hold again.
     void caesuraAtAJumpsLandingIsHeld_data()
     {
         QTest::addColumn<QString>("how");
@@ -242,6 +331,17 @@ private slots:
         QTest::newRow("skip's end") << "skip" << barStart(4);
         QTest::newRow("loop start") << "repeat" << barStart(2);
         QTest::newRow("cut left when playback starts") << "play in cut" << barStart(4);
+        QTest::newRow("seek while playing (a timeline click)") << "seek" << barStart(4);
+        QTest::newRow("jump to bar") << "bar" << barStart(4);
+        QTest::newRow("next bar") << "next bar" << barStart(4);
+        QTest::newRow("previous bar") << "previous bar" << barStart(4);
+        QTest::newRow("previous marker") << "previous marker" << barStart(4);
+        QTest::newRow("load at a time in the same song") << "load same" << barStart(4);
+        QTest::newRow("load at a time in another song") << "load other" << barStart(4);
+        QTest::newRow("play after a seek while stopped") << "seek stopped" << barStart(4);
+        QTest::newRow("continue after a seek while paused") << "seek paused" << barStart(4);
+        QTest::newRow("play from a song loaded on it") << "start" << barStart(1);
+        QTest::newRow("OSC go to event, a second go releases") << "osc" << barStart(4);
     }
 
     void caesuraAtAJumpsLandingIsHeld()
@@ -253,13 +353,32 @@ private slots:
             events.push_back(Ev<CL::Cut>(barStart(2), barStart(4), "CUT1"));
         else if (how == "skip")
             events.push_back(Ev<CL::Fermata>(barStart(2), barStart(4), "SKP1"));
-        else
+        else if (how == "repeat")
             events.push_back(Ev<CL::Repeat>(barStart(2), barStart(4), "RPT1", 2));
-        auto engine = MakeEngine(MakeShow("[" + FourFourSong("1") + "]", {{"1", events}}));
+        else if (how == "previous marker")
+            events.push_back(Ev<CL::Marker>(caesura, "Hold", "MRK1"));
+        std::shared_ptr<vemo::AudioInterface> engine =
+            MakeEngine(MakeShow("[" + FourFourSong("1") + "," + FourFourSong("2") + "]", {{"1", events}, {"2", events}}));
+        vemo::VemoOscCallbacks osc(engine, "Fixture");
         Recorder recorder;
+        auto holds = [&] { return countOf(recorder.Texts(EventKind::StatusFlowControl), "Caesura"); };
         if (how == "play in cut")
             engine->Seek(barStart(3));
-        engine->Play();
+        if (how == "seek stopped" || how == "seek paused") {
+            if (how == "seek paused") {
+                engine->Play();
+                engine->Probe().Advance(milliseconds(500));
+                engine->Pause(false);
+            }
+            engine->Seek(caesura);
+            engine->Probe().Drain();
+            QCOMPARE(holds(), std::size_t(0));
+            QVERIFY(!engine->GetIsPlaying());
+        }
+        if (how == "seek paused")
+            engine->Continue();
+        else
+            engine->Play();
         if (how == "repeat") {
             engine->Probe().Advance(milliseconds(2500));
             QCOMPARE(engine->GetTickIndex(), caesura);
@@ -269,17 +388,106 @@ private slots:
             engine->Probe().Advance(milliseconds(2500));
             engine->FlowControlExit();
             engine->Probe().Advance(milliseconds(500));
-        } else {
+        } else if (how == "cut" || how == "play in cut") {
             engine->Probe().Advance(milliseconds(2500));
+        } else if (how == "seek") {
+            engine->Seek(caesura);
+        } else if (how == "bar") {
+            QVERIFY(engine->SeekToBar("4"));
+        } else if (how == "next bar") {
+            engine->Seek(barStart(3) + 100);
+            engine->SeekToNextMeasure();
+        } else if (how == "previous bar") {
+            engine->Seek(barStart(5) + 100);
+            engine->SeekToPreviousMeasure();
+        } else if (how == "previous marker") {
+            engine->Seek(barStart(5));
+            engine->SeekLeft();
+        } else if (how == "load same" || how == "load other") {
+            engine->LoadSongAtTime(how == "load same" ? "1" : "2", caesura);
+        } else if (how == "osc") {
+            engine->Probe().Advance(milliseconds(500));
+            osc.GoToEvent("", "", "CAE1");
         }
+        engine->Probe().Advance(milliseconds(500));
         QCOMPARE(engine->GetTickIndex(), caesura);
         QVERIFY(engine->GetIsPlaying());
-        const auto texts = recorder.Texts(EventKind::StatusFlowControl);
-        QCOMPARE(countOf(texts, "Caesura"), std::size_t(how == "repeat" ? 2 : 1));
-        QCOMPARE(texts.back(), std::string("Caesura"));
-        engine->Continue();
+        const std::size_t arrivals = how == "repeat" ? 2 : 1;
+        QCOMPARE(holds(), arrivals);
+        QCOMPARE(recorder.Texts(EventKind::StatusFlowControl).back(), std::string("Caesura"));
+        if (how == "osc")
+            osc.GoToEvent("", "", "CAE1");
+        else
+            engine->Continue();
         engine->Probe().Advance(milliseconds(500));
         QVERIFY(engine->GetTickIndex() > caesura);
+        QCOMPARE(holds(), arrivals);
+    }
+
+    // A song change ends the vamp or skip playback was in, with one vamp-off and one flow-control
+    // clear, however the song changes.
+    void songChangeEndsTheLoopPlaybackWasIn_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("vamp, next song") << "vamp" << "next";
+        QTest::newRow("vamp, previous song") << "vamp" << "previous";
+        QTest::newRow("vamp, song chosen in the list") << "vamp" << "load";
+        QTest::newRow("vamp, next song after a fade-out") << "vamp" << "fade";
+        QTest::newRow("vamp, OSC song play") << "vamp" << "osc";
+        QTest::newRow("vamp, load at a time in another song") << "vamp" << "load at time";
+        QTest::newRow("repeat, next song") << "repeat" << "next";
+        QTest::newRow("skip, next song") << "skip" << "next";
+        QTest::newRow("skip, song end with attacca") << "skip" << "attacca";
+    }
+
+    void songChangeEndsTheLoopPlaybackWasIn()
+    {
+        QFETCH(QString, region);
+        QFETCH(QString, how);
+        std::shared_ptr<cmn::VemoEvent> loop;
+        if (region == "vamp")
+            loop = Ev<CL::Vamp>(barStart(2), barStart(3), "VMP1", 0);
+        else if (region == "repeat")
+            loop = Ev<CL::Repeat>(barStart(2), barStart(3), "RPT1", 3);
+        else
+            loop = Ev<CL::Fermata>(barStart(2), barStart(5), "SKP1");
+        const std::string attacca = how == "attacca" ? R"(, "attacca": 1)" : "";
+        std::shared_ptr<vemo::AudioInterface> engine = MakeEngine(MakeShow(
+            "[" + FourFourSong("1", 4, attacca) + "," + FourFourSong("2", 4) + "]", {{"1", {loop}}, {"2", {loop}}}));
+        vemo::VemoOscCallbacks osc(engine, "Fixture");
+        if (how == "previous")
+            engine->LoadSong("2");
+        engine->Probe().Drain();
+        Recorder recorder;
+        engine->Play();
+        engine->Probe().Advance(milliseconds(2500));
+        engine->Probe().Drain();
+        QCOMPARE(recorder.Texts(EventKind::StatusFlowControl).size(), std::size_t(1));
+        recorder.Clear();
+        if (how == "next") {
+            engine->NextSong();
+        } else if (how == "previous") {
+            engine->PrevSong();
+        } else if (how == "load") {
+            engine->LoadSong("2");
+        } else if (how == "fade") {
+            engine->Fade([] {}, 0.5F);
+            engine->Probe().Advance(milliseconds(600));
+            QVERIFY(engine->GetIsFaded());
+            engine->NextSong();
+        } else if (how == "osc") {
+            osc.Play("", "2");
+        } else if (how == "load at time") {
+            engine->LoadSongAtTime("2", 100);
+        } else {
+            engine->Probe().Advance(milliseconds(6000));
+        }
+        engine->Probe().Drain();
+        QCOMPARE(QString::fromStdString(engine->GetCurrentSongNumber()), QString(how == "previous" ? "1" : "2"));
+        QCOMPARE(recorder.Of(EventKind::VampOff).size(), std::size_t(region == "repeat" ? 0 : 1));
+        QCOMPARE(recorder.Texts(EventKind::StatusFlowControl), std::vector<std::string>{"ClearPickupBeat"});
+        QCOMPARE(recorder.Of(EventKind::VampOn).size(), std::size_t(0));
     }
 
     // A song load that ends a pause says playback stopped, as one that ends playback does.
