@@ -105,7 +105,16 @@ void EngineCore::SetupEditor()
         return songState_.currentSongNumber;
     };
     editor_.SetContext(std::move(context));
-    editor_.SetCallHook([this](const std::string& name, const std::string& args) { Enter(name, name + "(" + args + ")"); });
+    // An editor call's line stays open until the call ends, and then says whether it failed.
+    editor_.SetCallHook([this](const std::string& name, const std::string& args) -> CL::EditorCallEnd {
+        auto line = std::make_shared<JournalLine>(Enter(name, name + "(" + args + ")"));
+        return [line](const char* failure) {
+            if (failure != nullptr)
+                line->Failed(failure);
+            else
+                line->Done();
+        };
+    });
 }
 
 void EngineCore::LoadInitialChangeLog()
