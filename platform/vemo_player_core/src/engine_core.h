@@ -167,7 +167,9 @@ private:
 
     void Load();
     void LoadInitialChangeLog();
-    void UseDocument(CL::ChangeLogDocument document, const std::string& fileName);
+    // Makes `document` the working and the playing log; `skippedLogs` tells the user which newer
+    // files did not load (empty for none).
+    void UseDocument(CL::ChangeLogDocument document, const std::string& fileName, std::string skippedLogs);
     void Publish(CL::ChangeLogDocument published);  // under the lock
     PlayTables Compile(const CL::ChangeLogDocument& document) const;
     void SetupEditor();
@@ -253,6 +255,7 @@ private:
     std::map<std::string, std::vector<cmn::VemoEvent*>> markers_;
     std::optional<LoadWarnings> scriptedWarnings_;
     CL::LoadReport loadReport_;
+    std::string skippedLogs_;
 
     std::map<UInt8, midi_commands::LearnedCommand> learned_;
     std::string midiSourceName_;
