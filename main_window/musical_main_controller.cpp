@@ -70,12 +70,14 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, Play
     : QmlController(engine, kDocument, nullptr, true, InitialProperties(*factory)), factory(factory)
 {
     sfxManager = std::make_unique<SfxManagerToolController>(engine, kSfxManagerDocument, nullptr, QmlObject(), true);
+    dialogs.BeginQueueing();
     try {
         ConstructInOrder();
     } catch (...) {
         StopEngineForRelease();
         throw;
     }
+    dialogs.EndQueueing();
 }
 
 MusicalMainController::~MusicalMainController()
@@ -266,8 +268,9 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
 
 void MusicalMainController::showDialog(std::string message, std::string title, int type)
 {
-    dialog.reset();
-    dialog = std::make_unique<DialogController>(message, title, type, QmlObject(), engine);
+    dialogs.Show({message, title, type, [this, message, title, type] {
+                      return std::make_unique<DialogController>(message, title, type, QmlObject(), engine);
+                  }});
 }
 
 void MusicalMainController::onError(std::string message, std::string title)
