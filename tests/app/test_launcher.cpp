@@ -279,8 +279,8 @@ private slots:
         QQuickView* report = ShownReport();
         QVERIFY(report != nullptr);
         QCOMPARE(report->rootObject()->property("text").toString(),
-                 "The change log TheLanternKeeper-2.1.logdata could not be loaded and was skipped: Change log "
-                 "TheLanternKeeper-2.1.logdata is malformed: member \"version\" is missing");
+                 "The change log TheLanternKeeper-2.1.logdata could not be\nloaded and was skipped: Change log\n"
+                 "TheLanternKeeper-2.1.logdata is malformed: member \"version\"\nis missing");
         report->close();
 
         QVERIFY(QMetaObject::invokeMethod(vemo::testing::Child(mainWindow, "editPanel"), "markerSelected",

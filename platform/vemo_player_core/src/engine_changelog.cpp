@@ -88,6 +88,30 @@ std::optional<cmn::VEMOVersion> versionInName(const std::string& name)
     return version;
 }
 
+// The load warnings are shown as they are, in a window that neither wraps nor scrolls: a long line
+// is broken at spaces so that lines stay within `width` characters where words allow.
+std::string WrappedAtSpaces(const std::string& text, std::size_t width = 60)
+{
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto space = text.find(' ', start);
+        const auto word = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            wrapped += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped += ' ';
+            ++lineLength;
+        }
+        wrapped += word;
+        lineLength += word.size();
+        start = space == std::string::npos ? text.size() : space + 1;
+    }
+    return wrapped;
+}
+
 }  // namespace
 
 void EngineCore::SetupEditor()
@@ -161,8 +185,8 @@ void EngineCore::LoadInitialChangeLog()
             std::cerr << "Skipping change log " << name << ": " << e.what() << std::endl;
             if (!firstFailure)
                 firstFailure = std::current_exception();
-            skipped += (skipped.empty() ? "" : "\n") + ("The change log " + name
-                                                       + " could not be loaded and was skipped: " + e.what());
+            const std::string warning = "The change log " + name + " could not be loaded and was skipped: " + e.what();
+            skipped += (skipped.empty() ? "" : "\n") + WrappedAtSpaces(warning);
         }
     }
     if (firstFailure)

@@ -136,10 +136,11 @@ private slots:
         engine.ThrowIfThreadExceptions();
         QCOMPARE(engine.GetChangelogFilename(), std::string("Fixture-1.0.logdata"));
         QCOMPARE(engine.GetMarkers().at(0)->value(), std::string("Old"));
-        const std::string warning = engine.GetModifiedClickEditLog();
-        const std::string expected = "The change log Fixture-1.1.logdata could not be loaded and was skipped: "
-                                     + reason.toStdString();
-        QVERIFY2(warning.rfind(expected, 0) == 0 && warning.find('\n') == std::string::npos, warning.c_str());
+        // Broken into lines that fit the report window.
+        const QString warning = QString::fromStdString(engine.GetModifiedClickEditLog());
+        const QString expected = "The change log Fixture-1.1.logdata could not be loaded and was skipped: " + reason;
+        QVERIFY2(QString(warning).replace('\n', ' ').startsWith(expected), qPrintable(warning));
+        QVERIFY2(warning.split('\n').first().size() <= 60, qPrintable(warning));
         QVERIFY2(errors.text().rfind("Skipping change log Fixture-1.1.logdata: " + reason.toStdString(), 0) == 0,
                  errors.text().c_str());
         engine.SetChangelogFilename("Fixture-1.0.logdata");
