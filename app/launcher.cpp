@@ -1,5 +1,6 @@
 #include "app/launcher.h"
 
+#include "app/crash_log_writer.h"
 #include "app/data_directory.h"
 #include "main_window/musical_main_controller.h"
 #include "main_window/unsaved_changes_prompt.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 
 #include <iostream>
 
@@ -25,21 +27,26 @@ constexpr int kInformationDialog = 2;
 
 } // namespace
 
-Launcher::Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory, QObject* parent)
-    : QObject(parent), factory(std::move(factory)), engine(engine)
+Launcher::Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory, CrashLogWriter& crashLog,
+                   QObject* parent)
+    : QObject(parent), factory(std::move(factory)), crashLog(crashLog), engine(engine)
 {
-    dataDirectory = vemo::ProductDataDirectory(this->factory->productKey).string();
-    vemo::MakeDirectoryIfNeeded(dataDirectory);
-    vemo::demo::InstallIfNoCurrentShow(dataDirectory);
+    try {
+        dataDirectory = vemo::ProductDataDirectory(this->factory->productKey).string();
+        vemo::MakeDirectoryIfNeeded(dataDirectory);
+        vemo::demo::InstallIfNoCurrentShow(dataDirectory);
 
-    showRecords = std::make_shared<ShowRecordStore>(dataDirectory);
-    const std::filesystem::path showFolder = showRecords->CurrentShowFolder();
+        showRecords = std::make_shared<ShowRecordStore>(dataDirectory);
+        const std::filesystem::path showFolder = showRecords->CurrentShowFolder();
 
-    std::unique_ptr<vemo::networking::DownloadPlan> plan = CheckShowFilesOnServer(showFolder);
-    if (plan->empty()) {
-        LaunchTnMainController();
-    } else {
-        StartDownload(std::move(plan));
+        std::unique_ptr<vemo::networking::DownloadPlan> plan = CheckShowFilesOnServer(showFolder);
+        if (plan->empty()) {
+            LaunchTnMainController();
+        } else {
+            StartDownload(std::move(plan));
+        }
+    } catch (const std::exception& failure) {
+        ReportShowNotOpened(failure);
     }
 }
 
@@ -128,6 +135,9 @@ void Launcher::LaunchTnMainController()
                             "by downloading the latest version of the application from the VEMO website.",
                         "Loading Edits Failed");
         return;
+    } catch (const std::exception& failure) {
+        ReportShowNotOpened(failure);
+        return;
     }
     connect(mainController.get(), &MusicalMainController::Closing, this, &Launcher::ClosingSaveQuery);
     connect(mainController.get(), &MusicalMainController::SaveCompleted, this, &Launcher::CloseAfterSave);
@@ -138,6 +148,22 @@ void Launcher::LaunchTnMainController()
 void Launcher::ShowErrorDialog(const std::string& message, const std::string& title)
 {
     errorDialog = std::make_unique<DialogController>(message, title, kErrorDialog, nullptr, engine);
+}
+
+void Launcher::ReportShowNotOpened(const std::exception& failure)
+{
+    crashLog.Write(failure);
+    ShowErrorDialog(failure.what(), "Show Could Not Be Opened");
+    auto* window = qobject_cast<QWindow*>(errorDialog->QmlObject());
+    if (window == nullptr || !window->isVisible()) {
+        // Nobody could close it: the run ends once its loop starts.
+        QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return;
+    }
+    connect(window, &QWindow::visibleChanged, this, [](bool visible) {
+        if (!visible)
+            QCoreApplication::exit(1);
+    });
 }
 
 void Launcher::CloseApp()

@@ -7,11 +7,17 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
 class QQmlApplicationEngine;
+
+namespace vemo {
+class CrashLogWriter;
+} // namespace vemo
 
 namespace vemo::networking {
 struct DownloadPlan;
@@ -29,11 +35,14 @@ class UnsavedChangesPrompt;
 // show's files are missing or outdated, and either fetches them in the "Downloading Show" window or
 // opens the main window at once; after a download it tells the user what was updated. When the main
 // window asks to close it quits at once, or, with unsaved edits, asks whether to save them first.
+// A show that cannot be opened is written to the crash log and reported in "Show Could Not Be
+// Opened", whose close ends the program with exit code 1.
 class Launcher : public QObject {
     Q_OBJECT
 
 public:
-    Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory, QObject* parent);
+    Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory, CrashLogWriter& crashLog,
+             QObject* parent);
     ~Launcher() override;
 
     // The "Files Were Updated" text for a download plan; empty when the plan fetches nothing.
@@ -60,6 +69,8 @@ private:
     std::unique_ptr<vemo::networking::DownloadPlan> CheckShowFilesOnServer(const std::filesystem::path& showFolder);
     void StartDownload(std::unique_ptr<vemo::networking::DownloadPlan> plan);
     void ShowErrorDialog(const std::string& message, const std::string& title);
+    // Records the failure in the crash log and tells the user; the program ends once they close it.
+    void ReportShowNotOpened(const std::exception& failure);
     // Shows the "Unsaved Changes" prompt with these two answers besides "Cancel", replacing an
     // earlier one; null when its window could not be made.
     UnsavedChangesPrompt* ShowUnsavedChangesPrompt(const QString& acceptText, const QString& cancelText);
@@ -74,6 +85,7 @@ private:
     std::shared_ptr<ShowRecordStore> showRecords;
     std::unique_ptr<ShowDownloaderController> downloadController;
     std::unique_ptr<PlayerFactory> factory;
+    CrashLogWriter& crashLog;
     QQmlApplicationEngine* engine;
     // Set when the main window's launch begins, so that it runs once.
     bool launched = false;

@@ -127,7 +127,7 @@ void MusicalApp::Run(char** argv, std::unique_ptr<PlayerFactory> factory)
     QObject::connect(engine.get(), &QQmlEngine::quit, engine.get(), &QCoreApplication::quit, Qt::DirectConnection);
     engine->addImportPath("qrc:/qt/qml");
 
-    launcher = NewLauncher(engine.get(), std::move(factory));
+    launcher = NewLauncher(engine.get(), std::move(factory), crashLog);
     QGuiApplication::exec();
 
     effects.reset();

@@ -46,7 +46,8 @@ private:
 void DeliverDeferredDeletes();
 
 // The launcher of a run, made at the end of start-up (the program links its Launcher; a process test
-// links one of its own).
-std::unique_ptr<QObject> NewLauncher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory);
+// links one of its own). It writes what ends the run to the run's crash log.
+std::unique_ptr<QObject> NewLauncher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory,
+                                     CrashLogWriter& crashLog);
 
 } // namespace vemo::qt

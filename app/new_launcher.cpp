@@ -5,9 +5,10 @@
 
 namespace vemo::qt {
 
-std::unique_ptr<QObject> NewLauncher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory)
+std::unique_ptr<QObject> NewLauncher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory,
+                                     CrashLogWriter& crashLog)
 {
-    return std::make_unique<Launcher>(engine, std::move(factory), nullptr);
+    return std::make_unique<Launcher>(engine, std::move(factory), crashLog, nullptr);
 }
 
 } // namespace vemo::qt

@@ -286,7 +286,12 @@ std::vector<int> EditController::EditedCodes()
 
 void EditController::RefreshAfterEdit(std::vector<int> codes)
 {
-    RefreshStep([this] { ClearSelection(); });
+    // No list keeps a row highlighted for the selection that goes, whatever kinds are refreshed.
+    RefreshStep([this] {
+        ClearSelection();
+        ClearEventListSelection();
+        ClearMarkerListSelection();
+    });
     if (codes.empty())
         codes = EditedCodes();
     RefreshStep([this] { ReloadChangeLog(); });
@@ -360,6 +365,10 @@ void EditController::OnSongChanged(std::string songNumber)
     RefreshStep([this] { editModel->ReloadBarsBeats(); });
     RefreshStep([this] { RefreshMarkerList(); });
     RefreshStep([this] { eventList->Refresh(); });
+    if (!editModel->CurrentSongIsKnown()) {
+        std::cerr << "Song " << songNumber << " is not in this show: no events are shown" << std::endl;
+        RefreshStep([this] { timeline->ClearItems(); });
+    }
     RefreshStep([&] { songList->SelectSong(songNumber); });
     RefreshStep([this] { editBar->UpdateUndoRedoState(); });
     RefreshStep([this] { UpdateLogVersionText(); });

@@ -48,7 +48,8 @@ EditModel::EditModel(std::shared_ptr<ShowManager> manager, bool osc)
 
 std::vector<std::unique_ptr<cmn::VemoEvent>>& EditModel::ChangeLogPanelEvents()
 {
-    auto fresh = showManager->GetChangeLogPanelEvents();
+    auto fresh = CurrentSongIsKnown() ? showManager->GetChangeLogPanelEvents()
+                                      : std::vector<std::unique_ptr<cmn::VemoEvent>>{};
     // A selected event-list event dies with the list it belongs to. The selection moves to its
     // successor, the new event of the same kind code and id, or is dropped when the event is gone;
     // either way silently, as the user's choice has not changed.
@@ -80,7 +81,8 @@ std::string EditModel::GetBarString(unsigned tick) const
 
 std::vector<std::pair<cmn::VemoEvent*, std::string>> EditModel::RefreshMarkers()
 {
-    auto pairs = showManager->GetMarkersWithBars();
+    auto pairs = CurrentSongIsKnown() ? showManager->GetMarkersWithBars()
+                                      : std::vector<std::pair<cmn::VemoEvent*, std::string>>{};
     markers.clear();
     markerIndexByTime.clear();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -88,6 +90,12 @@ std::vector<std::pair<cmn::VemoEvent*, std::string>> EditModel::RefreshMarkers()
         markerIndexByTime[pairs[i].first->abs_time()] = static_cast<int>(i);
     }
     return pairs;
+}
+
+bool EditModel::CurrentSongIsKnown() const
+{
+    const auto& songs = showManager->SongEntries();
+    return std::any_of(songs.begin(), songs.end(), [this](const auto& song) { return song.first == currentSong; });
 }
 
 bool EditModel::IsInChangeLogEvents(const cmn::VemoEvent* event) const

@@ -21,8 +21,9 @@ class EditModel {
 public:
     EditModel(std::shared_ptr<ShowManager> showManager, bool oscEnabled);
 
-    // Replaces the event-list events with the engine's. A selection among them moves silently to
-    // the new event of the same kind code and id, or is cleared silently when there is none.
+    // Replaces the event-list events with the engine's (none for a song the show lacks). A selection
+    // among them moves silently to the new event of the same kind code and id, or is cleared
+    // silently when there is none.
     std::vector<std::unique_ptr<cmn::VemoEvent>>& ChangeLogPanelEvents();
     std::uint32_t GetSongAudioEndTick() const;
     // Rebuilds the bars and beats of the current song; on an error the previous sequence stays.
@@ -30,7 +31,10 @@ public:
     // Replaces the bars and beats with an empty grid (a song whose grid could not be read).
     void ResetBarsBeats();
     std::string GetBarString(unsigned tick) const;
+    // Replaces the markers with the engine's (none for a song the show lacks).
     std::vector<std::pair<cmn::VemoEvent*, std::string>> RefreshMarkers();
+    // Whether the show has the song being edited.
+    bool CurrentSongIsKnown() const;
     // Whether an event of the event list has the kind code and id of `event`.
     bool IsInChangeLogEvents(const cmn::VemoEvent* event) const;
     // Selects `event` when it is an event-list event or a marker (found by kind code and id),

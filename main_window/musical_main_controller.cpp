@@ -71,12 +71,14 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, Play
 {
     sfxManager = std::make_unique<SfxManagerToolController>(engine, kSfxManagerDocument, nullptr, QmlObject(), true);
     connect(sfxManager.get(), &QmlController::error, this, &MusicalMainController::onError);
+    dialogs.BeginQueueing();
     try {
         ConstructInOrder();
     } catch (...) {
         StopEngineForRelease();
         throw;
     }
+    dialogs.EndQueueing();
 }
 
 MusicalMainController::~MusicalMainController()
@@ -267,8 +269,9 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
 
 void MusicalMainController::showDialog(std::string message, std::string title, int type)
 {
-    dialog.reset();
-    dialog = std::make_unique<DialogController>(message, title, type, QmlObject(), engine);
+    dialogs.Show({message, title, type, [this, message, title, type] {
+                      return std::make_unique<DialogController>(message, title, type, QmlObject(), engine);
+                  }});
 }
 
 void MusicalMainController::onError(std::string message, std::string title)

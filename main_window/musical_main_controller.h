@@ -4,6 +4,7 @@
 #include "app/qml_controller.h"
 #include "lists/event_info_item.h"
 #include "lists/marker_info_item.h"
+#include "main_window/dialog_queue.h"
 #include "main_window/permissions.h"
 
 #include <osc/osc_settings.h>
@@ -83,7 +84,8 @@ public:
 
     // Tears down what belongs to the previous show, then loads the current show.
     void LoadCurrentShow();
-    // One message dialog at a time: 0 error, 1 warning, 2 information.
+    // One message dialog at a time: 0 error, 1 warning, 2 information. A dialog replaces the one
+    // shown, but those asked for while the window is built, and right after, open one after another.
     void showDialog(std::string message, std::string title, int type);
     // Whether the loaded show's change log has edits that are not saved.
     bool hasUnsavedEdits() const;
@@ -316,7 +318,7 @@ private:
 
     std::atomic<bool> wiringEnabled{false};
     PlayerFactory* factory;
-    std::unique_ptr<DialogController> dialog;
+    DialogQueue dialogs;
     std::shared_ptr<Interface> player;
     std::shared_ptr<ShowManager> showManager;
     std::unique_ptr<osc::OscServer> oscServer;

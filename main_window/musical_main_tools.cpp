@@ -214,10 +214,11 @@ void MusicalMainController::onOscButton(int startTick)
 void MusicalMainController::ShowClickNotice()
 {
     WindowStep([this] {
-        dialog.reset();
-        dialog = std::make_unique<DialogController>(kClickNotice,
-                                                    "About Click in " + factory->displayName.toStdString(), 2,
-                                                    QmlObject(), engine, settings, true, "ClickToolNotification");
+        const std::string title = "About Click in " + factory->displayName.toStdString();
+        dialogs.Show({kClickNotice, title, 2, [this, title] {
+                          return std::make_unique<DialogController>(kClickNotice, title, 2, QmlObject(), engine,
+                                                                    settings, true, "ClickToolNotification");
+                      }});
     });
 }
 

@@ -15,7 +15,9 @@ void CloseFirstVisibleWindow()
 {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->isVisible()) {
-            std::cout << "closing window \"" << window->title().toStdString() << "\"" << std::endl;
+            // A dialog's "title" property names its heading.
+            std::cout << "closing window \"" << window->property("title").toString().toStdString() << "\""
+                      << std::endl;
             window->close();
             QTimer::singleShot(5000, [] {
                 std::cout << "still running after the window closed" << std::endl;

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace vemo::testing {
@@ -110,13 +112,20 @@ void LauncherRig::FreshDataHome()
     WriteOscListenPort(vemo::osc::testing::FreeUdpPort());
 }
 
+void LauncherRig::UseOscListenPort(int port)
+{
+    WriteOscListenPort(port);
+}
+
 void LauncherRig::Start()
 {
     Stop();
     engine = std::make_unique<QQmlApplicationEngine>();
     PrepareQmlEngine(*engine);
+    crashLog = std::make_unique<vemo::CrashLogWriter>();
+    crashLog->SetDirectory(DataDirectory().string());
     launcher = std::make_unique<vemo::qt::Launcher>(engine.get(), std::make_unique<vemo::qt::TolbrinPlayerFactory>(),
-                                                    nullptr);
+                                                    *crashLog, nullptr);
 }
 
 void LauncherRig::Stop()
@@ -143,6 +152,12 @@ QQuickWindow* LauncherRig::StartAndSettle()
 std::filesystem::path LauncherRig::ShowFolder() const
 {
     return dataHome / "tolbrin" / "shows" / kShowId;
+}
+
+std::string LauncherRig::CrashLog() const
+{
+    std::ifstream file(DataDirectory() / "vemo_tn_error_log.txt");
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::filesystem::path LauncherRig::ServiceFolder() const

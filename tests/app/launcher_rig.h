@@ -4,6 +4,7 @@
 // sets up its own, on a fresh data folder where the launcher installs the demo show and its web
 // service; windows found by their titles, runs of the event loop ended as the program ends them.
 
+#include "app/crash_log_writer.h"
 #include "app/launcher.h"
 
 #include <QQmlApplicationEngine>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QQuickWindow;
 class QWindow;
@@ -50,8 +52,10 @@ struct LauncherRig {
 
     // A fresh data folder, as on a machine where the program never ran, but for the OSC settings.
     void FreshDataHome();
-    // The engine as the application object makes it, then the launcher; a run still going is
-    // stopped first.
+    // The OSC settings name this listen port.
+    void UseOscListenPort(int port);
+    // The engine as the application object makes it, then the launcher with a crash log of its own
+    // in the data folder; a run still going is stopped first.
     void Start();
     void Stop();
     // Starts; on a fresh folder waits for the first download and dismisses "Files Were Updated".
@@ -61,9 +65,12 @@ struct LauncherRig {
     std::filesystem::path ShowFolder() const;
     // The web service the launcher installed with the demo show.
     std::filesystem::path ServiceFolder() const;
+    // The crash log's text; empty when none was written.
+    std::string CrashLog() const;
 
     std::filesystem::path dataHome;
     std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<vemo::CrashLogWriter> crashLog;
     std::unique_ptr<vemo::qt::Launcher> launcher;
 };
 

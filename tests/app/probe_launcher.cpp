@@ -86,7 +86,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<QObject> vemo::qt::NewLauncher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory)
+std::unique_ptr<QObject> vemo::qt::NewLauncher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory> factory,
+                                               CrashLogWriter&)
 {
     return std::make_unique<ProbeLauncher>(engine, std::move(factory), nullptr);
 }

@@ -184,13 +184,18 @@ private slots:
         QVERIFY(result.out.contains("Installed the demo show"));
     }
 
+    // The crash log is written, then "Show Could Not Be Opened" says why; its close ends the run.
     void withoutAShowStartUpEndsInTheCrashLog()
     {
         const auto dataHome = FreshFolder("data");
         const Run result = RunProgram(TOLBRIN_CLOSING_WINDOW, {}, QString::fromStdString(dataHome.string()),
                                       QString::fromStdString(FreshFolder("working").string()));
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(!result.out.contains("closing window"), qPrintable(result.out));
+        // The exception is recorded (and echoed) before the dialog shows.
+        const qsizetype recorded = result.out.indexOf("\tException: No current show in ");
+        const qsizetype closed = result.out.indexOf("closing window \"Show Could Not Be Opened\"\n");
+        QVERIFY2(recorded >= 0 && closed > recorded, qPrintable(result.out));
+        QVERIFY2(!result.out.contains("still running"), qPrintable(result.out));
         const QString log = ReadFile(QString::fromStdString((dataHome / "tolbrin" / "vemo_tn_error_log.txt").string()));
         QVERIFY2(log.contains("\tException: No current show in "), qPrintable(log));
     }

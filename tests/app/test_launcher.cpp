@@ -14,11 +14,16 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 using vemo::qt::Launcher;
 using vemo::testing::kCredential;
@@ -34,6 +39,30 @@ const QString kDownloadTitle = "Downloading Show";
 // A change log whose format this program cannot read.
 const char* const kNewerLog = R"({"format": "3.0"})";
 const char* const kNewerLogName = "TheLanternKeeper-3.0.logdata";
+
+const QString kFailureTitle = "Show Could Not Be Opened";
+
+// The visible report window of the show manager (it has no title); null when none shows.
+QQuickView* ShownReport()
+{
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        auto* view = qobject_cast<QQuickView*>(window);
+        if (view != nullptr && view->isVisible() && view->rootObject() != nullptr)
+            return view;
+    }
+    return nullptr;
+}
+
+// The bytes of every file below `folder`, by path.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ServiceFixture::ReadBytes(entry.path());
+    }
+    return files;
+}
 
 // The demo's event log 2.0 as its web service hands it out.
 qint64 DemoLogSize()
@@ -211,6 +240,99 @@ private slots:
                      .arg(kNewerLogName));
         QTest::qWait(100);
         QCOMPARE(WindowsTitled(kMainTitle), 0);
+    }
+
+    // A dialog raised while the main window is built is not lost to the update notice: the notice
+    // waits until it is closed.
+    void theUpdateNoticeWaitsForADialogOfTheMainWindow()
+    {
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::Any, 0));
+        rig->UseOscListenPort(holder.localPort());
+        Start();
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
+        QTRY_VERIFY(VisibleWindow("OSC Server Error") != nullptr);
+        QTest::qWait(200);
+        QCOMPARE(WindowsTitled("Files Were Updated"), 0);
+        VisibleWindow("OSC Server Error")->close();
+        QTRY_VERIFY(VisibleWindow("Files Were Updated") != nullptr);
+        QCOMPARE(VisibleWindow("Files Were Updated")->property("text").toString(),
+                 "The event log has been updated to version 2.0.");
+        QVERIFY(VisibleWindow("OSC Server Error") == nullptr);
+    }
+
+    // A newest event log that does not load gives way to the one before it: the show opens and
+    // says which file it skipped and why; that file is left as it is, and a save takes the version
+    // after it.
+    void aCorruptNewestLogGivesWayToTheOneBefore()
+    {
+        QVERIFY(rig->StartAndSettle() != nullptr);
+        Stop();
+        const auto corrupt = ShowFolder() / "TheLanternKeeper-2.1.logdata";
+        const std::string corruptBytes = R"({"format": "2.0", "songs": 7})";
+        ServiceFixture::WriteBytes(corrupt, corruptBytes);
+        // No service offers that version, nor replaces it.
+        qputenv("VEMO_WEB_BASE", "http://localhost/");
+        Start();
+        QQuickWindow* mainWindow = VisibleWindow(kMainTitle);
+        QVERIFY(mainWindow != nullptr);
+        QQuickView* report = ShownReport();
+        QVERIFY(report != nullptr);
+        QCOMPARE(report->rootObject()->property("text").toString(),
+                 "The change log TheLanternKeeper-2.1.logdata could not be\nloaded and was skipped: Change log\n"
+                 "TheLanternKeeper-2.1.logdata is malformed: member \"version\"\nis missing");
+        report->close();
+
+        QVERIFY(QMetaObject::invokeMethod(vemo::testing::Child(mainWindow, "editPanel"), "markerSelected",
+                                          Q_ARG(int, 0)));
+        QObject* editBar = vemo::testing::Child(mainWindow, "editBar");
+        QVERIFY(QMetaObject::invokeMethod(editBar, "deleteButton"));
+        QVERIFY(vemo::testing::SaveOffered(mainWindow));
+        QVERIFY(QMetaObject::invokeMethod(editBar, "saveButton"));
+        QVERIFY(std::filesystem::is_regular_file(ShowFolder() / "TheLanternKeeper-2.2.logdata"));
+        QCOMPARE(ServiceFixture::ReadBytes(corrupt), corruptBytes);
+    }
+
+    // A show that cannot be opened is written to the crash log and reported in a dialog of its own,
+    // whose close ends the run with exit code 1; nothing else in the data folder changes.
+    void aShowThatCannotBeOpenedIsReported_data()
+    {
+        QTest::addColumn<bool>("downloaded");
+        QTest::newRow("found at start") << false;
+        QTest::newRow("after a download") << true;
+    }
+
+    void aShowThatCannotBeOpenedIsReported()
+    {
+        QFETCH(bool, downloaded);
+        const std::string garbage = R"({"songs": [)";
+        std::map<std::string, std::string> before;
+        if (downloaded) {
+            qputenv("VEMO_WEB_THROTTLE_BPS", QByteArray::number(DemoLogSize()));
+            Start();
+            QVERIFY(DownloadWindowAt("(1/1)") != nullptr);
+            ServiceFixture::WriteBytes(ShowFolder() / "show.json", garbage);
+        } else {
+            QVERIFY(rig->StartAndSettle() != nullptr);
+            Stop();
+            ServiceFixture::WriteBytes(ShowFolder() / "show.json", garbage);
+            qputenv("VEMO_WEB_BASE", "http://localhost/");
+            before = FilesUnder(rig->dataHome);
+            Start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kFailureTitle) != nullptr, 20000);
+        const QString text = vemo::testing::TextOf(kFailureTitle);
+        QVERIFY2(text.startsWith("Show description is not valid JSON: "), qPrintable(text));
+        QVERIFY2(QString::fromStdString(rig->CrashLog()).endsWith("\tException: " + text + "\n\n"),
+                 rig->CrashLog().c_str());
+        QTest::qWait(100);
+        QCOMPARE(WindowsTitled(kMainTitle), 0);
+        QCOMPARE(ExitCodeAfterClosing(VisibleWindow(kFailureTitle)), 1);
+        if (!downloaded) {
+            auto after = FilesUnder(rig->dataHome);
+            QVERIFY(after.erase((rig->dataHome / "tolbrin" / "vemo_tn_error_log.txt").string()) == 1);
+            QVERIFY(after == before);
+        }
     }
 
     void cancelledDownloadOpensTheMainWindowWithoutNotice()

@@ -6,6 +6,7 @@
 
 #include <vemo_core/events.h>
 #include <vemo_core/notify.h>
+#include <vemo_test/fixture_show.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -153,12 +154,53 @@ private slots:
         QCOMPARE(edittest::CheckConsistency(rig), std::string());
     }
 
+    // A song-loaded notification for a song the show lacks leaves nothing of the old song shown.
     void anUnknownSongGetsNoEvents()
     {
         EditRig rig;
+        QVERIFY(rig.controller->EventList().Model().rowCount() > 0);
+        QVERIFY(rig.controller->MarkerList().Model().rowCount() > 0);
+        QVERIFY(!rig.timeline->MarkerItems().empty());
+        ErrorCapture errors;
         rig.controller->OnSongChanged("99");
-        QCOMPARE(rig.editModel->currentSong, std::string("99"));
+        QCOMPARE(rig.controller->EventList().Model().rowCount(), 0);
+        QCOMPARE(rig.controller->MarkerList().Model().rowCount(), 0);
+        QVERIFY(rig.timeline->RegionItems().empty());
+        QVERIFY(rig.timeline->MarkerItems().empty());
+        QVERIFY(rig.editModel->markers.empty());
+        QCOMPARE(errors.Text(), std::string("Song 99 is not in this show: no events are shown\n"));
+        QCOMPARE(rig.errors.size(), 0u);
+    }
+
+    // An edit clears the selection, and with it the highlighted row of every list, though it
+    // refreshes only the list of the kind it touched.
+    void anEditLeavesNoListRowHighlighted_data()
+    {
+        QTest::addColumn<bool>("markerChosen");
+        QTest::newRow("marker chosen, cut added") << true;
+        QTest::newRow("event chosen, marker added") << false;
+    }
+
+    void anEditLeavesNoListRowHighlighted()
+    {
+        QFETCH(bool, markerChosen);
+        EditRig rig;
+        if (markerChosen)
+            rig.controller->MarkerList().SetCurrentIndex(0);
+        else
+            rig.controller->EventList().SetCurrentIndex(0);
+        QVERIFY(rig.editModel->selectedEvent != nullptr);
+        const Refreshes seen = Observe(rig, [&] {
+            if (markerChosen)
+                rig.controller->onVemoMakeEvent(CL::Cut(SongOneTick(6, 1), SongOneTick(7, 1), "CUT2"));
+            else
+                rig.controller->onVemoMakeEvent(CL::Marker(SongOneTick(3, 1), "Bridge", "MRK2"));
+        });
+        QCOMPARE(markerChosen ? seen.markerResets : seen.eventResets, 0);
         QVERIFY(rig.editModel->selectedEvent == nullptr);
+        QCOMPARE(rig.controller->MarkerList().CurrentIndex(), -1);
+        QCOMPARE(rig.controller->EventList().CurrentIndex(), -1);
+        QCOMPARE(rig.errors.size(), 0u);
     }
 
     void aMarkerRowClickSeeksAndPublishes()
@@ -205,9 +247,17 @@ private slots:
         QCOMPARE(event->EventId(), std::string("MRK1"));
     }
 
+    // Two markers: the row is found by kind code and id, not by kind code alone.
     void aSelectedMarkerPutsTheMarkerListOnItsRow()
     {
-        EditRig rig;
+        vemo::testing::FixtureShow show;
+        show.songs = {{.number = "1",
+                       .bars = 4,
+                       .events = {std::make_shared<CL::Marker>(1920, "Verse", "MRK1"),
+                                  std::make_shared<CL::Marker>(3840, "Chorus", "MRK2")}}};
+        EditRig rig(true, show.Write());
+        rig.controller->SelectEventLocked(rig.editModel->markers.at(1));
+        QCOMPARE(rig.controller->MarkerList().CurrentIndex(), 1);
         rig.controller->SelectEventLocked(rig.editModel->markers.at(0));
         QCOMPARE(rig.controller->MarkerList().CurrentIndex(), 0);
     }

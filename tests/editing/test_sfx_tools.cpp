@@ -434,7 +434,8 @@ private slots:
         Confirm(tool->QmlObject());
         QCOMPARE(rig.Calls("AddEvent"),
                  std::vector<std::string>{"AddEvent(,R," + std::to_string(SongOneTick(4, 1)) + ","
-                                          + std::to_string(SongOneTick(3, 1)) + ")"});
+                                          + std::to_string(SongOneTick(3, 1))
+                                          + ")->throw \"The end of the event is before its start\""});
         QCOMPARE(rig.errors.size(), 1u);
         QVERIFY2(rig.errors[0].message.find("The end of the event is before its start") != std::string::npos,
                  rig.errors[0].message.c_str());

@@ -464,7 +464,8 @@ private slots:
         rig.ClearJournal();
         QMetaObject::invokeMethod(tool->QmlObject(), "createCaesuraRequest", Q_ARG(QVariant, "8"), Q_ARG(QVariant, 2),
                                   Q_ARG(double, 1e12));
-        QCOMPARE(Lines(rig.Calls("AddEvent")), QStringList{"AddEvent(CAE1,N,4294967295,0)"});
+        QCOMPARE(Lines(rig.Calls("AddEvent")),
+                 QStringList{"AddEvent(CAE1,N,4294967295,0)->throw \"The event lies beyond the end of the song\""});
         delete tool;
     }
 

@@ -159,8 +159,8 @@ void TestScoreViewController::pageTurnsMovePlayback_data()
     QTest::newRow("in the current song") << 2 << QStringList{"LookupPage(2)", currentSong, "Seek(7680)"};
     QTest::newRow("in another song") << 4
                                      << QStringList{"LookupPage(4)", currentSong, "LoadSongAtTime(\"2\",3840)"};
-    QTest::newRow("unknown page") << 9 << QStringList{"LookupPage(9)"};
-    QTest::newRow("page 0") << 0 << QStringList{"LookupPage(0)"};
+    QTest::newRow("unknown page") << 9 << QStringList{"LookupPage(9)->throw \"Page 9 is not in the score\""};
+    QTest::newRow("page 0") << 0 << QStringList{"LookupPage(0)->throw \"Page 0 is not in the score\""};
 }
 
 void TestScoreViewController::pageTurnsMovePlayback()

@@ -85,6 +85,29 @@ void Editor::SetCallHook(EditorCallHook hook)
     hook_ = std::move(hook);
 }
 
+template <class Body>
+auto Editor::Call(const std::string& name, const std::string& args, Body&& body) -> decltype(body())
+{
+    using Result = decltype(body());
+    const EditorCallEnd end = hook_ ? hook_(name, args) : EditorCallEnd();
+    if (!end)
+        return body();
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            body();
+        } else {
+            Result result = body();
+            end(nullptr);
+            return result;
+        }
+    } catch (const std::exception& failure) {
+        end(failure.what());
+        throw;
+    }
+    if constexpr (std::is_void_v<Result>)
+        end(nullptr);
+}
+
 void Editor::SetReadOnlyOverride(std::optional<bool> readOnly)
 {
     readOnlyOverride_ = readOnly;
@@ -140,8 +163,9 @@ void Editor::SetVersion(cmn::VEMOVersion version)
 
 void Editor::SelectSongLogForEditing(const std::string& song)
 {
-    Call("SelectSongLogForEditing", Quote(song));
-    selectedSong_ = song;
+    Call("SelectSongLogForEditing", Quote(song), [&] {
+        selectedSong_ = song;
+    });
 }
 
 cmn::VEMOVersion Editor::GetVersion() const
@@ -162,9 +186,10 @@ void Editor::UpdateNetworks(const NetworkPathVectorT& networks)
             ids += ',';
         ids += Quote(network.NetworkId());
     }
-    Call("UpdateNetworks", "[" + ids + "]");
-    RefuseWhenReadOnly();
-    document_.SetNetworks(networks);
+    Call("UpdateNetworks", "[" + ids + "]", [&] {
+        RefuseWhenReadOnly();
+        document_.SetNetworks(networks);
+    });
 }
 
 UInt8 Editor::GetAttacca(const std::string& song) const
@@ -191,82 +216,92 @@ void Editor::RemoveOutputPath(const std::string& id)
 
 const cmn::VemoEvent* Editor::AddEvent(const cmn::VemoEvent& event)
 {
-    Call("AddEvent", event.EventId() + "," + std::string(1, static_cast<char>(event.code())) + ","
-            + std::to_string(event.start()) + "," + std::to_string(event.end()));
-    RefuseWhenReadOnly();
-    std::unique_ptr<cmn::VemoEvent> added = event.Clone();
-    if (added->EventId().empty())
-        added->SetEventId(GetSuggestedEventIdAtTick(added->start(), added->code()));
-    const SongDocument* song = document_.Song(selectedSong_);
-    if (song != nullptr) {
-        for (const auto& existing : song->events) {
-            if (existing->EventId() == added->EventId())
-                throw EditorError("The event id is already in use");
+    const std::string args = event.EventId() + "," + std::string(1, static_cast<char>(event.code())) + ","
+        + std::to_string(event.start()) + "," + std::to_string(event.end());
+    return Call("AddEvent", args, [&] {
+        RefuseWhenReadOnly();
+        std::unique_ptr<cmn::VemoEvent> added = event.Clone();
+        if (added->EventId().empty())
+            added->SetEventId(GetSuggestedEventIdAtTick(added->start(), added->code()));
+        const SongDocument* song = document_.Song(selectedSong_);
+        if (song != nullptr) {
+            for (const auto& existing : song->events) {
+                if (existing->EventId() == added->EventId())
+                    throw EditorError("The event id is already in use");
+            }
         }
-    }
-    CheckRange(*added);
-    CheckValue(*added);
-    CheckClickValue(*added);
-    std::shared_ptr<const cmn::VemoEvent> stored(std::move(added));
-    document_.SongForWriting(selectedSong_).Insert(stored);
-    Record({HistoryItem{HistoryItem::Action::Add, stored->code(), selectedSong_, nullptr, stored}});
-    return stored.get();
+        CheckRange(*added);
+        CheckValue(*added);
+        CheckClickValue(*added);
+        std::shared_ptr<const cmn::VemoEvent> stored(std::move(added));
+        document_.SongForWriting(selectedSong_).Insert(stored);
+        Record({HistoryItem{HistoryItem::Action::Add, stored->code(), selectedSong_, nullptr, stored}});
+        return stored.get();
+    });
 }
 
 void Editor::EditEventStartEndValues(
     const cmn::VemoEvent& event, const UInt32& start, const UInt32& end, bool adjustLeft, bool adjustRight)
 {
-    Call("EditEventStartEndValues", event.EventId() + "," + std::to_string(start) + "," + std::to_string(end) + ","
-            + Bool(adjustLeft) + "," + Bool(adjustRight));
-    Replace(event, [&](cmn::VemoEvent& changed) {
-        changed.start(start);
-        changed.end(end);
-        if (changed.code() != codes::kClick || !context_.clickValues)
-            return;
-        const std::vector<int> offered = context_.clickValues(selectedSong_, changed.start(), changed.end());
-        if (!offered.empty() && std::find(offered.begin(), offered.end(), changed.int_value()) == offered.end())
-            changed.int_value(offered.front());
-    }, false);
+    const std::string args = event.EventId() + "," + std::to_string(start) + "," + std::to_string(end) + ","
+        + Bool(adjustLeft) + "," + Bool(adjustRight);
+    Call("EditEventStartEndValues", args, [&] {
+        Replace(event, [&](cmn::VemoEvent& changed) {
+            changed.start(start);
+            changed.end(end);
+            if (changed.code() != codes::kClick || !context_.clickValues)
+                return;
+            const std::vector<int> offered = context_.clickValues(selectedSong_, changed.start(), changed.end());
+            if (!offered.empty() && std::find(offered.begin(), offered.end(), changed.int_value()) == offered.end())
+                changed.int_value(offered.front());
+        }, false);
+    });
 }
 
 void Editor::EditEventStringValue(const cmn::VemoEvent& event, std::string value)
 {
-    Call("EditEventStringValue", event.EventId() + "," + Quote(value));
-    Replace(event, [&](cmn::VemoEvent& changed) { changed.value(value); }, false);
+    Call("EditEventStringValue", event.EventId() + "," + Quote(value), [&] {
+        Replace(event, [&](cmn::VemoEvent& changed) { changed.value(value); }, false);
+    });
 }
 
 void Editor::EditEventIntValue(const cmn::VemoEvent& event, int value)
 {
-    Call("EditEventIntValue", event.EventId() + "," + std::to_string(value));
-    Replace(event, [&](cmn::VemoEvent& changed) { changed.int_value(value); }, true);
+    Call("EditEventIntValue", event.EventId() + "," + std::to_string(value), [&] {
+        Replace(event, [&](cmn::VemoEvent& changed) { changed.int_value(value); }, true);
+    });
 }
 
 void Editor::EditEventFloatValue(const cmn::VemoEvent& event, double value)
 {
-    Call("EditEventFloatValue", event.EventId() + "," + Number(value));
-    Replace(event, [&](cmn::VemoEvent& changed) { changed.float_value(value); }, false);
+    Call("EditEventFloatValue", event.EventId() + "," + Number(value), [&] {
+        Replace(event, [&](cmn::VemoEvent& changed) { changed.float_value(value); }, false);
+    });
 }
 
 void Editor::EditEventSFXPropertyValues(const cmn::VemoEvent& event, SfxProperties properties)
 {
-    Call("EditEventSFXPropertyValues", event.EventId() + "," + Quote(properties.name()));
-    Replace(event, [&](cmn::VemoEvent& changed) { changed.sfx_properties(properties); }, false);
+    Call("EditEventSFXPropertyValues", event.EventId() + "," + Quote(properties.name()), [&] {
+        Replace(event, [&](cmn::VemoEvent& changed) { changed.sfx_properties(properties); }, false);
+    });
 }
 
 void Editor::EditEventOscPropertyValues(const cmn::VemoEvent& event, OscProperties properties)
 {
-    Call("EditEventOscPropertyValues",
-        event.EventId() + "," + Quote(properties.Message()) + "," + Quote(properties.NetworkId()));
-    Replace(event, [&](cmn::VemoEvent& changed) { changed.osc_properties(properties); }, false);
+    const std::string args = event.EventId() + "," + Quote(properties.Message()) + "," + Quote(properties.NetworkId());
+    Call("EditEventOscPropertyValues", args, [&] {
+        Replace(event, [&](cmn::VemoEvent& changed) { changed.osc_properties(properties); }, false);
+    });
 }
 
 void Editor::DeleteEvent(const cmn::VemoEvent& event)
 {
-    Call("DeleteEvent", event.EventId());
-    RefuseWhenReadOnly();
-    const std::shared_ptr<const cmn::VemoEvent> existing = FindSelected(event);
-    RemoveFromDocument(selectedSong_, *existing);
-    Record({HistoryItem{HistoryItem::Action::Delete, existing->code(), selectedSong_, existing, nullptr}});
+    Call("DeleteEvent", event.EventId(), [&] {
+        RefuseWhenReadOnly();
+        const std::shared_ptr<const cmn::VemoEvent> existing = FindSelected(event);
+        RemoveFromDocument(selectedSong_, *existing);
+        Record({HistoryItem{HistoryItem::Action::Delete, existing->code(), selectedSong_, existing, nullptr}});
+    });
 }
 
 bool Editor::CanUndo() const
@@ -283,35 +318,37 @@ bool Editor::CanRedo() const
 
 std::list<HistoryItem> Editor::Undo()
 {
-    Call("Undo", "");
-    RefuseWhenReadOnly();
-    History& history = SelectedHistory();
-    if (history.undo.empty())
-        return {};
-    std::list<HistoryItem> action = std::move(history.undo.back());
-    history.undo.pop_back();
-    std::list<HistoryItem> inverse;
-    for (auto item = action.rbegin(); item != action.rend(); ++item)
-        inverse.push_back(Inverse(*item));
-    std::list<HistoryItem> applied = Apply(std::move(inverse));
-    history.redo.push_back(std::move(action));
-    history.lastCodes = GetAffectedCodes(applied);
-    return applied;
+    return Call("Undo", "", [&]() -> std::list<HistoryItem> {
+        RefuseWhenReadOnly();
+        History& history = SelectedHistory();
+        if (history.undo.empty())
+            return {};
+        std::list<HistoryItem> action = std::move(history.undo.back());
+        history.undo.pop_back();
+        std::list<HistoryItem> inverse;
+        for (auto item = action.rbegin(); item != action.rend(); ++item)
+            inverse.push_back(Inverse(*item));
+        std::list<HistoryItem> applied = Apply(std::move(inverse));
+        history.redo.push_back(std::move(action));
+        history.lastCodes = GetAffectedCodes(applied);
+        return applied;
+    });
 }
 
 std::list<HistoryItem> Editor::Redo()
 {
-    Call("Redo", "");
-    RefuseWhenReadOnly();
-    History& history = SelectedHistory();
-    if (history.redo.empty())
-        return {};
-    std::list<HistoryItem> action = std::move(history.redo.back());
-    history.redo.pop_back();
-    std::list<HistoryItem> applied = Apply(action);
-    history.undo.push_back(std::move(action));
-    history.lastCodes = GetAffectedCodes(applied);
-    return applied;
+    return Call("Redo", "", [&]() -> std::list<HistoryItem> {
+        RefuseWhenReadOnly();
+        History& history = SelectedHistory();
+        if (history.redo.empty())
+            return {};
+        std::list<HistoryItem> action = std::move(history.redo.back());
+        history.redo.pop_back();
+        std::list<HistoryItem> applied = Apply(action);
+        history.undo.push_back(std::move(action));
+        history.lastCodes = GetAffectedCodes(applied);
+        return applied;
+    });
 }
 
 std::vector<int> Editor::GetEditedCodes() const
@@ -372,23 +409,25 @@ std::string Editor::GetNextSfxEventIdSuffix() const
 
 std::shared_ptr<Sfx> Editor::AddSoundEffect(const Sfx& effect)
 {
-    Call("AddSoundEffect", effect.EventId());
-    auto added = std::make_shared<Sfx>(effect);
-    added->start(0);
-    if (added->EventId().empty())
-        added->SetEventId(PreviewNextSfxEventId());
-    document_.SoundEffects().push_back(added);
-    return added;
+    return Call("AddSoundEffect", effect.EventId(), [&] {
+        auto added = std::make_shared<Sfx>(effect);
+        added->start(0);
+        if (added->EventId().empty())
+            added->SetEventId(PreviewNextSfxEventId());
+        document_.SoundEffects().push_back(added);
+        return added;
+    });
 }
 
 void Editor::DeleteSoundEffect(const Sfx& effect)
 {
-    Call("DeleteSoundEffect", effect.EventId());
-    std::erase_if(document_.SoundEffects(), [&](const std::shared_ptr<Sfx>& existing) {
-        if (existing->EventId() != effect.EventId())
-            return false;
-        retiredSoundEffects_.push_back(existing);
-        return true;
+    Call("DeleteSoundEffect", effect.EventId(), [&] {
+        std::erase_if(document_.SoundEffects(), [&](const std::shared_ptr<Sfx>& existing) {
+            if (existing->EventId() != effect.EventId())
+                return false;
+            retiredSoundEffects_.push_back(existing);
+            return true;
+        });
     });
 }
 
@@ -397,11 +436,7 @@ std::vector<std::shared_ptr<Sfx>> Editor::SoundEffects() const
     return document_.SoundEffects();
 }
 
-void Editor::Call(const std::string& name, const std::string& args) const
-{
-    if (hook_)
-        hook_(name, args);
-}
+
 
 void Editor::RefuseWhenReadOnly() const
 {

@@ -5,6 +5,7 @@
 #include <vemo_core/show_record.h>
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 
 namespace vemo::engine {
@@ -87,6 +88,30 @@ std::optional<cmn::VEMOVersion> versionInName(const std::string& name)
     return version;
 }
 
+// The load warnings are shown as they are, in a window that neither wraps nor scrolls: a long line
+// is broken at spaces so that lines stay within `width` characters where words allow.
+std::string WrappedAtSpaces(const std::string& text, std::size_t width = 60)
+{
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto space = text.find(' ', start);
+        const auto word = text.substr(start, space == std::string::npos ? std::string::npos : space - start);
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            wrapped += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped += ' ';
+            ++lineLength;
+        }
+        wrapped += word;
+        lineLength += word.size();
+        start = space == std::string::npos ? text.size() : space + 1;
+    }
+    return wrapped;
+}
+
 }  // namespace
 
 void EngineCore::SetupEditor()
@@ -105,7 +130,16 @@ void EngineCore::SetupEditor()
         return songState_.currentSongNumber;
     };
     editor_.SetContext(std::move(context));
-    editor_.SetCallHook([this](const std::string& name, const std::string& args) { Enter(name, name + "(" + args + ")"); });
+    // An editor call's line stays open until the call ends, and then says whether it failed.
+    editor_.SetCallHook([this](const std::string& name, const std::string& args) -> CL::EditorCallEnd {
+        auto line = std::make_shared<JournalLine>(Enter(name, name + "(" + args + ")"));
+        return [line](const char* failure) {
+            if (failure != nullptr)
+                line->Failed(failure);
+            else
+                line->Done();
+        };
+    });
 }
 
 void EngineCore::LoadInitialChangeLog()
@@ -132,15 +166,31 @@ void EngineCore::LoadInitialChangeLog()
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return b.version < a.version; });
+    // A log that does not load gives way to the next lower version, unless it needs a newer program:
+    // the show then stops with that error rather than play older edits. Skipped files stay as they are.
+    std::exception_ptr firstFailure;
+    std::string skipped;
     for (const auto& candidate : candidates) {
-        std::error_code readable;
-        if (!std::filesystem::is_regular_file(candidate.file, readable)) {
-            std::cerr << "Skipping change log " << candidate.file.filename().string() << ": cannot be read" << std::endl;
-            continue;
+        const auto name = candidate.file.filename().string();
+        try {
+            std::error_code readable;
+            if (!std::filesystem::is_regular_file(candidate.file, readable))
+                throw std::runtime_error("Cannot open change log: " + candidate.file.string());
+            auto document = CL::ChangeLogDocument::Load(candidate.file, recordFile_);
+            UseDocument(std::move(document), name, skipped);
+            return;
+        } catch (const CL::ChangeLogVersionError&) {
+            throw;
+        } catch (const std::exception& e) {
+            std::cerr << "Skipping change log " << name << ": " << e.what() << std::endl;
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+            const std::string warning = "The change log " + name + " could not be loaded and was skipped: " + e.what();
+            skipped += (skipped.empty() ? "" : "\n") + WrappedAtSpaces(warning);
         }
-        UseDocument(CL::ChangeLogDocument::Load(candidate.file, recordFile_), candidate.file.filename().string());
-        return;
     }
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
     CL::ChangeLogDocument empty;
     empty.SetShowId(show_.id);
     empty.SetNetworks(networksOf(show_));
@@ -149,16 +199,17 @@ void EngineCore::LoadInitialChangeLog()
         if (song.attacca != 0)
             empty.SongForWriting(song.number).attacca = static_cast<UInt8>(song.attacca);
     }
-    UseDocument(std::move(empty), "");
+    UseDocument(std::move(empty), "", "");
 }
 
 // The editor is only called outside the engine lock: its call hook takes the lock to journal.
-void EngineCore::UseDocument(CL::ChangeLogDocument document, const std::string& fileName)
+void EngineCore::UseDocument(CL::ChangeLogDocument document, const std::string& fileName, std::string skippedLogs)
 {
     auto report = editor_.LoadDocument(std::move(document));
     auto published = editor_.PublishDocument();
     Lock lock(mutex_);
     loadReport_ = std::move(report);
+    skippedLogs_ = std::move(skippedLogs);
     scriptedWarnings_.reset();
     logFileName_ = fileName;
     Publish(std::move(published));
@@ -259,7 +310,7 @@ std::vector<std::unique_ptr<cmn::VemoEvent>> EngineCore::PanelEvents() const
 
 void EngineCore::SwitchChangeLog(const std::string& fileName)
 {
-    UseDocument(CL::ChangeLogDocument::Load(showFolder_ / fileName, recordFile_), fileName);
+    UseDocument(CL::ChangeLogDocument::Load(showFolder_ / fileName, recordFile_), fileName, "");
 }
 
 std::string EngineCore::Save(int major, int minor)
@@ -285,10 +336,14 @@ std::string EngineCore::WarningClick() const
     Lock lock(mutex_);
     if (scriptedWarnings_)
         return scriptedWarnings_->click;
-    // Events the load renamed are edits it changed too: they join the same report.
-    const auto clicks = loadReport_.ModifiedClickEditLog();
-    const auto renamed = loadReport_.EventIdWarnings();
-    return clicks.empty() || renamed.empty() ? clicks + renamed : clicks + "\n" + renamed;
+    // Events the load renamed, and newer logs it skipped, are changes to the edits too: they join the
+    // same report.
+    std::string report;
+    for (const auto& part : {loadReport_.ModifiedClickEditLog(), loadReport_.EventIdWarnings(), skippedLogs_}) {
+        if (!part.empty())
+            report += (report.empty() ? "" : "\n") + part;
+    }
+    return report;
 }
 
 std::string EngineCore::WarningTempo() const

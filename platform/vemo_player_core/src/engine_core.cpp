@@ -108,7 +108,7 @@ void EngineCore::ThrowIfThreadExceptions()
         std::rethrow_exception(error);
 }
 
-JournalLine EngineCore::Enter(const std::string& name, const std::string& line, bool resultFollows)
+JournalLine EngineCore::Enter(const std::string& name, const std::string& line)
 {
     std::exception_ptr failure;
     {
@@ -130,8 +130,7 @@ JournalLine EngineCore::Enter(const std::string& name, const std::string& line, 
         journal_.Add(line + "->throw " + JournalArg(text));
         std::rethrow_exception(failure);
     }
-    const auto index = journal_.Add(line, resultFollows);
-    return resultFollows ? JournalLine(journal_, index) : JournalLine();
+    return JournalLine(journal_, journal_.Add(line, true));
 }
 
 void EngineCore::Shutdown()

@@ -35,11 +35,37 @@ public:
                std::shared_ptr<PlayerOscCallback> oscCallback, AudioInterface::Options options);
     ~EngineCore() override;
 
-    // Journals the call; throws an error a test scheduled for it, journaled with its text. With
-    // resultFollows the returned line stays open for Result or Failed.
-    JournalLine Enter(const std::string& name, const std::string& line, bool resultFollows = false);
-    void Result(const JournalLine& line, const std::string& result) { line.Result(result); }
-    void Failed(const JournalLine& line, const std::exception& error) { line.Failed(error.what()); }
+    // Journals the call, its line open until it is given its end; throws an error a test scheduled
+    // for it, journaled with its text.
+    JournalLine Enter(const std::string& name, const std::string& line);
+
+    // Runs the call journaled as `line`: the line stays open while `body` runs, and closes when it
+    // returns or with the text of the exception that leaves it.
+    template<class Body>
+    auto Call(const std::string& name, const std::string& line, Body&& body) -> decltype(body())
+    {
+        const JournalLine open = Enter(name, line);
+        try {
+            return body();
+        } catch (const std::exception& error) {
+            open.Failed(error.what());
+            throw;
+        }
+    }
+    // As Call; the line closes with the journal text of the result.
+    template<class Body>
+    auto Ask(const std::string& name, const std::string& line, Body&& body) -> decltype(body())
+    {
+        const JournalLine open = Enter(name, line);
+        try {
+            auto result = body();
+            open.Result(JournalArg(result));
+            return result;
+        } catch (const std::exception& error) {
+            open.Failed(error.what());
+            throw;
+        }
+    }
 
     // Runs `work` on the player under the lock, when the show is loaded and not shut down,
     // then wakes the engine thread to deliver what it sent out.
@@ -141,7 +167,9 @@ private:
 
     void Load();
     void LoadInitialChangeLog();
-    void UseDocument(CL::ChangeLogDocument document, const std::string& fileName);
+    // Makes `document` the working and the playing log; `skippedLogs` tells the user which newer
+    // files did not load (empty for none).
+    void UseDocument(CL::ChangeLogDocument document, const std::string& fileName, std::string skippedLogs);
     void Publish(CL::ChangeLogDocument published);  // under the lock
     PlayTables Compile(const CL::ChangeLogDocument& document) const;
     void SetupEditor();
@@ -227,6 +255,7 @@ private:
     std::map<std::string, std::vector<cmn::VemoEvent*>> markers_;
     std::optional<LoadWarnings> scriptedWarnings_;
     CL::LoadReport loadReport_;
+    std::string skippedLogs_;
 
     std::map<UInt8, midi_commands::LearnedCommand> learned_;
     std::string midiSourceName_;

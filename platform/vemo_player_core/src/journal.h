@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vemo::engine {
@@ -103,12 +104,17 @@ public:
         : journal_(&journal), index_(index), exceptions_(std::uncaught_exceptions())
     {
     }
+    JournalLine(JournalLine&& other) noexcept
+        : journal_(std::exchange(other.journal_, nullptr)), index_(other.index_), exceptions_(other.exceptions_)
+    {
+    }
     JournalLine(const JournalLine&) = delete;
     JournalLine& operator=(const JournalLine&) = delete;
     ~JournalLine() { Close(std::uncaught_exceptions() > exceptions_ ? "->throw" : ""); }
 
     void Result(const std::string& result) const { Close("->" + result); }
     void Failed(const std::string& error) const { Close("->throw " + JournalArg(error)); }
+    void Done() const { Close(""); }
 
 private:
     void Close(const std::string& suffix) const

@@ -383,17 +383,24 @@ private slots:
         CL::Editor editor;
         Prepare(editor);
         std::vector<std::string> journal;
-        editor.SetCallHook([&](const std::string& name, const std::string& args) {
+        editor.SetCallHook([&](const std::string& name, const std::string& args) -> CL::EditorCallEnd {
             journal.push_back(name + "(" + args + ")");
             if (name == "DeleteEvent")
                 throw std::runtime_error("injected");
+            const std::size_t line = journal.size() - 1;
+            return [&journal, line](const char* failure) {
+                journal[line] += failure != nullptr ? std::string("->throw ") + failure : "->done";
+            };
         });
         editor.AddEvent(CL::Cut(3840, 7680, "CUT1"));
         editor.EditEventFloatValue(CL::TempoScale(0, 0, "TMP1", 1), double(0.53f));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, editor.DeleteEvent(CL::Cut(0, 0, "CUT1")));
+        QVERIFY_THROWS_EXCEPTION(CL::EditorError, editor.AddEvent(CL::Cut(0, 0, "CUT1")));
         QVERIFY(editor.GetEventsByEventId().contains("CUT1"));
-        const std::vector<std::string> expected = {
-            "AddEvent(CUT1,B,3840,7680)", "EditEventFloatValue(TMP1,0.5299999713897705)", "DeleteEvent(CUT1)"};
+        const std::vector<std::string> expected = {"AddEvent(CUT1,B,3840,7680)->done",
+                                                   "EditEventFloatValue(TMP1,0.5299999713897705)->done",
+                                                   "DeleteEvent(CUT1)",
+                                                   "AddEvent(CUT1,B,0,0)->throw The event id is already in use"};
         QCOMPARE(journal, expected);
     }
 

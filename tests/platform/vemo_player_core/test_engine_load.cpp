@@ -2,8 +2,11 @@
 
 #include <vemo_core/errors.h>
 #include <vemo_tolbrin2/tn2_audio_interface.h>
+#include <vemo_test/stream_capture.h>
 
 #include <QtTest>
+
+#include <iostream>
 
 using namespace enginetest;
 
@@ -99,6 +102,50 @@ private slots:
         auto engine = MakeEngine(show);
         QCOMPARE(engine->GetChangelogFilename(), std::string("Fixture-1.10.logdata"));
         QCOMPARE(engine->GetMarkers().at(0)->value(), std::string("New"));
+    }
+
+    // A newer log that does not load gives way to the highest one that does, and the user is told;
+    // one that needs a newer program still stops the show. Nothing on disk changes.
+    void aNewerLogThatDoesNotLoadIsSkipped_data()
+    {
+        QTest::addColumn<QString>("newerLog");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("malformed") << R"({"format": "2.0", "songs": 7})"
+                                   << "Change log Fixture-1.1.logdata is malformed: ";
+        QTest::newRow("empty") << "" << "Change log Fixture-1.1.logdata is malformed: ";
+        QTest::newRow("another show") << QString(kGoodLogHead).replace("\"fixture\"", "\"other\"")
+                                      << "Change log belongs to another show: ";
+        QTest::newRow("newer format") << QString(kGoodLogHead).replace("\"2.0\"", "\"3.0\"") << QString();
+    }
+
+    void aNewerLogThatDoesNotLoadIsSkipped()
+    {
+        QFETCH(QString, newerLog);
+        QFETCH(QString, reason);
+        const auto show = MakeShow("[" + FourFourSong("1") + "]", {{"1", {Ev<CL::Marker>(0, "Old", "MRK1")}}});
+        writeText(show.folder / "show.record", R"({"id": "fixture"})");
+        writeText(show.folder / "Fixture-1.1.logdata", newerLog.toStdString());
+        const auto before = snapshot(show.folder);
+        vemo::testing::CapturedStream errors(std::cerr);
+        vemo::AudioInterface engine(show.folder.string(), show.dataDirectory.string(), false, nullptr, ManualClock());
+        if (reason.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(CL::ChangeLogVersionError, engine.ThrowIfThreadExceptions());
+            QCOMPARE(snapshot(show.folder), before);
+            return;
+        }
+        engine.ThrowIfThreadExceptions();
+        QCOMPARE(engine.GetChangelogFilename(), std::string("Fixture-1.0.logdata"));
+        QCOMPARE(engine.GetMarkers().at(0)->value(), std::string("Old"));
+        // Broken into lines that fit the report window.
+        const QString warning = QString::fromStdString(engine.GetModifiedClickEditLog());
+        const QString expected = "The change log Fixture-1.1.logdata could not be loaded and was skipped: " + reason;
+        QVERIFY2(QString(warning).replace('\n', ' ').startsWith(expected), qPrintable(warning));
+        QVERIFY2(warning.split('\n').first().size() <= 60, qPrintable(warning));
+        QVERIFY2(errors.text().rfind("Skipping change log Fixture-1.1.logdata: " + reason.toStdString(), 0) == 0,
+                 errors.text().c_str());
+        engine.SetChangelogFilename("Fixture-1.0.logdata");
+        QCOMPARE(engine.GetModifiedClickEditLog(), std::string());
+        QCOMPARE(snapshot(show.folder), before);
     }
 
     void withoutALogTheShowSeedsAnEmptyOne()

@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 
+#include <vemo_core/errors.h>
+
 #include <QtTest>
 
 #include <fstream>
@@ -113,8 +115,9 @@ private slots:
         QCOMPARE(ids, (std::vector<std::string>{"MRK1", "MRK2"}));
     }
 
-    // The journal file holds exactly the journal's lines in the same order: a call with a result
-    // comes before the notifications it caused, and failed calls are there with their error.
+    // The journal file holds exactly the journal's lines in the same order: a call comes before the
+    // notifications it caused, and every failed call, with or without a result, editor calls
+    // included, is there with its error.
     void journalFileMatchesTheJournal()
     {
         const auto show = MakeShow("[" + FourFourSong("1") + "," + FourFourSong("2") + "]");
@@ -132,6 +135,9 @@ private slots:
         engine.Probe().FailNext("Play", std::make_exception_ptr(std::runtime_error("Device lost")));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, engine.Play());
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, engine.GetActualSongNumber("9"));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, engine.LoadSong("9"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, engine.SetChangelogFilename("Missing-1.0.logdata"));
+        QVERIFY_THROWS_EXCEPTION(CL::EditorError, engine.GetChangeLogEditor()->AddEvent(CL::Cut(0, kBar, "CUT1")));
         engine.NextSong();
         engine.Probe().Drain();
         const auto journal = engine.Probe().Journal();
@@ -142,6 +148,15 @@ private slots:
         QVERIFY(Contains(journal, "SaveChangelog(1,1)->throw \"The change log is read-only and cannot be saved\""));
         QVERIFY(Contains(journal, "Play()->throw \"Device lost\""));
         QVERIFY(Contains(journal, "GetActualSongNumber(\"9\")->throw \"Song 9 does not exist.\""));
+        const auto loadSong =
+            std::find(journal.begin(), journal.end(), "LoadSong(\"9\")->throw \"Song 9 does not exist.\"");
+        QVERIFY(loadSong != journal.end());
+        const std::string missingLog = "SetChangelogFilename(\"Missing-1.0.logdata\")->throw \"Cannot open change log: "
+                                       + (show.folder / "Missing-1.0.logdata").string() + "\"";
+        QCOMPARE(*std::next(loadSong), missingLog);
+        QCOMPARE(*std::next(loadSong, 2), std::string("GetChangeLogEditor()"));
+        QCOMPARE(*std::next(loadSong, 3),
+                 std::string("AddEvent(CUT1,B,0,1920)->throw \"The change log is read-only\""));
     }
 };
 

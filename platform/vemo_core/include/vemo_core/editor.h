@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace CL {
@@ -40,10 +41,13 @@ struct EditorContext {
     std::function<std::string()> currentSong;
 };
 
+// Called once an operation the hook saw has ended: with the text of the exception that ended it, or
+// with null after a normal return.
+using EditorCallEnd = std::function<void(const char* failure)>;
 // Called before each operation that may change the log, with the operation's name and its
 // arguments as journal text ("AddEvent", "CUT1,B,3840,7680"); an exception thrown from it aborts
-// the operation and reaches the caller.
-using EditorCallHook = std::function<void(const std::string& name, const std::string& args)>;
+// the operation and reaches the caller. What it returns (when set) hears how the operation ended.
+using EditorCallHook = std::function<EditorCallEnd(const std::string& name, const std::string& args)>;
 
 // The editor of the working change log. Events are found by (code, EventId()), never by pointer:
 // callers hand in copies and stale objects. Every event object it has handed out stays alive and
@@ -113,7 +117,9 @@ public:
 private:
     class History;
 
-    void Call(const std::string& name, const std::string& args) const;
+    // Runs the operation `body` between the call hook and its end.
+    template <class Body>
+    auto Call(const std::string& name, const std::string& args, Body&& body) -> decltype(body());
     void RefuseWhenReadOnly() const;
     std::shared_ptr<const cmn::VemoEvent> FindSelected(const cmn::VemoEvent& event) const;
     void CheckValue(const cmn::VemoEvent& event) const;

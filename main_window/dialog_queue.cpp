@@ -1,0 +1,100 @@
+#include "main_window/dialog_queue.h"
+
+#include "vemo_ui/controllers/dialog_controller.h"
+
+#include <QMetaObject>
+#include <QWindow>
+
+namespace vemo::qt {
+namespace {
+
+QWindow* WindowOf(DialogController* dialog)
+{
+    return dialog != nullptr ? qobject_cast<QWindow*>(dialog->QmlObject()) : nullptr;
+}
+
+bool Same(const DialogQueue::Request& a, const DialogQueue::Request& b)
+{
+    return a.message == b.message && a.title == b.title && a.type == b.type;
+}
+
+} // namespace
+
+DialogQueue::DialogQueue() = default;
+
+DialogQueue::~DialogQueue() = default;
+
+void DialogQueue::BeginQueueing()
+{
+    queueing = true;
+}
+
+void DialogQueue::EndQueueing()
+{
+    queueing = false;
+}
+
+void DialogQueue::Show(Request request)
+{
+    if (!queueing && !currentQueued) {
+        Open(std::move(request), false);
+        return;
+    }
+    if (IsShownOrWaiting(request))
+        return;
+    if (IsOpen()) {
+        waiting.push_back(std::move(request));
+        return;
+    }
+    Open(std::move(request), true);
+}
+
+void DialogQueue::Open(Request request, bool queued)
+{
+    current.reset();
+    current = request.make();
+    currentRequest = std::move(request);
+    currentQueued = queued;
+    if (!queued)
+        return;
+    QWindow* window = WindowOf(current.get());
+    if (window == nullptr || !window->isVisible()) {
+        OpenNext();
+        return;
+    }
+    // The next dialog opens once this one has gone, never inside its own close.
+    connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+        if (!visible && window == WindowOf(current.get()))
+            QMetaObject::invokeMethod(this, &DialogQueue::OpenNext, Qt::QueuedConnection);
+    });
+}
+
+void DialogQueue::OpenNext()
+{
+    if (waiting.empty()) {
+        currentQueued = false;
+        return;
+    }
+    Request next = std::move(waiting.front());
+    waiting.pop_front();
+    Open(std::move(next), true);
+}
+
+bool DialogQueue::IsOpen() const
+{
+    const QWindow* window = WindowOf(current.get());
+    return window != nullptr && window->isVisible();
+}
+
+bool DialogQueue::IsShownOrWaiting(const Request& request) const
+{
+    if (IsOpen() && currentRequest && Same(*currentRequest, request))
+        return true;
+    for (const Request& other : waiting) {
+        if (Same(other, request))
+            return true;
+    }
+    return false;
+}
+
+} // namespace vemo::qt
