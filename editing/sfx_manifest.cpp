@@ -1,12 +1,17 @@
 #include "editing/sfx_manifest.h"
 
+#include <vemo_core/regular_file.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace vemo::editing {
 namespace {
@@ -52,10 +57,15 @@ QString SfxManifestPath()
 
 SfxManifestDocument ReadSfxManifestDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<std::string> bytes;
+    try {
+        bytes = vemo::core::ReadRegularFileIfPresent(QFile::encodeName(path).toStdString());
+    } catch (const vemo::core::FileReadError& error) {
+        std::cerr << "Sound-effect manifest refused: " << error.what() << std::endl;
+    }
+    if (!bytes)
         throw std::runtime_error("Cannot open the manifest file");
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes));
     if (document.isNull())
         throw std::runtime_error("Error parsing sound effects manifest");
     SfxManifestDocument manifest;

@@ -29,16 +29,17 @@
 
 #include <osc/osc_server.h>
 #include <send/vemo_player_osc_callback.h>
+#include <vemo_core/regular_file.h>
 #include <vemo_core/types.h>
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QSettings>
 #include <QUrl>
 
 #include <filesystem>
+#include <iostream>
 #include <utility>
 
 namespace vemo::qt {
@@ -160,9 +161,18 @@ void MusicalMainController::RegisterNotifications()
 void MusicalMainController::ApplyGeneralSettings()
 {
     try {
-        settings = std::make_shared<AppSettings>(
-            std::make_unique<QSettings>(QString::fromStdString(generalSettingsPath()), QSettings::IniFormat));
-        if (std::filesystem::exists(generalSettingsPath())) {
+        // QSettings reads the file as it is made: what lies under the name is checked first. A refused
+        // file is left as it is, and the settings of this run are kept in memory only.
+        bool present = false;
+        QString file = QString::fromStdString(generalSettingsPath());
+        try {
+            present = vemo::core::CheckRegularFileIfPresent(generalSettingsPath());
+        } catch (const vemo::core::FileReadError& refused) {
+            std::cerr << "Ignoring the general settings file: " << refused.what() << std::endl;
+            file.clear();
+        }
+        settings = std::make_shared<AppSettings>(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        if (present) {
             settings->Load();
             player->SetOutputDeviceUid(settings->DefaultOutputDevice().toUtf8().constData());
             player->SetVolume(settings->DefaultVolume(), VolumeType::Default);
@@ -337,11 +347,19 @@ void MusicalMainController::showAlbumArt()
 {
     if (!factory->showAlbumArtImage)
         return;
-    const QString path = QString::fromStdString((std::filesystem::path(showFolder) / "AlbumArtwork.jpg").string());
-    if (QFileInfo::exists(path)) {
+    const std::filesystem::path file = std::filesystem::path(showFolder) / "AlbumArtwork.jpg";
+    const QString path = QString::fromStdString(file.string());
+    bool present = false;
+    try {
+        present = vemo::core::CheckRegularFileIfPresent(file);
+        if (!present)
+            qDebug() << "Artwork file not found at:" << path;
+    } catch (const vemo::core::FileReadError& refused) {
+        std::cerr << "Ignoring the album artwork: " << refused.what() << std::endl;
+    }
+    if (present) {
         SetRootProperty("albumArtImageUrl", QUrl::fromLocalFile(path));
     } else {
-        qDebug() << "Artwork file not found at:" << path;
         SetRootProperty("albumArtImageUrl", QUrl());
         SetRootProperty("showAlbumArtImage", false);
     }

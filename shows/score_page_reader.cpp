@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
 
 namespace vemo::shows {
 namespace {
 
 constexpr std::streamsize kLeadBytes = 16;
+// How much of a package an uncompressed archive stream hands on at a time.
+constexpr std::size_t kStreamBlockBytes = 64 * 1024;
 
 // The archive formats' compression filters that libarchive decodes itself; the others would start
 // an outside program on the first bytes of an untrusted file.
@@ -72,12 +75,49 @@ void ScorePageReader::ArchiveFree::operator()(archive* handle) const
     archive_read_free(handle);
 }
 
+struct ScorePageReader::UnpackedStream {
+    std::unique_ptr<archive, ArchiveFree> stream;
+    std::uint64_t produced = 0; // by the decompressor
+    std::uint64_t handedOn = 0; // to the tar reader
+    std::uint64_t limit = 0;
+    bool overLimit = false;
+
+    // The tar reader's read callback: the next decompressed block, cut at the limit; none (the end)
+    // once the limit is reached, -1 when the stream breaks.
+    static la_ssize_t Next(archive* reader, void* self, const void** block)
+    {
+        auto& unpacked = *static_cast<UnpackedStream*>(self);
+        if (unpacked.handedOn == unpacked.limit) {
+            unpacked.overLimit = true;
+            return 0;
+        }
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int result = archive_read_data_block(unpacked.stream.get(), block, &size, &offset);
+        if (result == ARCHIVE_EOF)
+            return 0;
+        if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+            archive_set_error(reader, EIO, "%s", ErrorText(unpacked.stream.get()).toUtf8().constData());
+            return -1;
+        }
+        unpacked.produced += size;
+        const std::size_t handed = static_cast<std::size_t>(std::min<std::uint64_t>(size, unpacked.limit - unpacked.handedOn));
+        unpacked.handedOn += handed;
+        return static_cast<la_ssize_t>(handed);
+    }
+};
+
 ScorePageReader::ScorePageReader(ScorePageLimits limits)
     : limits_(limits)
 {
 }
 
 ScorePageReader::~ScorePageReader() = default;
+
+std::uint64_t ScorePageReader::UnpackedBytes() const
+{
+    return unpacked_ ? unpacked_->produced : 0;
+}
 
 int ScorePageReader::PageNumberFromName(const QString& name)
 {
@@ -93,6 +133,7 @@ int ScorePageReader::PageNumberFromName(const QString& name)
 QStringList ScorePageReader::Read(std::istream& plain)
 {
     archive_.reset();
+    unpacked_.reset();
     pages_.clear();
     pageBytesRead_ = 0;
     plain.ignore(kLeadBytes);
@@ -105,6 +146,10 @@ QStringList ScorePageReader::Read(std::istream& plain)
         const int result = archive_read_next_header(archive_.get(), &entry);
         if (result == ARCHIVE_EOF)
             break;
+        if (unpacked_->overLimit) {
+            WalkStopped("too much archive data");
+            break;
+        }
         if (result != ARCHIVE_OK) {
             WalkStopped(ErrorText(archive_.get()));
             break;
@@ -124,6 +169,29 @@ QStringList ScorePageReader::Read(std::istream& plain)
 
 bool ScorePageReader::OpenArchive()
 {
+    // Two readers: the first only decompresses (the "raw" format passes the stream through as one
+    // entry), the second walks the tar archive in what the first produced.
+    unpacked_ = std::make_unique<UnpackedStream>();
+    unpacked_->limit = limits_.archiveBytes;
+    unpacked_->stream.reset(archive_read_new());
+    archive* stream = unpacked_->stream.get();
+    if (!stream || archive_read_support_format_raw(stream) != ARCHIVE_OK) {
+        Warn("Failed to add TAR Support.");
+        return false;
+    }
+    for (const auto addFilter : kInProcessFilters) {
+        if (addFilter(stream) != ARCHIVE_OK) {
+            Warn("Failed to add ALL Support.");
+            return false;
+        }
+    }
+    archive_entry* whole = nullptr;
+    if (archive_read_open_memory2(stream, archiveBytes_.data(), archiveBytes_.size(), kStreamBlockBytes) != ARCHIVE_OK
+        || archive_read_next_header(stream, &whole) != ARCHIVE_OK) {
+        Warn("Failed to open in-memory archive: " + ErrorText(stream));
+        return false;
+    }
+
     archive_.reset(archive_read_new());
     archive* handle = archive_.get();
     if (!handle || archive_read_support_format_tar(handle) != ARCHIVE_OK) {
@@ -131,14 +199,7 @@ bool ScorePageReader::OpenArchive()
         archive_.reset();
         return false;
     }
-    for (const auto addFilter : kInProcessFilters) {
-        if (addFilter(handle) != ARCHIVE_OK) {
-            Warn("Failed to add ALL Support.");
-            archive_.reset();
-            return false;
-        }
-    }
-    if (archive_read_open_memory(handle, archiveBytes_.data(), archiveBytes_.size()) != ARCHIVE_OK) {
+    if (archive_read_open(handle, unpacked_.get(), nullptr, &UnpackedStream::Next, nullptr) != ARCHIVE_OK) {
         Warn("Failed to open in-memory archive: " + ErrorText(handle));
         archive_.reset();
         return false;
@@ -148,7 +209,8 @@ bool ScorePageReader::OpenArchive()
 
 ScorePageReader::Walk ScorePageReader::ReadEntry(archive_entry* entry)
 {
-    // Moving past an entry unpacks it, so its size counts before the walk goes on.
+    // Moving past an entry unpacks it, so its declared size counts before the walk goes on; a size
+    // the header understates (a sparse entry's) is caught by the stream's own limit.
     const la_int64_t walked = archive_filter_bytes(archive_.get(), 0);
     const auto position = static_cast<std::uint64_t>(std::max<la_int64_t>(0, walked));
     if (position + DeclaredSize(entry) > limits_.archiveBytes) {

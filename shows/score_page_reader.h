@@ -43,6 +43,10 @@ public:
     // not fit an int.
     static int PageNumberFromName(const QString& name);
 
+    // How many bytes of the unpacked archive stream the last Read produced: the work its walk did,
+    // never more than the archive limit and one block whatever the entries' headers claim.
+    std::uint64_t UnpackedBytes() const;
+
 private:
     struct ArchiveFree {
         void operator()(archive* handle) const;
@@ -53,6 +57,10 @@ private:
     };
     enum class Walk { Continue, Stop };
 
+    // The decompressed archive stream, handed to the tar reader block by block and cut off at the
+    // archive limit: the tar reader skips entries by reading through it too.
+    struct UnpackedStream;
+
     bool OpenArchive();
     Walk ReadEntry(archive_entry* entry);
     Walk ReadPage(archive_entry* entry, const QString& name);
@@ -61,7 +69,9 @@ private:
     std::vector<Page> pages_;
     std::uint64_t pageBytesRead_ = 0;
     std::string archiveBytes_;
-    // Declared after the bytes it reads, so that it is freed first.
+    // Declared after what they read, so that each is freed first: the tar reader, then the stream
+    // it reads, then the bytes.
+    std::unique_ptr<UnpackedStream> unpacked_;
     std::unique_ptr<archive, ArchiveFree> archive_;
 };
 

@@ -1,8 +1,9 @@
 #include "osc/osc_settings.h"
 
+#include <vemo_core/regular_file.h>
+
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,12 +42,18 @@ std::optional<std::int32_t> PortFromJson(const QJsonValue& value)
 
 void OscSettings::Load(const std::string& path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = vemo::core::ReadRegularFileIfPresent(path);
+    } catch (const vemo::core::FileReadError& error) {
+        std::cerr << "Ignoring the osc settings file: " << error.what() << std::endl;
+        return;
+    }
+    if (!bytes) {
         qWarning("Failed to open osc settings file.");
         return;
     }
-    const QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject settings = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes)).object();
     if (settings.value(kVersionKey).toString() != kVersion) {
         return;
     }

@@ -8,7 +8,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# GCC's -fsanitize=undefined leaves out float-cast-overflow (a double out of range cast to an integer).
+flags="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer"
+flags+=" -fno-sanitize-recover=undefined,float-cast-overflow"
 run_labelled_suite asan asan "${VEMO_ASAN_BUILD_DIR:-$project_root/build-asan}" \
     -DCMAKE_BUILD_TYPE=Debug -DVEMO_BUILD_TESTS=ON -DVEMO_BUILD_BENCH=OFF -DVEMO_BUILD_FUZZ=OFF \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined,float-cast-overflow"

@@ -159,8 +159,11 @@ private slots:
         Start();
         QVERIFY(VisibleWindow(kMainTitle) == nullptr);
         QTRY_VERIFY(VisibleWindow(kDownloadTitle) != nullptr);
+        // The log takes a second at this throttle: the window hears of its progress more than once.
+        const QSignalSpy totals(VisibleWindow(kDownloadTitle), SIGNAL(totalProgressChanged(double,double)));
         QVERIFY(VisibleWindow(kMainTitle) == nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
+        QVERIFY2(totals.count() > 1, QByteArray::number(totals.count()));
         QTRY_VERIFY(VisibleWindow("Files Were Updated") != nullptr);
         QCOMPARE(VisibleWindow("Files Were Updated")->property("text").toString(),
                  "The event log has been updated to version 2.0.");

@@ -3,7 +3,10 @@
 #include "main_window_rig.h"
 
 #include <vemo_core/notify.h>
+#include <vemo_core/regular_file.h>
+#include <vemo_test/pipe_watch.h>
 #include <vemo_test/qml_engine.h>
+#include <vemo_test/stream_capture.h>
 
 #include <QFile>
 #include <QSignalSpy>
@@ -14,8 +17,11 @@
 
 #include <atomic>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/stat.h>
 
 using vemo::testing::EngineProbe;
 using vemo::testing::MainWindowRig;
@@ -123,28 +129,91 @@ private slots:
 
     void albumArt_data()
     {
-        QTest::addColumn<QByteArray>("artwork");
-        QTest::addColumn<bool>("present");
-        QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("present") << QByteArray("not really a JPEG") << true;
+        QTest::addColumn<QString>("artwork");
+        QTest::addColumn<QString>("refusal"); // the line on standard error after the path, if any
+        QTest::newRow("missing") << "missing" << "";
+        QTest::newRow("present") << "not really a JPEG" << "";
+        QTest::newRow("a FIFO") << "fifo" << " is not a regular file";
+        QTest::newRow("a link to a device") << "device" << " is not a regular file";
+        QTest::newRow("over 64 MiB") << "large" << " is too large (67108865 bytes; at most 67108864)";
     }
 
+    // Only a regular file within the cap is handed to the picture, which decodes it off the GUI
+    // thread; anything else hides the artwork as a missing file does.
     void albumArt()
     {
-        QFETCH(QByteArray, artwork);
-        QFETCH(bool, present);
+        QFETCH(QString, artwork);
+        QFETCH(QString, refusal);
         MainWindowRig rig;
         const auto file = vemo::testing::DataDirectory() / "shows" / "the-lantern-keeper" / "AlbumArtwork.jpg";
         std::filesystem::remove(file);
+        const bool present = artwork == "not really a JPEG";
         if (present) {
             std::ofstream(file) << artwork.toStdString();
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AlbumArtwork.jpg: Unsupported image format"));
+        } else if (artwork == "fifo") {
+            QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
+        } else if (artwork == "device") {
+            std::filesystem::create_symlink("/dev/zero", file);
+        } else if (artwork == "large") {
+            std::ofstream(file) << "x";
+            std::filesystem::resize_file(file, vemo::core::kMaxUserFileBytes + 1);
         }
-        rig.Create();
+        const auto cleanUp = qScopeGuard([&file] { std::filesystem::remove(file); });
+        vemo::testing::CapturedStream errors(std::cerr);
+        {
+            const vemo::testing::FifoReleaser releaser(file.parent_path());
+            rig.Create();
+            QVERIFY2(!releaser.Opened(), "the artwork was opened as a pipe");
+        }
         QCOMPARE(rig.Root()->property("showAlbumArtImage").toBool(), present);
         QCOMPARE(rig.Root()->property("albumArtImageUrl").toUrl(),
                  present ? QUrl::fromLocalFile(QString::fromStdString(file.string())) : QUrl());
+        if (present)
+            QTRY_COMPARE(rig.Child("albumArt")->property("status").toInt(), 3); // Image.Error
+        const std::string line = "Ignoring the album artwork: " + file.string() + refusal.toStdString() + "\n";
+        QCOMPARE(errors.text().find(line) != std::string::npos, !refusal.isEmpty());
+    }
+
+    void aGeneralSettingsFileThatCannotBeReadIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a FIFO") << "fifo" << "is not a regular file";
+        QTest::newRow("a link to a device") << "device" << "is not a regular file";
+        QTest::newRow("over 64 MiB") << "large" << "is too large (67108865 bytes; at most 67108864)";
+    }
+
+    // The settings are checked before QSettings reads them: the defaults apply, as for a missing
+    // file, and the file is never opened or written.
+    void aGeneralSettingsFileThatCannotBeReadIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        MainWindowRig rig;
+        const auto file = vemo::testing::DataDirectory() / "general_settings.vemo";
         std::filesystem::remove(file);
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
+        } else if (kind == "device") {
+            std::filesystem::create_symlink("/dev/zero", file);
+        } else {
+            std::ofstream(file) << "[General]\ndefaultVolume=0.25\n";
+            std::filesystem::resize_file(file, vemo::core::kMaxUserFileBytes + 1);
+        }
+        const auto cleanUp = qScopeGuard([&file] { std::filesystem::remove(file); });
+        const auto type = std::filesystem::symlink_status(file).type();
+        vemo::testing::CapturedStream errors(std::cerr);
+        {
+            const vemo::testing::FifoReleaser releaser(file.parent_path());
+            rig.Create();
+            QVERIFY2(!releaser.Opened(), "the settings were opened as a pipe");
+        }
+        QCOMPARE(rig.DialogTitles(), QStringList());
+        QVERIFY(!rig.JournalHas("SetVolume("));
+        const std::string line = "Ignoring the general settings file: " + file.string() + " " + reason.toStdString() + "\n";
+        QVERIFY2(errors.text().find(line) != std::string::npos, errors.text().c_str());
+        QCOMPARE(std::filesystem::symlink_status(file).type(), type);
     }
 
     // Dialogs raised while the window is built, and those asked for right after it, open one after

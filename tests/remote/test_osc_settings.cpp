@@ -1,6 +1,9 @@
 #include "osc/osc_settings.h"
 #include "osc_test_support.h"
 
+#include <vemo_core/regular_file.h>
+#include <vemo_test/pipe_watch.h>
+#include <vemo_test/stream_capture.h>
 #include <vemo_test/test_environment.h>
 
 #include <QDir>
@@ -9,10 +12,12 @@
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +57,8 @@ private slots:
     void load_data();
     void load();
     void loadOfMissingFileWarnsAndKeepsValues();
+    void loadOfARefusedFileKeepsValues_data();
+    void loadOfARefusedFileKeepsValues();
     void saveOfDefaultsIsByteExact();
     void saveCreatesMissingFolders();
     void saveThenLoadRoundTrips();
@@ -128,6 +135,42 @@ void TestOscSettings::loadOfMissingFileWarnsAndKeepsValues()
     QCOMPARE(settings.oscEnabled, false);
     QCOMPARE(settings.oscListenPort, 1234);
     QVERIFY(!QFile::exists(path));
+}
+
+void TestOscSettings::loadOfARefusedFileKeepsValues_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo" << "is not a regular file";
+    QTest::newRow("link to a device") << "device" << "is not a regular file";
+    QTest::newRow("over 64 MiB") << "large" << "is too large (67108865 bytes; at most 67108864)";
+}
+
+void TestOscSettings::loadOfARefusedFileKeepsValues()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString folder = TestFolder(QTest::currentDataTag());
+    const std::filesystem::path file = (folder + "/osc_settings.vemo").toStdString();
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
+    if (kind == "device")
+        std::filesystem::create_symlink("/dev/zero", file);
+    if (kind == "large") {
+        Write(QString::fromStdString(file.string()), "{\"oscEnabled\": true, \"oscListenPort\": 9, \"version\": \"1.0\"}");
+        std::filesystem::resize_file(file, vemo::core::kMaxUserFileBytes + 1);
+    }
+    const auto status = std::filesystem::symlink_status(file);
+    OscSettings settings(false, 1234);
+    vemo::testing::CapturedStream errors(std::cerr);
+    const auto watched =
+        vemo::testing::RunWatchingPipes([&] { settings.Load(file.string()); }, file.parent_path());
+    QVERIFY2(!watched.openedPipe, "the settings file was opened as a pipe");
+    QCOMPARE(settings.oscEnabled, false);
+    QCOMPARE(settings.oscListenPort, 1234);
+    QCOMPARE(QString::fromStdString(errors.text()),
+             "Ignoring the osc settings file: " + QString::fromStdString(file.string()) + " " + reason + "\n");
+    QCOMPARE(std::filesystem::symlink_status(file).type(), status.type());
 }
 
 void TestOscSettings::saveOfDefaultsIsByteExact()

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -94,6 +95,74 @@ std::string MakeTar(const std::vector<Entry>& entries, Filter filter)
     }
     Check(handle.get(), archive_write_close(handle.get()));
     return out;
+}
+
+std::string Compressed(const std::string& bytes, Filter filter)
+{
+    const std::unique_ptr<archive, decltype(&archive_write_free)> handle(archive_write_new(), archive_write_free);
+    Check(handle.get(), archive_write_set_format_raw(handle.get()));
+    AddFilter(handle.get(), filter);
+    Check(handle.get(), archive_write_set_bytes_in_last_block(handle.get(), 1));
+    std::string out;
+    Check(handle.get(), archive_write_open(handle.get(), &out, nullptr, Append, nullptr));
+    const std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(), archive_entry_free);
+    archive_entry_set_pathname(entry.get(), "stream");
+    archive_entry_set_filetype(entry.get(), AE_IFREG);
+    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+    Check(handle.get(), archive_write_header(handle.get(), entry.get()));
+    if (archive_write_data(handle.get(), bytes.data(), bytes.size()) < 0)
+        Check(handle.get(), ARCHIVE_FATAL);
+    Check(handle.get(), archive_write_close(handle.get()));
+    return out;
+}
+
+std::string TarHeader(const std::string& name, char type, std::uint64_t size)
+{
+    std::string header(512, '\0');
+    const auto field = [&header](std::size_t offset, const std::string& text) { header.replace(offset, text.size(), text); };
+    const auto octal = [](std::uint64_t value, int width) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%0*llo", width, static_cast<unsigned long long>(value));
+        return std::string(text);
+    };
+    field(0, name);
+    field(100, octal(0644, 7));
+    field(108, octal(0, 7));
+    field(116, octal(0, 7));
+    field(124, octal(size, 11));
+    field(136, octal(1700000000, 11));
+    header[156] = type;
+    if (type == 'S') {
+        field(257, std::string("ustar  ", 8)); // old GNU magic and version; sparse map and realsize all zero
+        field(483, octal(0, 11));
+    } else {
+        field(257, std::string("ustar\0" "00", 8));
+    }
+    field(148, std::string(8, ' '));
+    unsigned sum = 0;
+    for (const char c : header)
+        sum += static_cast<unsigned char>(c);
+    field(148, octal(sum, 6) + std::string("\0 ", 2));
+    return header;
+}
+
+std::string Padded(std::string bytes)
+{
+    bytes.resize((bytes.size() + 511) / 512 * 512, '\0');
+    return bytes;
+}
+
+std::string PaxHeader(const std::vector<std::pair<std::string, std::string>>& records)
+{
+    std::string body;
+    for (const auto& [key, value] : records) {
+        const std::string text = " " + key + "=" + value + "\n";
+        std::size_t length = text.size() + 1;
+        while (std::to_string(length).size() + text.size() != length)
+            ++length;
+        body += std::to_string(length) + text;
+    }
+    return TarHeader("PaxHeader/entry", 'x', body.size()) + Padded(body);
 }
 
 std::string Png(int width, int height, int shade)

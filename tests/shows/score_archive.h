@@ -10,7 +10,9 @@
 #include <QStringList>
 #include <QtMessageHandler>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace score_tests {
@@ -27,6 +29,19 @@ enum class Filter { None, Gzip, Bzip2, Xz, Zstd, Lz4, Lzip, Lzma, Compress };
 
 // A ustar archive of the entries, in their order, compressed with the filter.
 std::string MakeTar(const std::vector<Entry>& entries, Filter filter = Filter::None);
+
+// The bytes packed by the filter as one stream, as a compressed tar archive is.
+std::string Compressed(const std::string& bytes, Filter filter);
+
+// One 512-byte tar header: a ustar one, or an old GNU one (whose "realsize" field is 0) when the
+// type is 'S'.
+std::string TarHeader(const std::string& name, char type, std::uint64_t size);
+
+// A pax extended header ('x') holding these "key=value" records, padded to whole blocks.
+std::string PaxHeader(const std::vector<std::pair<std::string, std::string>>& records);
+
+// The bytes padded with zeros to whole 512-byte blocks.
+std::string Padded(std::string bytes);
 
 // A PNG image of that size; `shade` gives different images the same size.
 std::string Png(int width, int height, int shade = 0);

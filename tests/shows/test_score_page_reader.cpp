@@ -97,6 +97,8 @@ private slots:
     void limitsEndTheWalkOrBlankAPage_data();
     void limitsEndTheWalkOrBlankAPage();
     void aLargePageIsLeftBlankWithTheDefaults();
+    void sparseHeadersDoNotHideUnpackedWork_data();
+    void sparseHeadersDoNotHideUnpackedWork();
     void outsideDecompressorsAreNeverStarted_data();
     void outsideDecompressorsAreNeverStarted();
     void onlyRegularPngEntriesArePages_data();
@@ -248,6 +250,48 @@ void TestScorePageReader::aLargePageIsLeftBlankWithTheDefaults()
     score_tests::MessageLog log;
     QCOMPARE(Sources(score_tests::ReadPages(archive), entries), (QList<int>{-1, 1}));
     QCOMPARE(log.warnings, QStringList{"Score page p1.png left blank: too large"});
+}
+
+void TestScorePageReader::sparseHeadersDoNotHideUnpackedWork_data()
+{
+    QTest::addColumn<Filter>("filter");
+    QTest::addColumn<QString>("header");
+    for (const auto& [filter, filterName] : {std::pair{Filter::Gzip, "gzip"}, std::pair{Filter::Xz, "xz"}}) {
+        for (const char* header : {"pax GNU.sparse.size=0", "pax SCHILY.realsize=0", "old GNU sparse"})
+            QTest::addRow("%s, %s", filterName, header) << filter << QString(header);
+    }
+}
+
+// An entry whose header gives its size as 0 over 16 MiB stored between two pages: the walk stops
+// at the archive limit and the bytes it unpacked stay near that limit.
+void TestScorePageReader::sparseHeadersDoNotHideUnpackedWork()
+{
+    QFETCH(Filter, filter);
+    QFETCH(QString, header);
+    constexpr std::uint64_t limit = 256 * 1024;
+    constexpr std::uint64_t stored = 16ull << 20;
+    const Entry first = Page("p1.png", 1);
+    const Entry second = Page("p2.png", 2);
+    std::string tar = score_tests::TarHeader(first.name, '0', first.bytes.size()) + score_tests::Padded(first.bytes);
+    if (header == "old GNU sparse") {
+        tar += score_tests::TarHeader("filler.bin", 'S', stored);
+    } else {
+        const std::string key = header == "pax GNU.sparse.size=0" ? "GNU.sparse.size" : "SCHILY.realsize";
+        tar += score_tests::PaxHeader({{key, "0"}, {"size", std::to_string(stored)}});
+        tar += score_tests::TarHeader("filler.bin", '0', stored);
+    }
+    tar += std::string(stored, '\0');
+    tar += score_tests::TarHeader(second.name, '0', second.bytes.size()) + score_tests::Padded(second.bytes);
+    tar += std::string(1024, '\0');
+    const std::string archive = score_tests::Compressed(tar, filter);
+    QVERIFY(archive.size() < 64 * 1024);
+
+    score_tests::MessageLog log;
+    std::istringstream plain(score_tests::Plain(archive));
+    ScorePageReader reader({.archiveBytes = limit});
+    QCOMPARE(Sources(reader.Read(plain), {first, second}), QList<int>{0});
+    QCOMPARE(log.warnings, QStringList{"Score archive reading stopped: too much archive data"});
+    QVERIFY2(reader.UnpackedBytes() <= limit + 256 * 1024, QByteArray::number(reader.UnpackedBytes()));
 }
 
 void TestScorePageReader::outsideDecompressorsAreNeverStarted_data()

@@ -147,6 +147,16 @@ std::optional<std::string> ReadRegularFileWithPrefix(const std::filesystem::path
     }
 }
 
+bool CheckRegularFileIfPresent(const std::filesystem::path& file, std::uintmax_t maxBytes)
+{
+    const std::optional<RegularFile> opened = RegularFile::OpenIfPresent(file);
+    if (!opened)
+        return false;
+    if (opened->Size() > maxBytes)
+        throw TooLarge(file, opened->Size(), maxBytes);
+    return true;
+}
+
 std::optional<FileHead> ReadRegularFileHeadIfPresent(const std::filesystem::path& file, std::size_t count)
 {
     const std::optional<RegularFile> opened = RegularFile::OpenIfPresent(file);

@@ -15,11 +15,6 @@
 namespace vemo::networking::detail {
 namespace {
 
-bool IsLogName(const std::string& name)
-{
-    return name.ends_with(".logdata");
-}
-
 // The highest version among the folder's logs that open; a log that does not is skipped with a
 // line on standard error, an unreadable folder gives none.
 std::optional<cmn::VEMOVersion> HighestLocalLog(const std::filesystem::path& showFolder)
@@ -33,7 +28,7 @@ std::optional<cmn::VEMOVersion> HighestLocalLog(const std::filesystem::path& sho
         if (error)
             break;
         const std::filesystem::path file = entries->path();
-        if (!IsLogName(file.string()))
+        if (!HasLogEnding(file.filename().string()))
             continue;
         try {
             const CL::ChangeLog log(file, showFolder / "show.record");
@@ -65,14 +60,17 @@ ShowFileList ReadShowFiles(const std::filesystem::path& filesJson, bool unchecke
         ShowFileInfo file;
         file.type = entry.value("type").toString().toStdString();
         file.fileName = entry.value("name").toString().toStdString();
-        file.size = static_cast<uint64_t>(std::max(0.0, entry.value("size").toDouble(0)));
+        const std::optional<uint64_t> size = FileSize(entry.value("size"));
+        file.size = size.value_or(0);
         file.sha256 = entry.value("sha256").toString().toStdString();
         const bool isLog = file.type == "LOG";
         const auto majorVersion = VersionNumber(entry.value("major"));
         const auto minorVersion = VersionNumber(entry.value("minor"));
         const bool versionOk = !isLog || (majorVersion && minorVersion);
-        const bool nameOk = IsSafeFileName(file.fileName) && (!isLog || IsLogName(file.fileName));
-        if (!versionOk || (!nameOk && !uncheckedNames)) {
+        const std::string logVersion =
+            versionOk && isLog ? std::to_string(*majorVersion) + "." + std::to_string(*minorVersion) : std::string();
+        const bool nameOk = FitsServiceFileType(file.type, file.fileName, logVersion);
+        if (!versionOk || !size || (!nameOk && !uncheckedNames)) {
             ReportRejectedName(file.fileName);
             continue;
         }

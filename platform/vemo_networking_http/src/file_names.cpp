@@ -8,6 +8,7 @@ namespace vemo::networking {
 
 namespace {
 constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kLogEnding = ".logdata";
 }
 
 bool IsSafeFileName(std::string_view name)
@@ -46,6 +47,48 @@ bool IsDirectlyInside(const std::filesystem::path& target, const std::filesystem
         return false;
     const auto parent = std::filesystem::weakly_canonical(target, error).parent_path();
     return !error && parent == canonicalFolder;
+}
+
+bool HasLogEnding(std::string_view fileName)
+{
+    return fileName.ends_with(kLogEnding);
+}
+
+std::optional<std::string> LogNameVersion(std::string_view fileName)
+{
+    if (!HasLogEnding(fileName))
+        return std::nullopt;
+    const std::string_view stem = fileName.substr(0, fileName.size() - kLogEnding.size());
+    const std::size_t dash = stem.rfind('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    return std::string(stem.substr(dash + 1));
+}
+
+std::optional<std::filesystem::path> CheckServiceLogName(const std::string& fileName, const std::string& versionText,
+                                                         const std::filesystem::path& showFolder)
+{
+    if (!IsSafeFileName(fileName) || LogNameVersion(fileName) != versionText)
+        return std::nullopt;
+    const std::filesystem::path target = showFolder / fileName;
+    if (!IsDirectlyInside(target, showFolder))
+        return std::nullopt;
+    return target;
+}
+
+bool FitsServiceFileType(const std::string& type, const std::string& fileName, const std::string& logVersionText)
+{
+    if (!IsSafeFileName(fileName))
+        return false;
+    if (type == "LOG")
+        return LogNameVersion(fileName) == logVersionText;
+    if (HasLogEnding(fileName))
+        return false;
+    if (fileName == "show.json")
+        return type == "SHOW";
+    if (fileName == "show.record")
+        return type == "RECORD";
+    return true;
 }
 
 void ReportRejectedName(std::string_view name)

@@ -107,14 +107,17 @@ LogIndex ReadLogIndex(const Request& request)
         const auto majorVersion = detail::VersionNumber(entry.value("major"));
         const auto minorVersion = detail::VersionNumber(entry.value("minor"));
         const std::string fileName = entry.value("fileName").toString().toStdString();
-        if (!majorVersion || !minorVersion) {
+        const QJsonValue modifiedValue = entry.value("modified");
+        const std::optional<int32_t> modified =
+            modifiedValue.isDouble() ? detail::WholeNumberIn<int32_t>(modifiedValue, INT32_MIN, INT32_MAX) : 0;
+        if (!majorVersion || !minorVersion || !modified) {
             ReportRejectedName(fileName);
             continue;
         }
         IndexEntry log;
         log.info.majorVersion = *majorVersion;
         log.info.minorVersion = *minorVersion;
-        log.info.modified = static_cast<int32_t>(entry.value("modified").toDouble(0));
+        log.info.modified = *modified;
         log.info.key = entry.value("key").toString().toStdString();
         log.info.text = entry.value("text").toString().toStdString();
         log.info.fileName = fileName;

@@ -113,7 +113,8 @@ uint64_t Faults::BytesPerSecond() const
             return value;
     }
     const double value = faults_.value("throttleBytesPerSecond").toDouble(0);
-    return value >= 1 ? static_cast<uint64_t>(value) : 0;
+    // Beyond a petabyte a second the throttle would never wait: out of range means unthrottled.
+    return value >= 1 && value <= 1e15 ? static_cast<uint64_t>(value) : 0;
 }
 
 bool Faults::FailsFile(std::string_view name) const
@@ -151,12 +152,14 @@ std::string ShowIdFor(const std::filesystem::path& serviceFolder, const std::str
 
 std::optional<uint8_t> VersionNumber(const QJsonValue& value)
 {
+    return WholeNumberIn<uint8_t>(value, 0, 255);
+}
+
+std::optional<uint64_t> FileSize(const QJsonValue& value)
+{
     if (!value.isDouble())
-        return std::nullopt;
-    const double number = value.toDouble();
-    if (number < 0 || number > 255 || std::floor(number) != number)
-        return std::nullopt;
-    return static_cast<uint8_t>(number);
+        return 0;
+    return WholeNumberIn<uint64_t>(value, 0, 9007199254740992.0);
 }
 
 std::optional<std::filesystem::path> ResolveInside(const std::string& fileUrl, const std::filesystem::path& folder)

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -61,8 +62,25 @@ private:
 // show id is not a safe name. Throws MalformedServiceFile.
 std::string ShowIdFor(const std::filesystem::path& serviceFolder, const std::string& credential);
 
+// A whole JSON number from `low` to `high` as T (both within T's range); nullopt for anything else,
+// so that nothing out of range is ever cast.
+template <class T>
+std::optional<T> WholeNumberIn(const QJsonValue& value, double low, double high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= low && number <= high) || std::floor(number) != number)
+        return std::nullopt;
+    return static_cast<T>(number);
+}
+
 // A version number of the service: a JSON integer 0..255.
 std::optional<uint8_t> VersionNumber(const QJsonValue& value);
+
+// A file's "size": a JSON integer from 0 to 2^53 (doubles are exact up to there); 0 when the value
+// is no number.
+std::optional<uint64_t> FileSize(const QJsonValue& value);
 
 // The file an address names when it is a file:// URL whose target resolves (links followed)
 // inside `folder`; nullopt otherwise.

@@ -46,10 +46,18 @@ std::string Refusal(const DownloadPlanEntry& entry, const std::filesystem::path&
                     std::optional<std::filesystem::path>& source)
 {
     using namespace vemo::networking;
-    if (!IsSafeFileName(entry.fileName) || (entry.type == "LOG" && !entry.fileName.ends_with(".logdata"))
+    const std::string logVersion = std::to_string(entry.majorVersion) + "." + std::to_string(entry.minorVersion);
+    if (!FitsServiceFileType(entry.type, entry.fileName, logVersion)
         || !IsDirectlyInside(target / entry.fileName, target)) {
         ReportRejectedName(entry.fileName);
         return "The web service sent an unsafe file name";
+    }
+    // A local log may hold edits that were never shared: the download adds logs, never replaces one.
+    std::error_code error;
+    if (entry.type == "LOG" && std::filesystem::symlink_status(target / entry.fileName, error).type()
+                                   != std::filesystem::file_type::not_found) {
+        ReportRejectedName(entry.fileName);
+        return "the show folder already holds this event log";
     }
     source = detail::ResolveInside(entry.sourceUrl, service.folder);
     if (!source)

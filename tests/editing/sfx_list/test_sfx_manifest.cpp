@@ -1,7 +1,10 @@
 #include "editing/sfx_manifest.h"
 
 #include <fonexa/sfx_manifest.h>
+#include <vemo_core/regular_file.h>
 #include <vemo_test/fixture_show.h>
+#include <vemo_test/pipe_watch.h>
+#include <vemo_test/stream_capture.h>
 #include <vemo_test/test_environment.h>
 
 #include <QScopeGuard>
@@ -9,7 +12,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 using namespace vemo::editing;
 
@@ -153,20 +159,47 @@ private slots:
 
     void unreadableFiles_data()
     {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("missing") << false;
-        QTest::newRow("a folder") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal"); // the line on standard error, after the file's path
+        QTest::newRow("missing") << "missing" << "";
+        QTest::newRow("a folder") << "folder" << " is not a regular file";
+        QTest::newRow("a FIFO") << "fifo" << " is not a regular file";
+        QTest::newRow("a link to a device") << "device" << " is not a regular file";
+        QTest::newRow("over 64 MiB") << "large" << " is too large (67108865 bytes; at most 67108864)";
     }
 
     void unreadableFiles()
     {
-        QFETCH(bool, folder);
-        std::filesystem::remove_all(MachineManifest());
-        if (folder)
-            std::filesystem::create_directories(MachineManifest());
-        const auto cleanUp = qScopeGuard([] { std::filesystem::remove_all(MachineManifest()); });
-        QCOMPARE(Outcome(&ReadPrimarySfxEntries), QString("error: Cannot open the manifest file"));
-        QCOMPARE(Outcome(&ReadAmbientSfxEntries), QString("error: Cannot open the manifest file"));
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        const std::filesystem::path file = MachineManifest();
+        std::filesystem::remove_all(file);
+        std::filesystem::create_directories(file.parent_path());
+        if (kind == "folder")
+            std::filesystem::create_directories(file);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(file.c_str(), 0600), 0);
+        if (kind == "device")
+            std::filesystem::create_symlink("/dev/zero", file);
+        if (kind == "large") {
+            WriteRaw("{}");
+            std::filesystem::resize_file(file, vemo::core::kMaxUserFileBytes + 1);
+        }
+        const auto cleanUp = qScopeGuard([file] { std::filesystem::remove_all(file); });
+        QString primary;
+        QString ambient;
+        vemo::testing::CapturedStream errors(std::cerr);
+        const auto watched = vemo::testing::RunWatchingPipes(
+            [&] {
+                primary = Outcome(&ReadPrimarySfxEntries);
+                ambient = Outcome(&ReadAmbientSfxEntries);
+            },
+            file.parent_path());
+        QVERIFY2(!watched.openedPipe, "the manifest was opened as a pipe");
+        QCOMPARE(primary, QString("error: Cannot open the manifest file"));
+        QCOMPARE(ambient, QString("error: Cannot open the manifest file"));
+        const QString line = "Sound-effect manifest refused: " + QString::fromStdString(file.string()) + refusal + "\n";
+        QCOMPARE(QString::fromStdString(errors.text()), refusal.isEmpty() ? QString() : line + line);
     }
 
     void fixtureWriterManifest()

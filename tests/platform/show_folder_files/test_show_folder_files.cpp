@@ -169,6 +169,14 @@ void TestShowFolderFiles::regularFileReader()
     } else {
         QCOMPARE(ifPresent.error, outcome.error);
     }
+
+    bool checked = false;
+    const vemo::testing::PipeWatchOutcome check = vemo::testing::RunWatchingPipes(
+        [&] { checked = vemo::core::CheckRegularFileIfPresent(file, cap); }, folder);
+    QVERIFY(!check.openedPipe);
+    QCOMPARE(check.error, ifPresent.error);
+    QCOMPARE(checked, present.has_value());
+    QVERIFY(Snapshot(folder) == before);
 }
 
 void TestShowFolderFiles::headReaderGivesFirstBytesAndFullSize()

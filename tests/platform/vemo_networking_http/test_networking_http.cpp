@@ -106,6 +106,12 @@ private slots:
         service.AddFile({.type = "LOG", .name = "Show-2.0.txt", .bytes = kLog, .majorVersion = 2, .minorVersion = 0});
         service.AddFile({.type = "LOG", .name = "Show-300.0.logdata", .bytes = kLog, .majorVersion = 300, .minorVersion = 0});
         service.AddFileEntry(QJsonObject{{"type", "LOG"}, {"name", "Show-1.5.logdata"}, {"major", 1.5}, {"minor", 0}});
+        service.AddFile({.type = "LOG", .name = "Show-1.1.logdata", .bytes = kLog, .majorVersion = 2, .minorVersion = 0});
+        service.AddFile({.type = "ART", .name = "Show-1.0.logdata", .bytes = "art"});
+        service.AddFile({.type = "ART", .name = "show.json", .bytes = "art"});
+        service.AddFile({.type = "SCORE", .name = "show.record", .bytes = "score"});
+        for (const double size : {1e30, -1.0, 0.5})
+            service.AddFileEntry(QJsonObject{{"type", "ART"}, {"name", "a.jpg"}, {"size", size}});
         for (const std::string& name : HostileNames())
             service.AddFileEntry(QJsonObject{{"type", "ART"}, {"name", QString::fromStdString(name)}, {"size", 1}});
         CapturedStream errors(std::cerr);
@@ -140,6 +146,9 @@ private slots:
         service.AddLog({.majorVersion = 1, .minorVersion = 1, .fileName = "../Show-1.1.logdata", .bytes = kLog});
         service.AddLog({.majorVersion = 1, .minorVersion = 2, .fileName = "Show-1.2.logdata",
                         .extraFields = QJsonObject{{"major", 256}}});
+        for (const double modified : {1e12, -1e12})
+            service.AddLog({.majorVersion = 1, .minorVersion = 3, .fileName = "Show-1.3.logdata",
+                            .extraFields = QJsonObject{{"modified", modified}}});
         CapturedStream errors(std::cerr);
         auto client = ClientOf(service);
         const auto list = client.GetAvailableLogs();

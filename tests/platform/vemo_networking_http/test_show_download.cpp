@@ -205,6 +205,104 @@ private slots:
         QCOMPARE(std::distance(std::filesystem::directory_iterator(fixture.show), {}), 1);
     }
 
+    void aDownloadNeverReplacesALocalLog_data()
+    {
+        QTest::addColumn<bool>("unchecked");
+        QTest::newRow("names checked by the list") << false;
+        QTest::newRow("names passed by the list") << true;
+    }
+
+    // A log entry under another version's name and an entry of another type under a log name, over a
+    // show folder holding both local logs.
+    void aDownloadNeverReplacesALocalLog()
+    {
+        QFETCH(bool, unchecked);
+        ServiceFixture service;
+        service.UseAsDefault();
+        if (unchecked)
+            service.SetFaults(QJsonObject{{"uncheckedNames", true}});
+        service.AddFile({.type = "RECORD", .name = "show.record", .bytes = kRecord});
+        service.AddFile({.type = "LOG", .name = "TheLanternKeeper-1.1.logdata", .bytes = kLog20, .majorVersion = 2,
+                         .minorVersion = 0});
+        service.AddFile({.type = "ART", .name = "TheLanternKeeper-1.0.logdata", .bytes = "cover art"});
+        const auto show = FreshFolder("show");
+        const std::string log11 =
+            R"({"format": "2.0", "show": "fixture", "version": {"major": 1, "minor": 1}, "songs": {}})";
+        ServiceFixture::WriteBytes(show / "TheLanternKeeper-1.0.logdata", kLog10);
+        ServiceFixture::WriteBytes(show / "TheLanternKeeper-1.1.logdata", log11);
+        NetworkApiInterface client(service.Address());
+        client.SetCredentials(service.credential(), 1);
+        CapturedStream errors(std::cerr);
+        auto plan = client.ValidateDownloadPlan(client.GetDownloadPlan(client.GetAllShowFiles().data.value()), show);
+        Seen seen;
+        vemo_download::PerformShowDownload(service.credential(), seen.Callbacks(), nullptr, "", 1, plan.get());
+        QCOMPARE(ServiceFixture::ReadBytes(show / "TheLanternKeeper-1.0.logdata"), kLog10);
+        QCOMPARE(ServiceFixture::ReadBytes(show / "TheLanternKeeper-1.1.logdata"), log11);
+        QCOMPARE(ServiceFixture::ReadBytes(show / "show.record"), kRecord);
+        QCOMPARE(seen.events.back(), std::string("status Download complete"));
+        for (const std::string name : {"TheLanternKeeper-1.1.logdata", "TheLanternKeeper-1.0.logdata"})
+            QVERIFY(errors.text().find("Rejected unsafe file name from the web service: " + name + "\n")
+                    != std::string::npos);
+    }
+
+    // The downloader's own check, for entries the list passed: each is refused with the rejection line
+    // and its reason, the local file stays as it was, and the next entry is still downloaded.
+    void entriesOutsideTheirTypeAreRefused_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<QString>("reason");
+        const QString unsafe = "The web service sent an unsafe file name";
+        QTest::newRow("log under another version's name") << "LOG" << "Show-1.1.logdata" << 2 << unsafe;
+        QTest::newRow("log under a name without version") << "LOG" << "Show.logdata" << 2 << unsafe;
+        QTest::newRow("art under a log name") << "ART" << "Show-2.0.logdata" << -1 << unsafe;
+        QTest::newRow("art under show.json") << "ART" << "show.json" << -1 << unsafe;
+        QTest::newRow("score under show.record") << "SCORE" << "show.record" << -1 << unsafe;
+        QTest::newRow("show under show.record") << "SHOW" << "show.record" << -1 << unsafe;
+        QTest::newRow("log over a local log that does not open")
+            << "LOG" << "Show-2.0.logdata" << 2 << "the show folder already holds this event log";
+    }
+
+    void entriesOutsideTheirTypeAreRefused()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        QFETCH(int, major);
+        QFETCH(QString, reason);
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.SetFaults(QJsonObject{{"uncheckedNames", true}});
+        service.AddFile({.type = type.toStdString(), .name = name.toStdString(), .bytes = kLog20,
+                         .majorVersion = major, .minorVersion = 0});
+        service.AddFile({.type = "ART", .name = "cover.jpg", .bytes = "cover art"});
+        const auto show = FreshFolder("show");
+        const std::string local = "{ edits never shared";
+        ServiceFixture::WriteBytes(show / name.toStdString(), local);
+        NetworkApiInterface client(service.Address());
+        client.SetCredentials(service.credential(), 1);
+        auto plan = client.ValidateDownloadPlan(client.GetDownloadPlan(client.GetAllShowFiles().data.value()), show);
+        QCOMPARE(plan->entries.size(), std::size_t(2));
+        Seen seen;
+        CapturedStream errors(std::cerr);
+        vemo_download::PerformShowDownload(service.credential(), seen.Callbacks(), nullptr, "", 1, plan.get());
+        QCOMPARE(seen.events.at(2), "error Could not download " + name.toStdString() + ": " + reason.toStdString());
+        QCOMPARE(errors.text(), "Rejected unsafe file name from the web service: " + name.toStdString() + "\n");
+        QCOMPARE(ServiceFixture::ReadBytes(show / name.toStdString()), local);
+        QCOMPARE(ServiceFixture::ReadBytes(show / "cover.jpg"), std::string("cover art"));
+    }
+
+    void anOutOfRangeThrottleLeavesTheDownloadUnthrottled()
+    {
+        Fixture fixture;
+        fixture.service.SetFaults(QJsonObject{{"throttleBytesPerSecond", 1e30}});
+        auto plan = fixture.Plan();
+        Seen seen;
+        vemo_download::PerformShowDownload(fixture.service.credential(), seen.Callbacks(), nullptr, "", 1, plan.get());
+        QCOMPARE(seen.events.back(), std::string("status Download complete"));
+        QCOMPARE(ServiceFixture::ReadBytes(fixture.show / "Show.score"), fixture.score);
+    }
+
     void aCancelMidFileRemovesThePart()
     {
         Fixture fixture;

@@ -24,6 +24,27 @@ bool ReleaseFifos(const std::filesystem::path& folder)
     return hadReader;
 }
 
+FifoReleaser::FifoReleaser(std::filesystem::path folder)
+    : thread_([this, folder = std::move(folder)] {
+        while (!done_) {
+            try {
+                if (ReleaseFifos(folder))
+                    opened_ = true;
+            } catch (const std::filesystem::filesystem_error&) {
+                // The folder changed while it was listed: the next round looks again.
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    })
+{
+}
+
+FifoReleaser::~FifoReleaser()
+{
+    done_ = true;
+    thread_.join();
+}
+
 PipeWatchOutcome RunWatchingPipes(const std::function<void()>& call, const std::filesystem::path& folder)
 {
     using namespace std::chrono_literals;

@@ -36,6 +36,11 @@ std::optional<std::string> ReadRegularFileIfPresent(const std::filesystem::path&
 // the FileReadError's text comes after `errorPrefix` ("Show description cannot be read: ").
 std::optional<std::string> ReadRegularFileWithPrefix(const std::filesystem::path& file, const std::string& errorPrefix);
 
+// For readers that open the file themselves (QSettings, an image loader): checks, without reading it,
+// that what lies under that name is a regular file of at most maxBytes. False when there is nothing
+// under that name; FileReadError as ReadRegularFile.
+bool CheckRegularFileIfPresent(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxUserFileBytes);
+
 // The first bytes of a regular file and its full length, for readers of headers of files that may be
 // larger than the cap (sound files).
 struct FileHead {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,28 @@ std::string EscapeFileName(std::string_view name);
 // Whether `target` would land directly inside `folder`: the weakly canonical parent of the
 // target equals the canonical folder. False when the folder does not exist.
 bool IsDirectlyInside(const std::filesystem::path& target, const std::filesystem::path& folder);
+
+// Event-log files of a show folder are named "<free text>-<version>.logdata" (".logdata" in that
+// case exactly); the version is "major.minor" as cmn::VEMOVersion writes it.
+
+// Whether the name ends in ".logdata": the show folder takes such a file for an event log.
+bool HasLogEnding(std::string_view fileName);
+
+// The version text of a log file name: the text between the last "-" and ".logdata"; nullopt for a
+// name that does not end in ".logdata" or has no "-".
+std::optional<std::string> LogNameVersion(std::string_view fileName);
+
+// Where a log named by the web service for version `versionText` is stored: `showFolder` /
+// `fileName`, or nullopt when the name is unsafe, is not a log file name of that version, or would
+// land anywhere but directly inside the show folder.
+std::optional<std::filesystem::path> CheckServiceLogName(const std::string& fileName, const std::string& versionText,
+                                                         const std::filesystem::path& showFolder);
+
+// Whether an entry of the service's file list may carry this name: a safe name; a "LOG" exactly the
+// log file name of its own version (`logVersionText`, "major.minor"); an entry of any other type
+// no name ending in ".logdata"; "show.json" only the "SHOW" entry and "show.record" only the
+// "RECORD" entry.
+bool FitsServiceFileType(const std::string& type, const std::string& fileName, const std::string& logVersionText);
 
 // The line written on standard error for a name from the service that is not used.
 void ReportRejectedName(std::string_view name);

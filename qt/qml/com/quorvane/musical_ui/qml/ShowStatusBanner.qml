@@ -111,6 +111,8 @@ Item {
             Layout.preferredHeight: 75
             Layout.rightMargin: 10
             fillMode: Image.Stretch
+            // Decoded off the GUI thread: a large or slow picture never holds up the window.
+            asynchronous: true
             // Read at the size it shows at, so that a large picture needs no mipmaps to look smooth.
             sourceSize.width: 75
             sourceSize.height: 75

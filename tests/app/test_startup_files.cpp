@@ -1,0 +1,286 @@
+// Every file the program reads from its data, show and machine folders on the way to its main
+// window (it reads none from the config folder, which is still checked for changes), replaced in
+// turn by a FIFO, a link to /dev/zero and a 100 MB sparse file. The real launcher starts in this
+// process on a copy of a data folder that a first start left, with its web service. Each start ends
+// at the main window, or at the failure that file gives; it never waits on the FIFO (a second
+// thread releases any reader of one, which fails the row); the replaced file stays as it was (or
+// the download repairs it from the service), and no other file changes beyond what a start without
+// the replacement changes. A reader added later joins by one row.
+#include "launcher_rig.h"
+
+#include <vemo_test/pipe_watch.h>
+#include <vemo_test/test_environment.h>
+
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using vemo::testing::kMainTitle;
+using vemo::testing::VisibleWindow;
+
+namespace {
+
+enum class Replacement { Fifo, DeviceLink, Sparse };
+
+// How far a start got: the main window, a window of another title (a dialog), or the text of what
+// the launcher threw.
+struct Outcome {
+    bool mainWindow = false;
+    QStringList dialogs;
+    QString thrown;
+};
+
+// What a start whose show description, show record, store of show records or an event log is
+// replaced may show: the main window (a log that does not open is passed over, and the download
+// repairs a show file the service holds), or a start-up failure that is reported: thrown to the
+// program's crash log, which ends the run, or shown in a dialog. Never a hang or a changed file,
+// which every row checks. The one place that says what such a start shows.
+bool ShowFileStartAccepted(const Outcome& outcome)
+{
+    return outcome.mainWindow || !outcome.thrown.isEmpty() || !outcome.dialogs.isEmpty();
+}
+
+// What a file of the folders looks like: its type, and a regular file's size, time and (when small)
+// bytes, a link's target.
+using Snapshot = std::map<fs::path, std::string>;
+
+std::string Signature(const fs::directory_entry& entry)
+{
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status))
+        return "link " + fs::read_symlink(entry.path()).string();
+    if (fs::is_fifo(status))
+        return "fifo";
+    if (fs::is_directory(status))
+        return "folder";
+    std::ostringstream text;
+    text << "file " << entry.file_size() << " " << entry.last_write_time().time_since_epoch().count();
+    if (entry.file_size() < (1u << 20)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        text << " " << file.rdbuf();
+    }
+    return text.str();
+}
+
+Snapshot Take(const std::vector<fs::path>& folders)
+{
+    Snapshot snapshot;
+    for (const fs::path& folder : folders) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            snapshot[entry.path()] = Signature(entry);
+    }
+    return snapshot;
+}
+
+// The paths whose signature differs between the two snapshots, made relative to `root` when below it.
+std::set<std::string> Changed(const Snapshot& before, const Snapshot& after, const fs::path& root)
+{
+    std::set<fs::path> paths;
+    for (const auto& [path, signature] : before) {
+        const auto found = after.find(path);
+        if (found == after.end() || found->second != signature)
+            paths.insert(path);
+    }
+    for (const auto& [path, signature] : after) {
+        if (!before.contains(path))
+            paths.insert(path);
+    }
+    std::set<std::string> names;
+    for (const fs::path& path : paths)
+        names.insert(path.lexically_relative(root).string());
+    return names;
+}
+
+bool Replace(const fs::path& file, Replacement replacement)
+{
+    fs::remove(file);
+    fs::create_directories(file.parent_path());
+    switch (replacement) {
+    case Replacement::Fifo:
+        return ::mkfifo(file.c_str(), 0600) == 0;
+    case Replacement::DeviceLink:
+        fs::create_symlink("/dev/zero", file);
+        return true;
+    case Replacement::Sparse:
+        std::ofstream(file, std::ios::binary).put('{');
+        fs::resize_file(file, 100'000'000);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStartupFiles : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<vemo::testing::LauncherRig> rig;
+    fs::path settledHome; // the data folder a first start left
+    fs::path machine = vemo::testing::TestRoot() / "machine";
+    fs::path config = vemo::testing::TestRoot() / "config";
+    std::set<std::string> normallyChanged; // by a start with every file in place
+    int copies = 0;
+
+    // The folder a row's file lies in: "data" or "machine".
+    fs::path Root(const QString& folder) const { return folder == "machine" ? machine : rig->dataHome; }
+
+    // Whether the start-up download put the web service's copy of a show file in its place: a repair
+    // the download makes of every show file that differs from the service's, never of a local log.
+    bool RepairedByTheDownload(const fs::path& file) const
+    {
+        const fs::path served = rig->ServiceFolder() / "shows" / vemo::testing::kShowId / "files" / file.filename();
+        if (file.parent_path() != rig->ShowFolder() || file.extension() == ".logdata" || !fs::exists(served)
+            || !fs::is_regular_file(fs::symlink_status(file)))
+            return false;
+        std::ifstream left(file, std::ios::binary);
+        std::ifstream right(served, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(left), {}) == std::string(std::istreambuf_iterator<char>(right), {});
+    }
+
+    // A copy of the settled data folder as the program's data folder.
+    void UseCopyOfSettledHome()
+    {
+        rig->dataHome = vemo::testing::TestRoot() / ("copy" + std::to_string(++copies));
+        fs::copy(settledHome, rig->dataHome, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(rig->dataHome.string()));
+    }
+
+    // Starts the launcher while a second thread releases every reader of a FIFO in `watched`; waits
+    // for the main window (and a little longer, for what the show load reads) or for the start to
+    // fail. What the launcher throws, while it is made or from the event loop, ends the start.
+    Outcome StartWatching(const fs::path& watched, bool& fifoOpened)
+    {
+        vemo::testing::FifoReleaser releaser(watched);
+        Outcome outcome;
+        try {
+            rig->Start();
+            const auto settled = [] {
+                return VisibleWindow(kMainTitle) != nullptr && VisibleWindow("Downloading Show") == nullptr;
+            };
+            static_cast<void>(QTest::qWaitFor(settled, 20000));
+            QTest::qWait(500);
+        } catch (const std::exception& failure) {
+            outcome.thrown = failure.what();
+        }
+        outcome.mainWindow = VisibleWindow(kMainTitle) != nullptr;
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            const QString title = vemo::testing::TitleOf(window);
+            if (window->isVisible() && title != kMainTitle)
+                outcome.dialogs << title;
+        }
+        fifoOpened = releaser.Opened();
+        return outcome;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qunsetenv("VEMO_WEB_BASE");
+        rig = std::make_unique<vemo::testing::LauncherRig>();
+        QVERIFY(rig->StartAndSettle() != nullptr);
+        rig->Stop();
+        settledHome = rig->dataHome;
+
+        UseCopyOfSettledHome();
+        const Snapshot before = Take({rig->dataHome, machine, config});
+        bool fifoOpened = false;
+        const Outcome outcome = StartWatching(rig->dataHome, fifoOpened);
+        QVERIFY(outcome.mainWindow);
+        QCOMPARE(outcome.dialogs, QStringList());
+        rig->Stop();
+        normallyChanged = Changed(before, Take({rig->dataHome, machine, config}), rig->dataHome);
+    }
+
+    void cleanupTestCase() { rig.reset(); }
+
+    void replacedFile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("showFile"); // its failure is the show's failure to open
+        QTest::addColumn<int>("replacement");
+        const struct {
+            const char* folder;
+            const char* file;
+            bool showFile;
+        } files[] = {
+            {"data", "tolbrin/general_settings.vemo", false},
+            {"data", "tolbrin/osc_settings.vemo", false},
+            {"data", "tolbrin/midi_commands.json", false},
+            {"data", "tolbrin/showrecords.json", true},
+            {"data", "tolbrin/shows/the-lantern-keeper/show.json", true},
+            {"data", "tolbrin/shows/the-lantern-keeper/show.record", true},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-2.0.logdata", true},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-1.1.logdata", false},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-1.0.logdata", false},
+            {"data", "tolbrin/shows/the-lantern-keeper/AlbumArtwork.jpg", false},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper.score", false},
+            {"data", "tolbrin/shows/the-lantern-keeper/outputpathdevices.json", false},
+            {"data", "vemo_webservice/credentials.json", false},
+            {"data", "vemo_webservice/shows/the-lantern-keeper/files.json", false},
+            {"machine", "vemo_data/sfx/manifest.json", false},
+        };
+        for (const auto& row : files) {
+            for (const auto& [replacement, name] : {std::pair{Replacement::Fifo, "FIFO"},
+                                                    std::pair{Replacement::DeviceLink, "link to /dev/zero"},
+                                                    std::pair{Replacement::Sparse, "100 MB"}}) {
+                QTest::addRow("%s as %s", row.file, name)
+                    << QString(row.folder) << QString(row.file) << row.showFile << int(replacement);
+            }
+        }
+    }
+
+    void replacedFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        QFETCH(bool, showFile);
+        QFETCH(int, replacement);
+        UseCopyOfSettledHome();
+        const fs::path replaced = Root(folder) / file.toStdString();
+        // The machine folder is shared by every copy: its file comes back after the row.
+        const fs::path kept = replaced.string() + ".kept";
+        if (folder == "machine" && fs::exists(replaced))
+            fs::rename(replaced, kept);
+        const auto restore = qScopeGuard([&] {
+            rig->Stop();
+            if (fs::exists(kept)) {
+                fs::remove(replaced);
+                fs::rename(kept, replaced);
+            }
+        });
+        QVERIFY(Replace(replaced, Replacement(replacement)));
+        const Snapshot before = Take({rig->dataHome, machine, config});
+
+        bool fifoOpened = false;
+        const Outcome outcome = StartWatching(replaced.parent_path(), fifoOpened);
+        QVERIFY2(!fifoOpened, "a reader opened the FIFO");
+        if (showFile) {
+            QVERIFY(ShowFileStartAccepted(outcome));
+        } else {
+            QVERIFY2(outcome.mainWindow, qPrintable(outcome.thrown + outcome.dialogs.join(", ")));
+        }
+        rig->Stop();
+
+        const Snapshot after = Take({rig->dataHome, machine, config});
+        if (!RepairedByTheDownload(replaced))
+            QCOMPARE(QString::fromStdString(after.at(replaced)), QString::fromStdString(before.at(replaced)));
+        for (const std::string& changed : Changed(before, after, rig->dataHome)) {
+            if ((rig->dataHome / changed).lexically_normal() != replaced)
+                QVERIFY2(normallyChanged.contains(changed), changed.c_str());
+        }
+    }
+};
+
+QTEST_MAIN(TestStartupFiles)
+#include "test_startup_files.moc"
