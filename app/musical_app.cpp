@@ -1,7 +1,6 @@
 #include "app/musical_app.h"
 
 #include "app/console_switch.h"
-#include "app/graphics_warm_up.h"
 #include "app/player_factory.h"
 
 #include <fonexa/sfx_player.h>
@@ -121,7 +120,6 @@ void MusicalApp::Run(char** argv, std::unique_ptr<PlayerFactory> factory)
     application = std::make_unique<GuardedApplication>(argumentCount, argv, crashLog);
     ConnectAccessibility();
     vemo::core::RegisterQtMetaTypes();
-    GraphicsWarmUp warmUp;
 
     engine = std::make_unique<QQmlApplicationEngine>();
     QObject::connect(engine.get(), &QQmlEngine::quit, engine.get(), &QCoreApplication::quit, Qt::DirectConnection);
