@@ -13,6 +13,7 @@
 
 #include <vemo_core/events.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -131,8 +132,14 @@ int main(int argc, char** argv)
 
     vemo::qt::MarkerListController markers(markerView, editModel.get());
     vemo::qt::EventListController events(eventView, editModel.get(), false);
+    // The first refresh after start, before the JavaScript engine has seen the lists' code run.
+    QElapsedTimer firstTimer;
+    firstTimer.start();
     markers.Refresh();
     events.Refresh();
+    QMetaObject::invokeMethod(markerList, "forceLayout");
+    QMetaObject::invokeMethod(eventList, "forceLayout");
+    const double first = firstTimer.nsecsElapsed() / 1000.0;
     window.grabWindow();
     const int markerRows = VisibleRows(markerList);
     const int eventRows = VisibleRows(eventList);
@@ -158,6 +165,7 @@ int main(int argc, char** argv)
     bench::Print("marker list refresh to visible rows", markerOnly);
     bench::Print("event list refresh to visible rows", eventOnly);
     bench::Print("both lists refresh to visible rows", both);
+    std::printf("%-44s once   %10.1f us\n", "first refresh after start", first);
     std::printf("\nGoal (median ratio):\n");
     std::printf("  both lists / 4 ms          %6.2f (goal <= 1.0, %.1f us)\n", both.median / kGoalMicros,
                 both.median);
