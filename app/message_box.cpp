@@ -1,7 +1,5 @@
 #include "app/message_box.h"
 
-#include "app/graphics_warm_up.h"
-
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QUrl>
@@ -10,7 +8,6 @@ namespace vemo::qt {
 
 QPointer<QQuickView> OpenMessageBox(const std::string& report)
 {
-    GraphicsWarmUp::WaitForWindows();
     auto* view = new QQuickView();
     view->engine()->addImportPath("qrc:/qt/qml");
     view->setSource(QUrl("qrc:/qt/qml/com/quorvane/vemo_ui/qml/MessageBox.qml"));

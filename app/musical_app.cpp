@@ -1,7 +1,6 @@
 #include "app/musical_app.h"
 
 #include "app/console_switch.h"
-#include "app/graphics_warm_up.h"
 #include "app/player_factory.h"
 
 #include <fonexa/sfx_player.h>
@@ -68,16 +67,6 @@ void LimitImageAtlas()
     qputenv("QSG_ATLAS_HEIGHT", "256");
 }
 
-// The JavaScript engine compiles a function to machine code from its third call. The main window's
-// bindings and handlers run a few times each while it is made, so that compiling them costs the
-// start-up more than it gives back; functions that stay busy are still compiled, later. A threshold
-// given in the environment stays.
-void DeferJavaScriptCompilation()
-{
-    if (!qEnvironmentVariableIsSet("QV4_JIT_CALL_THRESHOLD"))
-        qputenv("QV4_JIT_CALL_THRESHOLD", "1000");
-}
-
 // The accessibility bridge connects to the session bus when the first item of a window changes
 // size. Where no bus is running, the D-Bus library launches one by forking the process, and a fork
 // costs in proportion to the process's size: connect now, while the process is small, rather than
@@ -117,11 +106,9 @@ void MusicalApp::Run(char** argv, std::unique_ptr<PlayerFactory> factory)
     QQuickStyle::setStyle("Basic");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     LimitImageAtlas();
-    DeferJavaScriptCompilation();
     application = std::make_unique<GuardedApplication>(argumentCount, argv, crashLog);
     ConnectAccessibility();
     vemo::core::RegisterQtMetaTypes();
-    GraphicsWarmUp warmUp;
 
     engine = std::make_unique<QQmlApplicationEngine>();
     QObject::connect(engine.get(), &QQmlEngine::quit, engine.get(), &QCoreApplication::quit, Qt::DirectConnection);

@@ -1,7 +1,5 @@
 #include "app/qml_controller.h"
 
-#include "app/graphics_warm_up.h"
-
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -75,7 +73,6 @@ void QmlController::CreateRoot(const QUrl& url, QObject* parent, bool ownsRoot, 
         PrintComponentErrors(component);
         return;
     }
-    GraphicsWarmUp::WaitForWindows();
     QObject* created = component.beginCreate(engine->rootContext());
     if (created == nullptr) {
         PrintCreationFailure(url, component);
@@ -89,9 +86,6 @@ void QmlController::CreateRoot(const QUrl& url, QObject* parent, bool ownsRoot, 
         Adopt(*created, *parent);
     }
     component.completeCreate();
-    if (auto* window = qobject_cast<QQuickWindow*>(created)) {
-        GraphicsWarmUp::EquipWindow(*window);
-    }
 }
 
 QmlController::~QmlController()

@@ -13,6 +13,7 @@
 
 #include <vemo_core/events.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -131,9 +132,14 @@ int main(int argc, char** argv)
 
     vemo::qt::MarkerListController markers(markerView, editModel.get());
     vemo::qt::EventListController events(eventView, editModel.get(), false);
+    // The first refresh after start, before the JavaScript engine has seen the lists' code run, with
+    // the first frame, which lays the views out and makes their rows.
+    QElapsedTimer firstTimer;
+    firstTimer.start();
     markers.Refresh();
     events.Refresh();
     window.grabWindow();
+    const double first = firstTimer.nsecsElapsed() / 1000.0;
     const int markerRows = VisibleRows(markerList);
     const int eventRows = VisibleRows(eventList);
     std::printf("Song: %d bars, %d marker rows (%d visible), %d event rows (%d visible)\n\n", kBars,
@@ -158,6 +164,7 @@ int main(int argc, char** argv)
     bench::Print("marker list refresh to visible rows", markerOnly);
     bench::Print("event list refresh to visible rows", eventOnly);
     bench::Print("both lists refresh to visible rows", both);
+    std::printf("%-44s once   %10.1f us\n", "first refresh after start, with its frame", first);
     std::printf("\nGoal (median ratio):\n");
     std::printf("  both lists / 4 ms          %6.2f (goal <= 1.0, %.1f us)\n", both.median / kGoalMicros,
                 both.median);

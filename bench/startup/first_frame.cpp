@@ -1,7 +1,9 @@
 // Linked into both programs the start-up benchmark starts: when the first window whose title begins
-// with FIRST_FRAME_TITLE has swapped its first frame, it prints "first-frame <ns> <kB>" (the monotonic
-// clock's time and the process's resident set, VmRSS, at that moment) on standard output and ends the
-// run.
+// with FIRST_FRAME_TITLE has swapped its first frame, it prints "first-frame <ns> <kB> <bytes>" on
+// standard output: the monotonic clock's time, the process's resident set (VmRSS) and how much had been
+// written on standard error (when that is a file; -1 otherwise) at that moment. Then, on the GUI
+// thread, "other-window <title>" (or its type, when it has no title) for each other visible top-level
+// window (a dialog open at the first frame), and it ends the run.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,17 +37,26 @@ long long ResidentKilobytes()
     return -1;
 }
 
+long long StandardErrorBytes()
+{
+    struct stat status {};
+    if (fstat(2, &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return static_cast<long long>(status.st_size);
+}
+
 // Watches the windows' expose events and hooks the first matching window's frameSwapped, which the
 // render thread emits.
 class FirstFrameReporter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && !hooked) {
-            auto* window = qobject_cast<QQuickWindow*>(watched);
-            if (window != nullptr && window->title().startsWith(FIRST_FRAME_TITLE)) {
-                hooked = true;
-                connect(window, &QQuickWindow::frameSwapped, this, &FirstFrameReporter::Report, Qt::DirectConnection);
+        if (event->type() == QEvent::Expose && window == nullptr) {
+            auto* exposed = qobject_cast<QQuickWindow*>(watched);
+            if (exposed != nullptr && exposed->title().startsWith(FIRST_FRAME_TITLE)) {
+                window = exposed;
+                connect(exposed, &QQuickWindow::frameSwapped, this, &FirstFrameReporter::Report,
+                        Qt::DirectConnection);
             }
         }
         return false;
@@ -55,11 +68,24 @@ private:
         if (reported.test_and_set())
             return;
         const long long at = MonotonicNanoseconds();
-        std::cout << "first-frame " << at << " " << ResidentKilobytes() << std::endl;
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        const long long errorBytes = StandardErrorBytes();
+        std::cout << "first-frame " << at << " " << ResidentKilobytes() << " " << errorBytes << std::endl;
+        QMetaObject::invokeMethod(this, &FirstFrameReporter::ReportOtherWindows, Qt::QueuedConnection);
     }
 
-    bool hooked = false;
+    void ReportOtherWindows()
+    {
+        for (QWindow* other : QGuiApplication::topLevelWindows()) {
+            if (other != window && other->isVisible()) {
+                const QString title = other->title();
+                std::cout << "other-window " << (title.isEmpty() ? other->metaObject()->className() : title.toStdString())
+                          << std::endl;
+            }
+        }
+        QCoreApplication::exit(0);
+    }
+
+    QQuickWindow* window = nullptr;
     std::atomic_flag reported = ATOMIC_FLAG_INIT;
 };
 

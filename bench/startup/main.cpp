@@ -1,7 +1,10 @@
 // Times the program's start-up: from the start of the process to the main window's first frame, and
 // the resident set (VmRSS) at that frame, against a bare Qt Quick program with one 1366 x 768
 // ApplicationWindow in the Basic style. The program starts on the demo show with its files up to date
-// (no download). 10 alternating runs of each; medians and ratios printed (goal at most 1.5 for both).
+// (no download) and an OSC listen port of its own; both programs get private data, config and runtime
+// folders. Only a clean start counts: a run fails when anything was written on standard error before
+// its first frame, or when another window (a dialog) was open then. 10 alternating runs of each;
+// medians, ratios and goals printed (time at most 1.5, memory at most 1.45 times the bare program).
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
@@ -10,9 +13,14 @@
 #include <vemo_networking_http/network_api.h>
 #include <vemo_networking_http/show_download.h>
 
+#include <osc/osc_settings.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +35,8 @@ namespace {
 
 constexpr int kRounds = 10;
 constexpr int kProductType = 1;
-constexpr double kGoal = 1.5;
+constexpr double kTimeGoal = 1.5;
+constexpr double kMemoryGoal = 1.45;
 
 long long MonotonicNanoseconds()
 {
@@ -60,25 +69,59 @@ bool PrepareUpToDateDemo(const std::filesystem::path& dataDirectory)
     return client.ValidateDownloadPlan(client.GetDownloadPlan(*files.data), store.CurrentShowFolder())->empty();
 }
 
-std::optional<Sample> Run(const char* program)
+// Gives the program's OSC server a UDP port that was free a moment ago, so that no other process
+// holding the default port makes it report an error at start.
+void WriteOwnOscPort(const std::filesystem::path& dataDirectory)
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    vemo::osc::OscSettings(true, probe.localPort()).Save((dataDirectory / "osc_settings.vemo").string());
+}
+
+// Runs one program to its first frame. Its standard error goes to `errorFile`, of which the program
+// reports how much was written before that frame.
+std::optional<Sample> Run(const char* program, const QString& errorFile)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(errorFile);
     const long long started = MonotonicNanoseconds();
     process.start(program, {});
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s did not end normally:\n%s\n", program, process.readAllStandardError().constData());
+    const bool ended = process.waitForFinished(60000);
+    QFile errors(errorFile);
+    const QByteArray errorText = errors.open(QIODevice::ReadOnly) ? errors.readAll() : QByteArray();
+    if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s did not end normally:\n%s\n", program, errorText.constData());
         process.kill();
         process.waitForFinished();
         return std::nullopt;
     }
+    std::optional<Sample> sample;
+    long long errorBytes = -1;
+    QList<QByteArray> otherWindows;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 3 && fields[0] == "first-frame")
-            return Sample{(fields[1].toLongLong() - started) / 1e6, fields[2].toLongLong() / 1024.0};
+        if (fields.size() == 4 && fields[0] == "first-frame") {
+            sample = Sample{(fields[1].toLongLong() - started) / 1e6, fields[2].toLongLong() / 1024.0};
+            errorBytes = fields[3].toLongLong();
+        } else if (line.startsWith("other-window ")) {
+            otherWindows.append(line.mid(13));
+        }
     }
-    std::fprintf(stderr, "%s reported no first frame\n", program);
-    return std::nullopt;
+    if (!sample) {
+        std::fprintf(stderr, "%s reported no first frame\n", program);
+        return std::nullopt;
+    }
+    if (errorBytes != 0) {
+        std::fprintf(stderr, "%s wrote on standard error before its first frame:\n%s\n", program,
+                     errorText.left(errorBytes < 0 ? errorText.size() : errorBytes).constData());
+        return std::nullopt;
+    }
+    if (!otherWindows.isEmpty()) {
+        std::fprintf(stderr, "%s had another window open at its first frame: \"%s\"\n", program,
+                     otherWindows.join("\", \"").constData());
+        return std::nullopt;
+    }
+    return sample;
 }
 
 // The first three fields of /proc/loadavg: times on a busy machine are longer and vary more.
@@ -105,6 +148,11 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", root.filePath("data").toUtf8());
     qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
     qputenv("XDG_DATA_DIRS", (root.filePath("machine") + ":/usr/share").toUtf8());
+    // Qt warns on standard error when the runtime folder is missing, or open to others.
+    const QString runtime = root.filePath("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     qunsetenv("VEMO_NO_DEMO");
     qunsetenv("VEMO_WEB_BASE");
     qunsetenv("VEMO_WEB_THROTTLE_BPS");
@@ -112,17 +160,20 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
 
-    if (!PrepareUpToDateDemo(std::filesystem::path(root.filePath("data").toStdString()) / "tolbrin")) {
+    const std::filesystem::path dataDirectory = std::filesystem::path(root.filePath("data").toStdString()) / "tolbrin";
+    if (!PrepareUpToDateDemo(dataDirectory)) {
         std::fprintf(stderr, "The demo show could not be brought up to date\n");
         return 1;
     }
+    WriteOwnOscPort(dataDirectory);
+    const QString errorFile = root.filePath("stderr.txt");
 
     std::vector<double> programTimes, programMemory, bareTimes, bareMemory;
     for (int round = 0; round < kRounds; ++round) {
         const bool programFirst = round % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool program = (turn == 0) == programFirst;
-            const std::optional<Sample> sample = Run(program ? TOLBRIN_STARTUP : BARE_STARTUP);
+            const std::optional<Sample> sample = Run(program ? TOLBRIN_STARTUP : BARE_STARTUP, errorFile);
             if (!sample)
                 return 1;
             (program ? programTimes : bareTimes).push_back(sample->milliseconds);
@@ -132,10 +183,10 @@ int main(int argc, char** argv)
 
     const double timeRatio = Median(programTimes) / Median(bareTimes);
     const double memoryRatio = Median(programMemory) / Median(bareMemory);
-    std::printf("first frame: program %.1f ms, bare Qt Quick %.1f ms, ratio %.2f (goal %.1f)\n",
-                Median(programTimes), Median(bareTimes), timeRatio, kGoal);
-    std::printf("VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB, ratio %.2f (goal %.1f)\n",
-                Median(programMemory), Median(bareMemory), memoryRatio, kGoal);
+    std::printf("first frame: program %.1f ms, bare Qt Quick %.1f ms, ratio %.2f (goal at most %.2f)\n",
+                Median(programTimes), Median(bareTimes), timeRatio, kTimeGoal);
+    std::printf("VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB, ratio %.2f (goal at most %.2f)\n",
+                Median(programMemory), Median(bareMemory), memoryRatio, kMemoryGoal);
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
     return 0;
 }

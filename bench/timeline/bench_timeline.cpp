@@ -14,6 +14,7 @@
 
 #include <vemo_core/events.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -98,7 +99,10 @@ int main(int argc, char** argv)
     Permissions permissions{true, false};
     vemo::qt::TimelineController timeline(&qml, document.get(), engine, showManager, editModel, true, permissions, true,
                                           true);
+    QElapsedTimer firstTimer;
+    firstTimer.start();
     timeline.LoadSong("1");
+    const double firstLoad = firstTimer.nsecsElapsed() / 1000.0;
     bench::DeliverDeferredDeletes();
     const std::size_t items = ItemCount(timeline);
     std::printf("Song: %d bars, %zu items (%zu ruler lines)\n\n", kBars, items, timeline.Ruler().Lines().size());
@@ -154,6 +158,7 @@ int main(int argc, char** argv)
     qDeleteAll(plain);
 
     bench::Print("full rebuild (LoadSong)", load);
+    std::printf("%-44s once   %10.1f us\n", "  the first after start", firstLoad);
     bench::Print("  deferred deletion of the old items", deletion);
     bench::Print("  one rendered frame", frame);
     bench::Print("edit refresh (ClearItems, Refresh)", refresh);

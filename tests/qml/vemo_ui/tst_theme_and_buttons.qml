@@ -29,6 +29,17 @@ Item {
     }
 
     Component {
+        id: highlightHolder
+        Rectangle {
+            property alias highlight: highlight
+            width: 10
+            height: 10
+            color: "black"
+            FocusHighlight { id: highlight; anchors.fill: parent; visible: false }
+        }
+    }
+
+    Component {
         id: bubbleBar
         BubbleButtonBar {
             BubbleButton {}
@@ -241,6 +252,21 @@ Item {
             compare(frame.height, bar.height - data.pad + 2)
             compare(findChild(bar, "shadow").horizontalOffset, 2)
             compare(findChild(bar, "shadow").z, -5)
+        }
+
+        // The fill over black: the theme's intense selection colour at 70 %.
+        function test_focus_highlight_fill() {
+            const holder = createTemporaryObject(highlightHolder, host)
+            const centre = () => { waitForRendering(holder); return grabImage(holder).pixel(5, 5) }
+            compare(Helpers.colorText(centre()), Helpers.colorText("black"), "hidden: nothing drawn")
+            holder.highlight.visible = true
+            const shown = centre()
+            const fill = theme.default_selected_color_intense
+            fuzzyCompare(shown.r, 0.7 * fill.r, 0.02, "red")
+            fuzzyCompare(shown.g, 0.7 * fill.g, 0.02, "green")
+            fuzzyCompare(shown.b, 0.7 * fill.b, 0.02, "blue")
+            holder.highlight.visible = false
+            compare(Helpers.colorText(centre()), Helpers.colorText("black"), "hidden again")
         }
 
         function test_tab_focus_and_return() {

@@ -2,8 +2,9 @@ import QtQuick
 import com.quorvane.vemo_ui
 
 // Raised edge: light on the left and top, dark on the right and (just below) the bottom.
-// The colours follow the parent's `color`; a parent without one gives transparent lines.
-Item {
+// The colours follow the parent's `color`; a parent without one gives transparent lines. The bevel
+// fills itself with `bgcolor` only while `bgvisible` is set.
+Rectangle {
     id: bevel
 
     property int bevel_width: 1
@@ -12,22 +13,18 @@ Item {
     property bool hide_left: false
     property bool hide_top: false
     property bool hide_bottom: false
-    property alias bgcolor: background.color
-    property alias bgvisible: background.visible
+    property color bgcolor: "white"
+    property bool bgvisible: false
 
     function parentColorOr(factor) {
         return parent && parent.color !== undefined ? Qt.lighter(parent.color, factor) : "transparent"
     }
 
     anchors.fill: parent
+    color: bgvisible ? bgcolor : "transparent"
 
     VemoTheme { id: theme }
 
-    Rectangle {
-        id: background
-        anchors.fill: parent
-        visible: false
-    }
     Rectangle {
         objectName: "rightLine"
         x: bevel.width - theme.bevel_width
