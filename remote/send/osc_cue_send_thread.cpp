@@ -53,8 +53,10 @@ void OscCueSendThread::Run()
             wake_.wait(lock);
             continue;
         }
-        if (Clock::now() < cues_.front().due) {
-            wake_.wait_until(lock, cues_.front().due);
+        // A copy: the queue may grow, and move its cues, while the thread waits.
+        const Clock::time_point due = cues_.front().due;
+        if (Clock::now() < due) {
+            wake_.wait_until(lock, due);
             continue;
         }
         std::pop_heap(cues_.begin(), cues_.end(), LeavesLater);
