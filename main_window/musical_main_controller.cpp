@@ -109,6 +109,12 @@ void MusicalMainController::StopEngineForRelease() noexcept
 void MusicalMainController::ConstructInOrder()
 {
     RegisterNotifications();
+    // Read before the show loads: its cue sender takes its default port from them. The show load
+    // sets the OSC switch to the product's flag; the switch read here holds from the start.
+    const bool settingsFileExists = std::filesystem::exists(oscSettingsPath());
+    if (settingsFileExists)
+        oscSettings.Load(oscSettingsPath());
+    const bool oscSwitchedOn = oscSettings.oscEnabled;
     LoadCurrentShow();
     aboutController = std::make_unique<AboutWindowController>(
         RootItem("aboutWindow"), engine, factory->Version(), factory->logoUrl,
@@ -118,8 +124,8 @@ void MusicalMainController::ConstructInOrder()
                                                                 RootItem("menu"), engine, factory->oscEnabled);
     wiringEnabled.store(true);
     connectSignals();
-    if (std::filesystem::exists(oscSettingsPath()))
-        oscSettings.Load(oscSettingsPath());
+    if (settingsFileExists)
+        oscSettings.oscEnabled = oscSwitchedOn;
     restartOscServer();
     SetPermissions(permissions);
     SetRootProperty("oscEnable", factory->oscEnabled);

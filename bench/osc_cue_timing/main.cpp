@@ -1,11 +1,17 @@
-// bench_osc_cue_timing [seconds]: the cue sender under a show's load on 127.0.0.1.
+// bench_osc_cue_timing [seconds]: the cue sender under a show's load on 127.0.0.1, on a quiet and then a
+// busy machine, beside a plain thread that sends the same load pattern.
 //
-// A thread standing in for the engine calls ExecuteEvent every 20 ms with 0 to 4 cues (delays 0 to
-// 20 ms); another plays the program's flush of held cues (4, 8 or 16 cues, delay 0) every few
-// seconds. The player is the simulated engine on the demo show, set playing, with NETWORK0 pointed
-// at a receiver that stamps each sequence-numbered arrival on the same steady clock.
-// error = arrival - (call + delay). Cues sent while at most 8 were pending are reported apart from
-// the rest, beside a plain socket's loopback latency.
+// The load pattern: every 20 ms, 0 to 4 cues with delays of 0 to 20 ms (the engine reaching cues), and
+// every 2 to 4 s a flush of 4, 8 or 16 held cues with delay 0 (the program's Play from stop).
+// - Sender: a thread standing in for the engine and one standing in for the GUI's flush call
+//   ExecuteEvent at the pattern's times. The player is the simulated engine on the demo show, set
+//   playing, with NETWORK0 pointed at the receiver. Due time = call + delay.
+// - Reference: one plain thread sleeps on the steady clock until each due time of the same pattern
+//   (planned call + delay, in due order) and sends a datagram with sendto. Due time = planned due.
+// For the second half of the run, one busy thread per core this process may use spins at normal
+// priority inside this process. A receiver thread stamps every sequence-numbered arrival on the same
+// steady clock: error = arrival - due. A cue counts as sent with at most 8 pending when at its call at
+// most 8 cues of its side (itself included) had been called and had not yet arrived.
 #include "send/vemo_player_osc_callback.h"
 
 #include <vemo_core/show_record.h>
@@ -18,19 +24,21 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -38,16 +46,52 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kMaxPending = 8;
+constexpr int kReferenceBase = 1 << 24; // sequence numbers of the reference's datagrams start here
+constexpr double kGoalUs = 1000.0;
 
 double Microseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::micro>(duration).count();
 }
 
+// One cue of the load pattern: when it is called, from the start of the run, and its delay.
+struct Planned {
+    Clock::duration call;
+    unsigned delayMs = 0;
+    bool flush = false;
+};
+
+std::vector<Planned> LoadPattern(int seconds)
+{
+    std::vector<Planned> pattern;
+    const Clock::duration length = std::chrono::seconds(seconds);
+    std::mt19937 engine(1);
+    for (Clock::duration tick{}; tick < length; tick += std::chrono::milliseconds(20)) {
+        const int cues = std::uniform_int_distribution(0, 4)(engine);
+        for (int i = 0; i < cues; ++i) {
+            pattern.push_back({tick, static_cast<unsigned>(std::uniform_int_distribution(0, 20)(engine)), false});
+        }
+    }
+    std::mt19937 flushes(2);
+    const int sizes[] = {4, 8, 16};
+    Clock::duration at{};
+    for (int round = 0;; ++round) {
+        at += std::chrono::milliseconds(std::uniform_int_distribution(2000, 4000)(flushes));
+        if (at >= length) {
+            break;
+        }
+        for (int i = 0; i < sizes[round % 3]; ++i) {
+            pattern.push_back({at, 0, true});
+        }
+    }
+    std::stable_sort(pattern.begin(), pattern.end(), [](const Planned& a, const Planned& b) { return a.call < b.call; });
+    return pattern;
+}
+
 // A blocking UDP socket on 127.0.0.1 that stamps every datagram when it arrives.
 class Receiver {
 public:
-    explicit Receiver(std::function<void(int)> arrived) : arrived_(std::move(arrived))
+    Receiver()
     {
         socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
@@ -92,14 +136,11 @@ private:
             }
             std::uint32_t sequence = 0;
             std::memcpy(&sequence, buffer + size - 4, 4);
-            const int number = static_cast<int>(ntohl(sequence));
-            arrived_(number);
             std::lock_guard lock(mutex_);
-            arrivals_.emplace(number, now);
+            arrivals_.emplace(static_cast<int>(ntohl(sequence)), now);
         }
     }
 
-    std::function<void(int)> arrived_;
     int socket_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> running_ = true;
@@ -108,28 +149,20 @@ private:
     std::map<int, Clock::time_point> arrivals_;
 };
 
+// One cue as it went: when it was called and when it was due.
 struct Sent {
+    Clock::time_point call;
     Clock::time_point due;
-    bool crowded = false;
 };
 
-// The cues started so far, each with the time it is due and whether more than 8 were pending (started
-// and not yet arrived) when it started.
+// The cues of one side, by sequence number.
 class Ledger {
 public:
-    int Start(Clock::time_point call, unsigned delayMs)
+    int Add(Clock::time_point call, Clock::time_point due)
     {
         std::lock_guard lock(mutex_);
-        const int sequence = static_cast<int>(sent_.size());
-        outstanding_.insert(sequence);
-        sent_.push_back({call + std::chrono::milliseconds(delayMs), outstanding_.size() > kMaxPending});
-        return sequence;
-    }
-
-    void Arrived(int sequence)
-    {
-        std::lock_guard lock(mutex_);
-        outstanding_.erase(sequence);
+        sent_.push_back({call, due});
+        return static_cast<int>(sent_.size()) - 1;
     }
 
     std::vector<Sent> All()
@@ -141,48 +174,146 @@ public:
 private:
     std::mutex mutex_;
     std::vector<Sent> sent_;
-    std::set<int> outstanding_;
 };
 
-void Report(const char* name, std::vector<double> errors, std::size_t lost)
+// `count` threads that spin until told to stop, at normal priority.
+class BusyThreads {
+public:
+    void Start(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+
+    void Stop()
+    {
+        stop_ = true;
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+        threads_.clear();
+    }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+int CoresOfThisProcess()
 {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) {
+        return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return CPU_COUNT(&set);
+}
+
+struct Figures {
+    std::size_t cues = 0;
+    double p50 = 0.0;
+    double p99 = 0.0;
+    double max = 0.0;
+    std::size_t lost = 0;
+};
+
+Figures Summarise(std::vector<double> errors, std::size_t lost)
+{
+    Figures figures;
+    figures.lost = lost;
+    figures.cues = errors.size();
     if (errors.empty()) {
-        std::printf("%-28s no cues, %zu lost\n", name, lost);
-        return;
+        return figures;
     }
     std::sort(errors.begin(), errors.end());
     const auto at = [&errors](double fraction) {
         return errors[std::min(errors.size() - 1, static_cast<std::size_t>(fraction * errors.size()))];
     };
-    std::printf("%-28s %7zu cues  median %8.1f us  p99 %8.1f us  max %8.1f us  lost %zu\n", name, errors.size(),
-                at(0.5), at(0.99), errors.back(), lost);
+    figures.p50 = at(0.5);
+    figures.p99 = at(0.99);
+    figures.max = errors.back();
+    return figures;
 }
 
-// The loopback latency of a plain socket: send, receive, stamp.
-void ReportLoopback(std::uint16_t port, Receiver& receiver, int& sequence)
+struct HalfFigures {
+    Figures calm;    // at most 8 pending
+    Figures crowded; // more than 8 pending
+};
+
+// The figures of one side in each half (due before `middle`, and from it on).
+std::array<HalfFigures, 2> Evaluate(const std::vector<Sent>& sent, int firstSequence,
+                                    const std::map<int, Clock::time_point>& arrivals, Clock::time_point middle)
 {
+    std::vector<std::optional<Clock::time_point>> arrived(sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const auto found = arrivals.find(firstSequence + static_cast<int>(i));
+        if (found != arrivals.end()) {
+            arrived[i] = found->second;
+        }
+    }
+    std::array<std::vector<double>, 4> errors; // half * 2 + crowded
+    std::array<std::size_t, 4> lost{};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        int pending = 0;
+        for (std::size_t j = 0; j < sent.size(); ++j) {
+            if (sent[j].call <= sent[i].call && (!arrived[j] || *arrived[j] > sent[i].call)) {
+                ++pending;
+            }
+        }
+        const std::size_t slot = (sent[i].due < middle ? 0 : 2) + (pending > kMaxPending ? 1 : 0);
+        if (arrived[i]) {
+            errors[slot].push_back(Microseconds(*arrived[i] - sent[i].due));
+        } else {
+            ++lost[slot];
+        }
+    }
+    std::array<HalfFigures, 2> halves;
+    for (int half = 0; half < 2; ++half) {
+        halves[half].calm = Summarise(errors[half * 2], lost[half * 2]);
+        halves[half].crowded = Summarise(errors[half * 2 + 1], lost[half * 2 + 1]);
+    }
+    return halves;
+}
+
+void PrintLine(const char* half, const char* side, const char* pending, const Figures& figures)
+{
+    std::printf("%-6s %-10s %-6s %6zu %9.1f %9.1f %9.1f %5zu\n", half, side, pending, figures.cues, figures.p50,
+                figures.p99, figures.max, figures.lost);
+}
+
+// Sends the pattern's cues from one plain thread at their due times, each a datagram "/bench/ref i".
+void RunReference(const std::vector<Planned>& pattern, Clock::time_point start, std::uint16_t port, Ledger& ledger)
+{
+    std::vector<Clock::time_point> dues;
+    for (const Planned& cue : pattern) {
+        dues.push_back(start + cue.call + std::chrono::milliseconds(cue.delayMs));
+    }
+    std::vector<std::size_t> order(pattern.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&dues](std::size_t a, std::size_t b) { return dues[a] < dues[b]; });
+    std::vector<int> sequences(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        sequences[i] = kReferenceBase + ledger.Add(start + pattern[i].call, dues[i]);
+    }
     const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
-    std::map<int, Clock::time_point> sentAt;
-    for (int i = 0; i < 1000; ++i) {
-        const std::uint32_t wire = htonl(static_cast<std::uint32_t>(sequence));
-        sentAt[sequence++] = Clock::now();
-        ::sendto(socket, &wire, 4, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    char datagram[20] = "/bench/ref\0\0,i\0";
+    for (const std::size_t i : order) {
+        std::this_thread::sleep_until(dues[i]);
+        const std::uint32_t wire = htonl(static_cast<std::uint32_t>(sequences[i]));
+        std::memcpy(datagram + 16, &wire, 4);
+        ::sendto(socket, datagram, sizeof datagram, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     ::close(socket);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto arrivals = receiver.Arrivals();
-    std::vector<double> latencies;
-    std::size_t lost = 0;
-    for (const auto& [number, time] : sentAt) {
-        const auto found = arrivals.find(number);
-        found == arrivals.end() ? ++lost : (latencies.push_back(Microseconds(found->second - time)), 0);
-    }
-    Report("plain socket loopback", latencies, lost);
 }
 
 } // namespace
@@ -191,15 +322,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     vemo::core::RegisterQtMetaTypes();
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 60;
+    const int cores = CoresOfThisProcess();
+    utsname system{};
+    ::uname(&system);
 
     QTemporaryDir root;
     const std::filesystem::path data = root.filePath("data").toStdString();
     vemo::demo::InstallIfNoCurrentShow(data);
     const std::filesystem::path show = vemo::core::ShowRecordStore(data).CurrentShowFolder();
 
-    Ledger ledger;
-    Receiver receiver([&ledger](int sequence) { ledger.Arrived(sequence); });
+    Receiver receiver;
     vemo::AudioInterface::Options options;
     options.clock = vemo::AudioInterface::Options::Clock::Manual;
     auto engine = std::make_shared<vemo::AudioInterface>(show.string(), data.string(), false, nullptr, options);
@@ -211,62 +344,63 @@ int main(int argc, char** argv)
 
     auto sender = std::make_unique<vemo::VemoPlayerOscCallback>(receiver.Port());
     sender->SetPlayer(engine);
+    Ledger senderLedger;
+    Ledger referenceLedger;
     const auto send = [&](unsigned delayMs) {
         const Clock::time_point call = Clock::now();
-        const int sequence = ledger.Start(call, delayMs);
+        const int sequence = senderLedger.Add(call, call + std::chrono::milliseconds(delayMs));
         sender->ExecuteEvent(CL::Osc(0, "OSC1", CL::OscProperties("/bench/cue " + std::to_string(sequence), "NETWORK0")),
                              delayMs);
     };
 
-    std::printf("Sending cues for %d s (about 100 a second, flushes of 4, 8 or 16 held cues)...\n", seconds);
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-    std::thread engineThread([&] {
-        std::mt19937 random(1);
-        Clock::time_point next = Clock::now();
-        while (next < end) {
-            const int cues = std::uniform_int_distribution(0, 4)(random);
-            for (int i = 0; i < cues; ++i) {
-                send(static_cast<unsigned>(std::uniform_int_distribution(0, 20)(random)));
-            }
-            next += std::chrono::milliseconds(20);
-            std::this_thread::sleep_until(next);
-        }
-    });
-    std::thread flushThread([&] {
-        std::mt19937 random(2);
-        const int sizes[] = {4, 8, 16};
-        for (int round = 0;; ++round) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(2000, 4000)(random)));
-            if (Clock::now() >= end) {
-                break;
-            }
-            for (int i = 0; i < sizes[round % 3]; ++i) {
-                send(0);
+    const std::vector<Planned> pattern = LoadPattern(seconds);
+    std::printf("Kernel %s, %d cores for this process. Sending %zu cues in %d s from the sender and as many from "
+                "the reference; %d busy threads in the second half...\n",
+                system.release, cores, pattern.size(), seconds, cores);
+    const Clock::time_point start = Clock::now() + std::chrono::milliseconds(100);
+    const Clock::time_point middle = start + std::chrono::seconds(seconds) / 2;
+    // Replays the pattern's cues of one kind at their call times.
+    const auto replay = [&](bool flush) {
+        for (const Planned& cue : pattern) {
+            if (cue.flush == flush) {
+                std::this_thread::sleep_until(start + cue.call);
+                send(cue.delayMs);
             }
         }
-    });
+    };
+    std::thread engineThread(replay, false);
+    std::thread flushThread(replay, true);
+    std::thread referenceThread(RunReference, std::cref(pattern), start, receiver.Port(), std::ref(referenceLedger));
+    BusyThreads busy;
+    std::this_thread::sleep_until(middle);
+    busy.Start(cores);
     engineThread.join();
     flushThread.join();
+    referenceThread.join();
     sender.reset();
+    busy.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    const std::vector<Sent> sent = ledger.All();
     const auto arrivals = receiver.Arrivals();
-    std::vector<double> calm, crowded;
-    std::size_t calmLost = 0, crowdedLost = 0;
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        const auto found = arrivals.find(static_cast<int>(i));
-        if (found == arrivals.end()) {
-            ++(sent[i].crowded ? crowdedLost : calmLost);
-        } else {
-            (sent[i].crowded ? crowded : calm).push_back(Microseconds(found->second - sent[i].due));
-        }
+    const auto ours = Evaluate(senderLedger.All(), 0, arrivals, middle);
+    const auto reference = Evaluate(referenceLedger.All(), kReferenceBase, arrivals, middle);
+    std::printf("\nerror = arrival - due, in us\n%-6s %-10s %-6s %6s %9s %9s %9s %5s\n", "half", "side", "pending",
+                "cues", "p50", "p99", "max", "lost");
+    const char* names[] = {"quiet", "busy"};
+    bool met = true;
+    bool counts = true;
+    for (int half = 0; half < 2; ++half) {
+        PrintLine(names[half], "sender", "<=8", ours[half].calm);
+        PrintLine(names[half], "sender", ">8", ours[half].crowded);
+        PrintLine(names[half], "reference", "<=8", reference[half].calm);
+        PrintLine(names[half], "reference", ">8", reference[half].crowded);
+        met = met && ours[half].calm.p99 <= kGoalUs && ours[half].calm.lost == 0 && ours[half].crowded.lost == 0;
+        counts = counts && reference[half].calm.p99 <= kGoalUs;
     }
-    Report("cues, at most 8 pending", calm, calmLost);
-    Report("cues, more than 8 pending", crowded, crowdedLost);
-    int sequence = static_cast<int>(sent.size()) + 1000000;
-    ReportLoopback(receiver.Port(), receiver, sequence);
-    std::printf("Goal: p99 of the error at most 1000 us and nothing lost with at most 8 pending.\n");
+    std::printf("\nGoal, each half: sender p99 at most %.0f us with at most 8 pending, nothing lost: %s.\n", kGoalUs,
+                met ? "met" : "NOT met");
+    std::printf("The run %s: the reference's p99 %s %.0f us in both halves.\n", counts ? "counts" : "does not count",
+                counts ? "is within" : "is not within", kGoalUs);
     engine->Shutdown();
     return 0;
 }

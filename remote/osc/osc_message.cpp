@@ -19,7 +19,8 @@ std::size_t ReadArgument(OscType type, const std::uint8_t* data, std::size_t cou
         arguments.emplace_back(OscFloat32::Read(data, count, consumed));
         return consumed;
     case kOscTypeString:
-        arguments.emplace_back(OscString::Read(data, count, consumed));
+        // Made in place: the text is copied once, from the datagram into the argument.
+        arguments.emplace_back(std::in_place_type<OscString>, ReadPaddedString(data, count, consumed));
         return consumed;
     case kOscTypeBlob:
     case kOscTypeUnknown:
@@ -50,7 +51,7 @@ OscMessage ParseOscMessage(const std::uint8_t* data, std::size_t count)
         throw std::runtime_error("OSC Bundle detected. OSC Bundles unsupported at this time.");
     }
     OscMessage message;
-    message.address = std::string(address);
+    message.address.assign(address);
     if (addressLength == count || data[addressLength] != ',') {
         return message;
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,10 +21,22 @@ public:
     OscArgument(Param&& param) : param_(std::in_place_type<Param>, std::move(param))
     {
     }
+    // Makes the argument in place from the arguments of its class's constructor.
+    template <typename Param, typename... Args>
+    explicit OscArgument(std::in_place_type_t<Param> kind, Args&&... args) : param_(kind, std::forward<Args>(args)...)
+    {
+    }
 
     const OscParam& operator*() const
     {
-        return std::visit([](const OscParam& param) -> const OscParam& { return param; }, param_);
+        switch (param_.index()) {
+        case 0:
+            return *std::get_if<0>(&param_);
+        case 1:
+            return *std::get_if<1>(&param_);
+        default:
+            return *std::get_if<2>(&param_);
+        }
     }
     const OscParam* operator->() const { return &**this; }
 

@@ -19,11 +19,23 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* data)
 
 std::string_view ReadPaddedString(const std::uint8_t* data, std::size_t count, std::size_t& consumed)
 {
-    const void* nul = count == 0 ? nullptr : std::memchr(data, 0, count);
-    if (nul == nullptr) {
+    // The text ends in the first 4-byte word holding a NUL: look at whole words first, then at the
+    // bytes of a last word the buffer cuts short.
+    std::size_t length = 0;
+    const std::size_t wholeWords = count & ~std::size_t(3);
+    for (; length < wholeWords; length += 4) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, data + length, 4);
+        if (((word - 0x01010101U) & ~word & 0x80808080U) != 0) {
+            break;
+        }
+    }
+    while (length < count && data[length] != 0) {
+        ++length;
+    }
+    if (length == count) {
         throw std::runtime_error("OSC string is larger than buffer during read of null terminator.");
     }
-    const std::size_t length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data);
     const std::string_view text(reinterpret_cast<const char*>(data), length);
     const std::size_t padded = (length + 4) & ~std::size_t(3);
     if (padded > count) {
@@ -83,11 +95,6 @@ std::string OscFloat32::toString() const
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value_, std::chars_format::fixed, 6);
     return std::string(text, result.ptr);
-}
-
-OscString OscString::Read(const std::uint8_t* data, std::size_t count, std::size_t& consumed)
-{
-    return OscString(std::string(ReadPaddedString(data, count, consumed)));
 }
 
 } // namespace vemo::osc

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace vemo::osc {
 
@@ -92,10 +94,13 @@ private:
 
 class OscString final : public OscParam {
 public:
-    explicit OscString(std::string value) : OscParam(kOscTypeString), value_(std::move(value)) {}
-
-    // Reads a padded string; `consumed` becomes its padded length.
-    static OscString Read(const std::uint8_t* data, std::size_t count, std::size_t& consumed);
+    // From a std::string (moved in) or any text a std::string is made from, such as a view into a
+    // datagram (copied once).
+    template <typename Text>
+        requires std::is_constructible_v<std::string, Text&&>
+    explicit OscString(Text&& value) : OscParam(kOscTypeString), value_(std::forward<Text>(value))
+    {
+    }
 
     std::string toString() const override { return value_; }
 

@@ -12,8 +12,8 @@ class QUdpSocket;
 
 namespace vemo::osc {
 
-// Sends one-line command texts as OSC datagrams over UDP. Short-lived: one client per cue, on the
-// thread that sends.
+// Sends one-line command texts as OSC datagrams over UDP, to any destination, through one socket.
+// Made, used and destroyed on one thread.
 class OscUdpClient : public QObject {
     Q_OBJECT
 

@@ -1,9 +1,6 @@
 #include "send/vemo_player_osc_callback.h"
 
-#include "osc/osc_udp_client.h"
-
-#include <QThread>
-
+#include <chrono>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -11,7 +8,6 @@
 namespace vemo {
 namespace {
 
-constexpr int kMaxSendingThreads = 8;
 const std::string kNotConfigured = "Unable to fully configure OSC Send command: ";
 
 void PrintLine(const std::string& line)
@@ -23,24 +19,28 @@ void PrintLine(const std::string& line)
 
 } // namespace
 
-VemoPlayerOscCallback::VemoPlayerOscCallback(std::uint16_t defaultPort) : defaultPort_(defaultPort)
+VemoPlayerOscCallback::VemoPlayerOscCallback(std::uint16_t defaultPort)
+    : defaultPort_(defaultPort),
+      sending_(std::make_unique<OscCueSendThread>([this] { emit OutgoingNotification(); },
+                                                  [](const QString& text) { PrintLine(text.toStdString()); }))
 {
-    pool_.setMaxThreadCount(kMaxSendingThreads);
-    pool_.setThreadPriority(QThread::TimeCriticalPriority);
 }
 
 VemoPlayerOscCallback::~VemoPlayerOscCallback()
 {
-    pool_.waitForDone();
+    // Every accepted cue leaves, and the last notification is emitted, while this object is whole.
+    sending_.reset();
 }
 
 void VemoPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned delayMs)
 {
+    const auto due = OscCueSendThread::Clock::now() + std::chrono::milliseconds(delayMs);
     Destination destination;
     if (!Resolve(cue, destination)) {
         return;
     }
-    Send(QString::fromStdString(cue.osc_properties().Message()), destination, delayMs);
+    sending_->Post(due, QString::fromStdString(cue.osc_properties().Message()), std::move(destination.address),
+                   destination.port);
 }
 
 bool VemoPlayerOscCallback::Resolve(const CL::Osc& cue, Destination& destination) const
@@ -86,20 +86,6 @@ bool VemoPlayerOscCallback::Resolve(const CL::Osc& cue, Destination& destination
         return false;
     }
     return true;
-}
-
-void VemoPlayerOscCallback::Send(const QString& text, const Destination& destination, unsigned delayMs)
-{
-    pool_.start([this, text, destination, delayMs] {
-        QThread::msleep(delayMs);
-        osc::OscUdpClient client;
-        QObject::connect(&client, &osc::OscUdpClient::onError, [](const QString& description) {
-            PrintLine(description.toStdString());
-        });
-        if (client.send(text, destination.address, destination.port)) {
-            emit OutgoingNotification();
-        }
-    });
 }
 
 void VemoPlayerOscCallback::EnqueueEvent(const CL::Osc& cue, unsigned delayMs)

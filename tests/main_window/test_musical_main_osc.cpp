@@ -3,6 +3,7 @@
 #include "main_window_rig.h"
 
 #include <osc/osc_datagram_builder.h>
+#include <osc/osc_settings.h>
 #include <osc_test_support.h>
 #include <vemo_test/stream_capture.h>
 
@@ -62,22 +63,20 @@ private slots:
     }
 
     // A listen port that cannot be bound, or port 0 from the settings file, starts no server and
-    // says so; a later show load hands the cue sender 0 for a port outside 1 to 65535, so cues
-    // without a destination of their own are refused instead of going to the port's low bits.
+    // says so. From the first show load on, cues without a destination of their own go to the listen
+    // port, or nowhere for a port outside 1 to 65535, instead of the port's low bits.
     void unusablePortsShowOscServerError_data()
     {
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("held");
-        QTest::addColumn<QString>("senderPort");
-        QTest::newRow("bound elsewhere") << int(FreeUdpPort()) << true << QString();
-        QTest::newRow("zero") << 0 << false << "0";
+        QTest::newRow("bound elsewhere") << int(FreeUdpPort()) << true;
+        QTest::newRow("zero") << 0 << false;
     }
 
     void unusablePortsShowOscServerError()
     {
         QFETCH(int, port);
         QFETCH(bool, held);
-        QFETCH(QString, senderPort);
         QUdpSocket holder;
         if (held)
             QVERIFY(holder.bind(QHostAddress::Any, static_cast<quint16>(port)));
@@ -85,21 +84,29 @@ private slots:
         vemo::testing::WriteOscListenPort(port);
         rig.Create();
         QCOMPARE(rig.DialogTitles(), QStringList{"OSC Server Error"});
-        if (senderPort.isEmpty())
-            return;
 
-        rig.controller->LoadCurrentShow();
-        rig.Unshow();
-        QCOMPARE(rig.DialogTitles(), QStringList{"OSC Server Error"});
         QMetaObject::invokeMethod(rig.Root(), "play");
         rig.Advance(100);
         vemo::testing::CapturedStream errors(std::cerr);
         rig.Engine().FireOscCue(CueTo("NO_SUCH_NETWORK"), 0, false);
         rig.Engine().Drain();
         const std::string text = errors.text();
-        QVERIFY2(text.find("Using default values of localhost:" + senderPort.toStdString() + "\n") !=
-                     std::string::npos, text.c_str());
-        QVERIFY2(text.find("port 0 is out of range. The cue was not sent.") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("Using default values of localhost:" + std::to_string(port) + "\n") != std::string::npos,
+                 text.c_str());
+        QCOMPARE(text.find("port 0 is out of range. The cue was not sent.") != std::string::npos, port == 0);
+    }
+
+    // Settings that switch OSC off start no server, though the show load sets the switch to the
+    // product's flag.
+    void settingsThatSwitchOscOffStartNoServer()
+    {
+        MainWindowRig rig;
+        const std::uint16_t port = FreeUdpPort();
+        vemo::osc::OscSettings(false, port).Save((vemo::testing::DataDirectory() / "osc_settings.vemo").string());
+        rig.Create();
+        QCOMPARE(rig.DialogTitles(), QStringList());
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::Any, port));
     }
 
     // With 55037 held elsewhere, the configured port is the only one bound: no error.

@@ -13,14 +13,12 @@ CueReceiver::CueReceiver()
 {
     socket_.bind(QHostAddress(QHostAddress::LocalHost), 0);
     QObject::connect(&socket_, &QUdpSocket::readyRead, [this] { Read(); });
-    clock_.start();
 }
 
 void CueReceiver::Read()
 {
     while (socket_.hasPendingDatagrams()) {
         datagrams_.append(socket_.receiveDatagram().data());
-        arrivals_.append(clock_.elapsed());
     }
 }
 
@@ -47,13 +45,6 @@ QStringList CueReceiver::Messages() const
         messages << Describe(Parse(datagram));
     }
     return messages;
-}
-
-void CueReceiver::Restart()
-{
-    datagrams_.clear();
-    arrivals_.clear();
-    clock_.restart();
 }
 
 } // namespace vemo::osc::testing

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -12,7 +11,7 @@
 
 namespace vemo::osc::testing {
 
-// A UDP socket on 127.0.0.1 that keeps every datagram it receives and when it came.
+// A UDP socket on 127.0.0.1 that keeps every datagram it receives, in arrival order.
 class CueReceiver {
 public:
     CueReceiver();
@@ -26,17 +25,12 @@ public:
     const QList<QByteArray>& Datagrams() const { return datagrams_; }
     // Each datagram decoded and described (see Describe).
     QStringList Messages() const;
-    // Milliseconds from construction or Restart() to each arrival.
-    const QList<qint64>& ArrivalsMs() const { return arrivals_; }
-    void Restart();
 
 private:
     void Read();
 
     QUdpSocket socket_;
-    QElapsedTimer clock_;
     QList<QByteArray> datagrams_;
-    QList<qint64> arrivals_;
 };
 
 // Counts a signal emitted on any thread through a queued connection to the test's thread.

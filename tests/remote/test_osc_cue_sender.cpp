@@ -246,17 +246,50 @@ private slots:
         QVERIFY2(text.startsWith("OSC Socket Error Occured ("), qPrintable(text));
     }
 
-    // The pool sends at most 8 cues at once: a ninth waits for a free thread.
-    void ninthCueWaitsForAThread()
+    // Cues given back to back with the same delay leave in call order, round after round.
+    void cuesWithTheSameDelayLeaveInCallOrder_data()
     {
-        destination->Restart();
-        for (int i = 1; i <= 9; ++i) {
-            sender->ExecuteEvent(Cue("/cue " + std::to_string(i)), 200);
+        QTest::addColumn<unsigned>("delayMs");
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<int>("perRound");
+        QTest::newRow("three at 0 ms") << 0u << 200 << 3;
+        QTest::newRow("three at 20 ms") << 20u << 200 << 3;
+        QTest::newRow("nine at 20 ms") << 20u << 1 << 9;
+    }
+
+    void cuesWithTheSameDelayLeaveInCallOrder()
+    {
+        QFETCH(unsigned, delayMs);
+        QFETCH(int, rounds);
+        QFETCH(int, perRound);
+        QStringList expected;
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 1; i <= perRound; ++i) {
+                const std::string text = "/cue " + std::to_string(round) + " " + std::to_string(i);
+                sender->ExecuteEvent(Cue(text), delayMs);
+                expected << QString("/cue i:%1 i:%2").arg(round).arg(i);
+            }
+            QVERIFY(destination->WaitFor(expected.size()));
         }
-        QVERIFY(destination->WaitFor(9));
-        QCOMPARE(destination->Messages().last(), QString("/cue i:9"));
-        QVERIFY2(destination->ArrivalsMs().last() >= 400, qPrintable(QString::number(destination->ArrivalsMs().last())));
-        QTRY_COMPARE(outgoing->Count(), 9);
+        destination->Linger();
+        QCOMPARE(destination->Messages(), expected);
+        QTRY_COMPARE(outgoing->Count(), expected.size());
+    }
+
+    // Order follows the due time, not the call: a cue given first but due later leaves after one
+    // given next, and a cue due sooner than the one the sender sleeps for wakes it.
+    void aCueDueSoonerOvertakesOneDueLater()
+    {
+        sender->ExecuteEvent(Cue("/later"), 2000);
+        sender->ExecuteEvent(Cue("/now"), 0);
+        QVERIFY(destination->WaitFor(1));
+        // Lets the sender go back to sleep until /later is due.
+        QThread::msleep(50);
+        sender->ExecuteEvent(Cue("/sooner"), 0);
+        QVERIFY(destination->WaitFor(2, 1000));
+        QCOMPARE(destination->Messages(), (QStringList{"/now", "/sooner"}));
+        QVERIFY(destination->WaitFor(3));
+        QCOMPARE(destination->Messages(), (QStringList{"/now", "/sooner", "/later"}));
     }
 
     // Destruction waits for the pending cues and nothing is emitted afterwards.
@@ -313,13 +346,27 @@ private slots:
         QCOMPARE(held.Size(), std::size_t(0));
         QVERIFY(destination->WaitFor(2));
         destination->Linger();
-        // Cues without delay leave from parallel threads: their order on the wire is not fixed.
-        QStringList messages = destination->Messages();
-        messages.sort();
-        QCOMPARE(messages, (QStringList{"/first", "/second"}));
+        QCOMPARE(destination->Messages(), (QStringList{"/first", "/second"}));
         held.Enqueue(Cue("/now"), 0, engine.get(), *sender);
         QVERIFY(destination->WaitFor(3));
         QCOMPARE(held.Size(), std::size_t(0));
+    }
+
+    // A flush sends the held cues in the order they were queued.
+    void flushKeepsTheQueueOrder()
+    {
+        HeldOscCues held;
+        engine->Probe().SetTransport(false, false, false);
+        QStringList expected;
+        for (int i = 1; i <= 16; ++i) {
+            held.Enqueue(Cue("/held " + std::to_string(i)), 0, engine.get(), *sender);
+            expected << QString("/held i:%1").arg(i);
+        }
+        engine->Probe().SetTransport(true, false, false);
+        held.Flush(engine.get(), *sender);
+        QVERIFY(destination->WaitFor(16));
+        destination->Linger();
+        QCOMPARE(destination->Messages(), expected);
     }
 
 private:

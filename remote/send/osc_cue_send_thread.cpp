@@ -1,0 +1,73 @@
+#include "send/osc_cue_send_thread.h"
+
+#include "osc/osc_udp_client.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace vemo {
+
+OscCueSendThread::OscCueSendThread(std::function<void()> sent, std::function<void(const QString&)> failed)
+    : sent_(std::move(sent)), failed_(std::move(failed)), thread_([this] { Run(); })
+{
+}
+
+OscCueSendThread::~OscCueSendThread()
+{
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+bool OscCueSendThread::LeavesLater(const Cue& a, const Cue& b)
+{
+    return std::tie(a.due, a.sequence) > std::tie(b.due, b.sequence);
+}
+
+void OscCueSendThread::Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port)
+{
+    bool earliest = false;
+    {
+        std::lock_guard lock(mutex_);
+        const std::uint64_t sequence = nextSequence_++;
+        cues_.push_back({due, sequence, std::move(text), std::move(address), port});
+        std::push_heap(cues_.begin(), cues_.end(), LeavesLater);
+        earliest = cues_.front().sequence == sequence;
+    }
+    if (earliest) {
+        wake_.notify_one();
+    }
+}
+
+void OscCueSendThread::Run()
+{
+    // The socket lives and dies on this thread, the one that uses it.
+    osc::OscUdpClient client;
+    QObject::connect(&client, &osc::OscUdpClient::onError, [this](const QString& text) { failed_(text); });
+    std::unique_lock lock(mutex_);
+    while (!cues_.empty() || !closing_) {
+        if (cues_.empty()) {
+            wake_.wait(lock);
+            continue;
+        }
+        // A copy: the queue may grow, and move its cues, while the thread waits.
+        const Clock::time_point due = cues_.front().due;
+        if (Clock::now() < due) {
+            wake_.wait_until(lock, due);
+            continue;
+        }
+        std::pop_heap(cues_.begin(), cues_.end(), LeavesLater);
+        const Cue cue = std::move(cues_.back());
+        cues_.pop_back();
+        lock.unlock();
+        if (client.send(cue.text, cue.address, cue.port)) {
+            sent_();
+        }
+        lock.lock();
+    }
+}
+
+} // namespace vemo

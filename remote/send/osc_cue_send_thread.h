@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vemo {
+
+// One thread that sends OSC cue texts, each as one datagram at its due time on the steady clock. Cues
+// leave in order of due time, and cues due at the same time in the order they were posted. The thread
+// sleeps until the earliest due time and wakes early only for a cue due sooner. Every cue goes through
+// one OscUdpClient that the thread makes and owns.
+class OscCueSendThread {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // `sent` runs on the sending thread after each cue that left in full; `failed` gets the text of
+    // each failed write there.
+    OscCueSendThread(std::function<void()> sent, std::function<void(const QString&)> failed);
+    // Sends every cue posted so far, each at its due time, then ends the thread. Neither callback runs
+    // after it returns. Never called on the sending thread.
+    ~OscCueSendThread();
+
+    OscCueSendThread(const OscCueSendThread&) = delete;
+    OscCueSendThread& operator=(const OscCueSendThread&) = delete;
+
+    // Any thread. Returns at once; the cue leaves at `due` or as soon after it as the thread runs.
+    void Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port);
+
+private:
+    struct Cue {
+        Clock::time_point due;
+        std::uint64_t sequence = 0;
+        QString text;
+        QHostAddress address;
+        std::uint16_t port = 0;
+    };
+    // Heap order: the cue to leave first is at the front.
+    static bool LeavesLater(const Cue& a, const Cue& b);
+
+    void Run();
+
+    const std::function<void()> sent_;
+    const std::function<void(const QString&)> failed_;
+    std::mutex mutex_; // guards cues_, nextSequence_ and closing_
+    std::condition_variable wake_;
+    std::vector<Cue> cues_;
+    std::uint64_t nextSequence_ = 0;
+    bool closing_ = false;
+    std::thread thread_; // last: starts once everything above exists
+};
+
+} // namespace vemo
