@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -39,6 +40,11 @@ Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void
         if (run >= warmUp)
             micros.push_back(elapsed);
     }
+    return Summarize(std::move(micros), percentile);
+}
+
+Stats Summarize(std::vector<double> micros, int percentile)
+{
     std::sort(micros.begin(), micros.end());
     return {micros[micros.size() / 2], micros[micros.size() * static_cast<std::size_t>(percentile) / 100]};
 }
@@ -86,11 +92,17 @@ std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
     return folder;
 }
 
+UInt32 SongTicks(int bars)
+{
+    constexpr UInt32 threeFourBar = kBar * 3 / 4;
+    return 100 * kBar + 100 * threeFourBar + static_cast<UInt32>(bars - 200) * kBar;
+}
+
 void FillEveryKind(CL::SongDocument& events, int bars, int eachKind)
 {
     const auto add = [&events](std::shared_ptr<cmn::VemoEvent> event) { events.Insert(std::move(event)); };
     const int total = 12 * eachKind;
-    const UInt32 spacing = static_cast<UInt32>(bars - 2) * kBar / static_cast<UInt32>(total);
+    const UInt32 spacing = (SongTicks(bars) - 2 * kBar) / static_cast<UInt32>(total);
     CL::SfxProperties sfx;
     sfx.setName("Thunder");
     for (int i = 0; i < total; ++i) {

@@ -11,6 +11,7 @@ class QQuickItem;
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -23,6 +24,8 @@ struct Stats {
     double p90 = 0.0; // the percentile asked for; the 90th for Measure
 };
 
+// Median and the `percentile`th percentile of samples taken in microseconds.
+Stats Summarize(std::vector<double> micros, int percentile);
 // Median and 90th percentile, in microseconds, of `work` over kRuns runs after kWarmUp runs;
 // `setUp` and `tearDown` run around each and are not timed.
 Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
@@ -40,8 +43,13 @@ void DeliverDeferredDeletes();
 std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
                                 const std::function<void(CL::SongDocument&)>& fill);
 
-// `eachKind` events of each of the twelve kinds, evenly spaced over a song of `bars` bars from bar 2;
-// the OSC cues go to the network "NET1".
+// The length in ticks of the song WriteShow writes with `bars` bars: 100 bars of 4/4, 100 of 3/4,
+// the rest in 4/4.
+UInt32 SongTicks(int bars);
+
+// `eachKind` events of each of the twelve kinds, evenly spaced from bar 2 to a bar before the end of
+// WriteShow's song of `bars` bars, so that every event lies inside it; the OSC cues go to the network
+// "NET1".
 void FillEveryKind(CL::SongDocument& events, int bars, int eachKind);
 
 // Offscreen platform, software renderer, the Basic controls style, and data and config folders
