@@ -1,16 +1,19 @@
 // Times the timeline over the song of bench/edit_road: bench::WriteShow's 400 bars (bars 1-100 and
 // 201-400 in 4/4, bars 101-200 in 3/4: 1,500 beats, 720,000 ticks) with 300 events in all, 25 of each
-// kind spread over the song (bench::FillEveryKind), and its three key, tempo and meter changes;
-// offscreen with the software renderer, on the simulated engine's manual clock. Every timing counts
-// the deletion of what its work replaces (the deferred deletes are delivered inside the timed code):
-// - full rebuild: LoadSong of the loaded song, then the deletion of the items it retired;
+// kind spread over the song (bench::FillEveryKind), and its three key, tempo and meter changes; and a
+// second song like it with every kind at other places. Offscreen with the software renderer, on the
+// simulated engine's manual clock. Every timing counts the deletion of what its work replaces (the
+// deferred deletes are delivered inside the timed code):
+// - full rebuild: LoadSong of the other song, so that every item changes, then the deletion of the
+//   items it retired;
 // - first frame after a rebuild: the frame drawn right after LoadSong's items exist (grabWindow);
 // - edit refresh: the timeline's share of adding one marker as the edit controller does it: ClearItems,
 //   (untimed: the editor's AddEvent and the engine's LoadNewChangeLog), then Refresh and the deletion
 //   of what it retired; the marker is taken out again untimed. Rebuilds and refreshes alternate, each
 //   run starting with the other, so their order does not decide the ratio;
 // - zoom steps (the document's viewScale, as the zoom buttons and the wheel write it) below and across
-//   1.0, and playhead moves in view and one that scrolls.
+//   1.0, and playhead moves in view and one that scrolls 200 bars, the latter also with the ruler's
+//   catch-up that the window runs before its next frame.
 // References in the same run count the song's items, whatever the timeline makes of them: one per bar,
 // beat and end line, one per event, one per key, tempo and meter label. R1 creates that many plain
 // Rectangles from one component on the ruler's item and deletes them (deferred, delivered inside the
@@ -58,6 +61,12 @@ void FillSong(CL::SongDocument& events)
     bench::FillEveryKind(events, kBars, kEachKind);
 }
 
+// The same events with the kinds turned by half: every kind at other places.
+void FillSecondSong(CL::SongDocument& events)
+{
+    bench::FillEveryKind(events, kBars, kEachKind, 6);
+}
+
 // The song's items: a line per bar and beat before the song's end and the end line, an item per
 // event of the published log, and the key, tempo and meter labels.
 std::size_t SongItems(vemo::AudioInterface& engine, const vemo::qt::BarsBeatsEventSequence& grid)
@@ -94,7 +103,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     Q_INIT_RESOURCE(vemo_images);
 
-    auto engine = bench::MakeEngine(bench::WriteShow(root, kBars, FillSong));
+    auto engine = bench::MakeEngine(bench::WriteShow(root, kBars, FillSong, FillSecondSong));
     auto showManager = std::make_shared<vemo::ShowManager>(engine);
     auto editModel = std::make_shared<vemo::qt::EditModel>(showManager, true);
 
@@ -121,12 +130,19 @@ int main(int argc, char** argv)
     std::printf("Song: %d bars, %u ticks, %zu items (bars, beats, end line, events, key/tempo/meter labels)\n\n",
                 kBars, engine->GetSongLength("1"), items);
 
-    // Rebuild: LoadSong and the deletion of the old items. Refresh: the timeline's share of an added
-    // marker (ClearItems; Refresh and the deletion of the old items), the editor's and the engine's share
-    // untimed.
+    // Rebuild: LoadSong of the other song (the engine loads it first, untimed) and the deletion of the
+    // old items. Refresh: the timeline's share of an added marker (ClearItems; Refresh and the deletion
+    // of the old items), the editor's and the engine's share untimed.
+    std::string song = "1";
+    const auto switchSong = [&] {
+        song = song == "1" ? "2" : "1";
+        engine->LoadSong(song);
+        engine->Probe().Drain();
+    };
     const auto rebuild = [&] {
+        switchSong();
         return Micros([&] {
-            timeline.LoadSong("1");
+            timeline.LoadSong(song);
             bench::DeliverDeferredDeletes();
         });
     };
@@ -162,7 +178,8 @@ int main(int argc, char** argv)
     const Stats edit = bench::Summarize(refreshes, 90);
     const Stats frame = bench::Measure(
         [&] {
-            timeline.LoadSong("1");
+            switchSong();
+            timeline.LoadSong(song);
             bench::DeliverDeferredDeletes();
         },
         [&] { window.grabWindow(); });
@@ -175,6 +192,16 @@ int main(int argc, char** argv)
         bench::Measure([&] { timeline.SetPlayheadTick(0); }, [&] { timeline.SetPlayheadTick(480); });
     const Stats playheadScrolls =
         bench::Measure([&] { timeline.SetPlayheadTick(0); }, [&] { timeline.SetPlayheadTick(200 * kBar); });
+    // The same, with the ruler's catch-up that the window runs before its next frame.
+    const Stats scrollCatchUp = bench::Measure(
+        [&] {
+            timeline.SetPlayheadTick(0);
+            timeline.Ruler().CatchUp();
+        },
+        [&] {
+            timeline.SetPlayheadTick(200 * kBar);
+            timeline.Ruler().CatchUp();
+        });
 
     QQmlComponent rectangle(&qml);
     rectangle.setData("import QtQuick\nRectangle { width: 1; height: 10 }", QUrl());
@@ -212,6 +239,7 @@ int main(int argc, char** argv)
     bench::Print("zoom step across 1.0 (0.95 -> 1.05)", zoomAcross);
     bench::Print("playhead in view", playheadInView);
     bench::Print("playhead that scrolls", playheadScrolls);
+    bench::Print("  and the ruler's catch-up before the frame", scrollCatchUp);
     bench::Print("R1: create and delete plain Rectangles", r1);
     bench::Print("R2: one property write on each", r2);
     std::printf("\nGoals (medians):\n");
