@@ -134,6 +134,7 @@ void BarsBeatsViewController::Rebuild()
     lines.clear();
     MakeLines(*built.grid, built.songLength);
     drawnBy.assign(lines.size(), nullptr);
+    lastDrawnBy.assign(lines.size(), nullptr);
     WriteAudioRegions(built.songLength, lines.back().z);
     Thin();
     Draw();
@@ -177,8 +178,11 @@ void BarsBeatsViewController::SetViewScale(double scale, bool immediate)
 void BarsBeatsViewController::UpdateLabels(bool immediate)
 {
     Thin();
-    for (const std::size_t index : drawnLines)
-        drawnBy[index]->Follow(lines[index], viewScale, immediate);
+    // Only lines in view fade: the others are out of sight and take their state at once.
+    for (const std::size_t index : drawnLines) {
+        const int position = lines[index].position;
+        drawnBy[index]->Follow(lines[index], viewScale, immediate || position < viewFirst || position > viewLast);
+    }
     Draw();
 }
 
@@ -208,6 +212,7 @@ BarController* BarsBeatsViewController::Drawn(std::size_t index)
 void BarsBeatsViewController::Release(std::size_t index)
 {
     spare.push_back(drawnBy[index]);
+    lastDrawnBy[index] = drawnBy[index];
     drawnBy[index] = nullptr;
 }
 
@@ -234,7 +239,12 @@ void BarsBeatsViewController::Draw()
         if (!line.visible || drawnBy[index] != nullptr)
             continue;
         if (!spare.empty()) {
-            drawnBy[index] = spare.back();
+            // The item that drew this line last draws it again with the fewest writes.
+            auto taken = std::find(spare.begin(), spare.end(), lastDrawnBy[index]);
+            if (taken == spare.end())
+                taken = spare.end() - 1;
+            drawnBy[index] = *taken;
+            *taken = spare.back();
             spare.pop_back();
             drawnBy[index]->Show(line, viewScale);
         } else {

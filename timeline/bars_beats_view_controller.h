@@ -93,8 +93,9 @@ private:
     bool viewMoved = false;
     // An item without contents of the ruler's parent item that runs CatchUp before the next frame.
     std::unique_ptr<QQuickItem> catchUpItem;
-    // Per line, the item drawing it.
+    // Per line, the item drawing it, and the item that drew it last.
     std::vector<BarController*> drawnBy;
+    std::vector<BarController*> lastDrawnBy;
     // The lines that have an item.
     std::vector<std::size_t> drawnLines;
     std::vector<std::unique_ptr<BarController>> items;
