@@ -3,13 +3,12 @@
 #include "main_window/edit_model.h"
 #include "timeline/document_access.h"
 #include "timeline/item_documents.h"
+#include "timeline/polish_job.h"
 
 #include <QQuickItem>
 #include <QVariant>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 #include <cstdint>
 
 namespace vemo::qt {
@@ -29,18 +28,6 @@ bool IsPickup(const BarRecord& record, std::size_t position)
 {
     return position == 0 && record.BarText() == BarRecord().BarText();
 }
-
-// Runs a job when the window polishes its items, on the GUI thread before it draws the next frame.
-class PolishJob : public QQuickItem {
-public:
-    explicit PolishJob(std::function<void()> job) : run(std::move(job)) {}
-
-protected:
-    void updatePolish() override { run(); }
-
-private:
-    std::function<void()> run;
-};
 
 } // namespace
 

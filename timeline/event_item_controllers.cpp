@@ -90,12 +90,6 @@ void VemoEventController::Reuse(const cmn::VemoEvent* current, std::string newLo
     look = std::move(newLook);
 }
 
-void VemoEventController::SetShown(bool shown)
-{
-    if (auto* item = qobject_cast<QQuickItem*>(QmlObject()))
-        item->setVisible(shown);
-}
-
 void VemoEventController::Withdraw()
 {
     if (auto* item = qobject_cast<QQuickItem*>(QmlObject())) {

@@ -49,8 +49,6 @@ public:
     static std::string FamilyOf(const std::string& look);
     // The document was dragged: its position no longer follows its values, so it is never kept.
     bool Dragged() const { return dragged; }
-    // Shows or hides the document.
-    void SetShown(bool shown);
     // Hides the document and takes it out of its row at once; its deletion stays with the controller's.
     void Withdraw();
 

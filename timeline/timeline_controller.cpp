@@ -1,6 +1,7 @@
 #include "timeline/timeline_controller.h"
 
 #include "timeline/document_access.h"
+#include "timeline/polish_job.h"
 
 #include <vemo_core/events.h>
 #include <vemo_core/notify.h>
@@ -91,6 +92,10 @@ void TimelineController::Connect_(bool showAudioFadeRegion)
     }
     barsView = std::make_unique<BarsBeatsViewController>(barsRegion, kTicksPerUnit, engine, editModel.get(),
                                                          showAudioFadeRegion);
+    if (barsRegion != nullptr) {
+        retireJob = std::make_unique<PolishJob>([this] { FinishClearing(); });
+        retireJob->setParentItem(barsRegion);
+    }
     if (document != nullptr) {
         connect(document, SIGNAL(viewStartChanged()), this, SLOT(ViewMoved_()));
         connect(document, SIGNAL(viewEndChanged()), this, SLOT(ViewMoved_()));
@@ -121,6 +126,7 @@ void TimelineController::LoadSong(std::string songNumber)
 void TimelineController::Refresh()
 {
     ClearItems();
+    clearPending = false;
     if (barsView->GridChanged())
         RebuildRuler();
     CreateItems();
@@ -134,7 +140,8 @@ template<class Item>
 void TimelineController::RetireAll(std::vector<std::unique_ptr<Item>>& items)
 {
     for (auto& item : items) {
-        item->SetShown(false);
+        // Until a refresh keeps it, the item reports nothing: its event may be gone.
+        item->blockSignals(true);
         if (item->Dragged()) {
             dragged.push_back(std::move(item));
             continue;
@@ -157,15 +164,19 @@ void TimelineController::ClearItems()
     if (clearPending)
         return;
     clearPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            clearPending = false;
-            DropRetired();
-            if (barsView->GridChanged())
-                RebuildRuler();
-        },
-        Qt::QueuedConnection);
+    if (retireJob)
+        retireJob->polish();
+    QMetaObject::invokeMethod(this, [this] { FinishClearing(); }, Qt::QueuedConnection);
+}
+
+void TimelineController::FinishClearing()
+{
+    if (!clearPending)
+        return;
+    clearPending = false;
+    DropRetired();
+    if (barsView->GridChanged())
+        RebuildRuler();
 }
 
 void TimelineController::DropRetired()
@@ -208,6 +219,7 @@ void TimelineController::RebuildRuler()
 void TimelineController::Rebuild()
 {
     ClearItems();
+    clearPending = false;
     RebuildRuler();
     SetViewScale(viewScale);
     CreateItems();
@@ -240,7 +252,7 @@ Item* TimelineController::AddItem(std::vector<std::unique_ptr<Item>>& items, con
         item->SetEditable(editable);
         if (item->IsSelected())
             item->SetSelected(false);
-        item->SetShown(true);
+        item->blockSignals(false);
     } else {
         auto made = std::make_unique<Item>(event, editable, args...);
         if (made->QmlObject() == nullptr)

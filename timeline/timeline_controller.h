@@ -47,9 +47,9 @@ public:
     void SelectMarkerItem(const MarkerInfoItem& row);
     // Stops the view following the playhead for `milliseconds`; a suspension already running decides.
     void SuspendViewFollow(int milliseconds);
-    // Retires every item: hidden at once, they stay until the next Refresh, which keeps those that
-    // draw an event of the new log exactly as before; the rest go, with the ruler rebuilt when its grid
-    // changed, on the next event-loop turn when no Refresh comes first.
+    // Retires every item: silent at once, they stay until the next Refresh, which keeps those that draw
+    // an event of the new log; the rest leave the rows before the window's next frame (or the next
+    // event-loop turn), with the ruler rebuilt when its grid changed, when no Refresh comes first.
     void ClearItems();
     // Makes the timeline show exactly the current song log.
     void Refresh();
@@ -93,6 +93,8 @@ private:
     void DropRetired();
     // Stacks each row's items in creation order.
     void OrderRows();
+    // What ClearItems left for later when no Refresh came.
+    void FinishClearing();
     void ConnectItem(VemoEventController& item);
     void UpdateLabelVisibility();
     void SetViewScale(double scale);
@@ -135,9 +137,11 @@ private:
     std::shared_ptr<ShowManager> showManager;
     std::shared_ptr<EditModel> editModel;
     QMetaObject::Connection viewFollowConnection;
-    // ClearItems queued the drop of the retired items (and the ruler's rebuild when its grid changed)
-    // for an event-loop turn no Refresh precedes.
+    // ClearItems left the drop of the retired items (and the ruler's rebuild when its grid changed) to
+    // the next Refresh, or else to the window's next polish or the next event-loop turn, whichever
+    // comes first.
     bool clearPending = false;
+    std::unique_ptr<QQuickItem> retireJob;
     // Items retired by ClearItems, hidden, by family and look, until a refresh or rebuild keeps, reuses
     // or drops them; dragged ones, whose documents no longer follow their values, only wait to go.
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>

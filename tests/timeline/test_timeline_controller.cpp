@@ -264,6 +264,12 @@ private slots:
         QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
         QCOMPARE(rig.controller->MarkerItems().size(), std::size_t(2));
         QCOMPARE(rig.controller->RegionItems().size(), std::size_t(1));
+
+        // Cleared with no refresh following: the items leave on the next turn, their deletion later.
+        rig.controller->ClearItems();
+        QCoreApplication::sendPostedEvents(rig.controller.get(), QEvent::MetaCall);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+        QVERIFY(rig.controller->MarkerItems().empty());
     }
 
     void refreshKeepsOnlyWhatARebuildWouldMake()
