@@ -28,6 +28,9 @@ void PrintErrors(const char* url, const QQmlComponent& component)
 ItemDocuments::ItemDocuments(QQmlEngine& qmlEngine) : QObject(&qmlEngine), engine(qmlEngine)
 {
     setObjectName(kObjectName);
+    // The components go while the engine still stands: its root context goes first in its teardown,
+    // before the engine's children.
+    connect(engine.rootContext(), &QObject::destroyed, this, [this] { components.clear(); });
 }
 
 ItemDocuments::~ItemDocuments() = default;
