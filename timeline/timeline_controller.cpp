@@ -245,6 +245,8 @@ Item* TimelineController::AddItem(std::vector<std::unique_ptr<Item>>& items, con
         item = static_cast<Item*>(found->second.release());
         family->second.erase(found);
         items.emplace_back(item);
+        // Its signals place its document, too.
+        item->blockSignals(false);
         if (!same)
             item->Reassign(event, editable, args...);
         else
@@ -252,7 +254,6 @@ Item* TimelineController::AddItem(std::vector<std::unique_ptr<Item>>& items, con
         item->SetEditable(editable);
         if (item->IsSelected())
             item->SetSelected(false);
-        item->blockSignals(false);
     } else {
         auto made = std::make_unique<Item>(event, editable, args...);
         if (made->QmlObject() == nullptr)

@@ -287,15 +287,17 @@ private slots:
         // Between the two markers: the first keeps its label until the second moves off.
         editor.AddEvent(CL::Marker(4 * kBar + 50, "Intro", "MRK3"));
         editor.EditEventStartEndValues(*editor.GetEventsByEventId().at("MRK2"), 6 * kBar, 6 * kBar);
-        editor.EditEventStartEndValues(*editor.GetEventsByEventId().at("VMP1"), 3 * kBar, 5 * kBar);
+        editor.EditEventStartEndValues(*editor.GetEventsByEventId().at("VMP1"), 2 * kBar, 5 * kBar);
         rig.engine->LoadNewChangeLog();
         rig.controller->permissions.edit = false;
         rig.controller->Refresh();
         const QStringList refreshed = Describe(*rig.controller, *rig.engine->GetSongLog());
         QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
 
-        rig.controller->LoadSong("1");
-        rig.timeline->setProperty("viewScale", 2.0);
+        // Every item made anew: cleared, dropped on the next turn, then refreshed with nothing to keep.
+        rig.controller->ClearItems();
+        QCoreApplication::sendPostedEvents(rig.controller.get(), QEvent::MetaCall);
+        rig.controller->Refresh();
         QCOMPARE(refreshed, Describe(*rig.controller, *rig.engine->GetSongLog()));
     }
 
