@@ -2,13 +2,34 @@
 
 #include "main_window/edit_model.h"
 #include "timeline/document_access.h"
+#include "timeline/item_documents.h"
+#include "timeline/polish_job.h"
 
 #include <QQuickItem>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vemo::qt {
+
+namespace {
+
+const char* const kTimeBarUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeBar.qml";
+
+// Whole pixels as an item's x and width read through a property (QmlController::X and Right).
+int WholePixels(double value)
+{
+    return QVariant(value).toInt();
+}
+
+// The record of the beats before the first bar start: they have no bar of their own.
+bool IsPickup(const BarRecord& record, std::size_t position)
+{
+    return position == 0 && record.BarText() == BarRecord().BarText();
+}
+
+} // namespace
 
 BarsBeatsViewController::BarsBeatsViewController(QObject* parent, double unit, QQmlEngine* qmlEngine,
                                                  EditModel* model, bool fadeRegion)
@@ -20,48 +41,98 @@ BarsBeatsViewController::BarsBeatsViewController(QObject* parent, double unit, Q
 {
     if (parentItem != nullptr)
         fadeBox = ItemProperty(parentItem, "audioFadeBoxControl");
+    if (auto* rulerItem = qobject_cast<QQuickItem*>(parentItem)) {
+        catchUpItem = std::make_unique<PolishJob>([this] { CatchUp(); });
+        catchUpItem->setParentItem(rulerItem);
+    }
 }
 
-BarController* BarsBeatsViewController::AddLine(const std::string& label, std::uint32_t tick, bool bar, int z)
+BarsBeatsViewController::~BarsBeatsViewController() = default;
+
+BarsBeatsViewController::Inputs BarsBeatsViewController::ReadInputs() const
 {
-    auto line = std::make_unique<BarController>(label, static_cast<int>(tick / ticksPerUnit), bar, viewScale, engine,
-                                                parentItem);
-    if (line->QmlObject() == nullptr)
-        return nullptr;
-    line->SetZ(z);
+    Inputs inputs;
+    inputs.grid = editModel->barsBeats;
+    inputs.songLength = editModel->showManager->GetSongLength(editModel->currentSong);
+    inputs.audioEnd = editModel->GetSongAudioEndTick();
+    inputs.startTick = editModel->showManager->GetPlayer()->GetCurrentStartTickIndex();
+    return inputs;
+}
+
+bool BarsBeatsViewController::GridChanged() const
+{
+    return !everBuilt || !(ReadInputs() == built);
+}
+
+double BarsBeatsViewController::LabelWidth(const std::string& label)
+{
+    const auto found = labelWidths.find(label);
+    if (found != labelWidths.end())
+        return found->second;
+    if (probe == nullptr && engine != nullptr)
+        probe = ItemDocuments::Of(*engine).Create(kTimeBarUrl, this, {{"visible", false}});
+    double width = 0.0;
+    if (probe != nullptr) {
+        probe->setProperty("barLabel", QString::fromStdString(label));
+        width = probe->property("width").toDouble();
+    }
+    labelWidths.emplace(label, width);
+    return width;
+}
+
+void BarsBeatsViewController::AddLine(const std::string& label, std::uint32_t tick, bool bar)
+{
+    RulerLine line;
+    line.label = label;
+    line.position = static_cast<int>(tick / ticksPerUnit);
+    line.bar = bar;
+    line.z = -static_cast<int>(lines.size());
+    line.width = LabelWidth(label);
     lines.push_back(std::move(line));
-    return lines.back().get();
+}
+
+void BarsBeatsViewController::MakeLines(const BarsBeatsEventSequence& grid, std::uint32_t songLength)
+{
+    for (std::size_t position = 0; position < grid.BarCount(); ++position) {
+        const BarRecord bar = grid.BarAt(position);
+        // A pickup's beats are beats, labelled from position 0; a bar's own beat is its bar line.
+        const bool pickup = IsPickup(bar, position);
+        if (!pickup && static_cast<std::uint32_t>(bar.tick) < songLength)
+            AddLine(bar.BarText(), static_cast<std::uint32_t>(bar.tick), true);
+        for (std::size_t i = pickup ? 0 : 1; i < bar.BeatCount(); ++i) {
+            const std::string label = bar.BeatLabel(i);
+            const auto tick = static_cast<std::uint32_t>(bar.BeatTick(label));
+            if (tick < songLength)
+                AddLine(label, tick, false);
+        }
+    }
+    // The end line takes the z after the last line's, as the next line would.
+    AddLine({}, songLength, true);
+    lines.back().endBar = true;
 }
 
 void BarsBeatsViewController::Rebuild()
 {
+    built = ReadInputs();
+    everBuilt = true;
+    for (const std::size_t index : drawnLines)
+        spare.push_back(drawnBy[index]);
+    drawnLines.clear();
     lines.clear();
-    const std::uint32_t songLength = editModel->showManager->GetSongLength(editModel->currentSong);
-    const std::shared_ptr<BarsBeatsEventSequence> barsBeats = editModel->barsBeats;
-    int z = 0;
-    for (std::size_t position = 0; position < barsBeats->BarCount(); ++position) {
-        const BarRecord bar = barsBeats->BarAt(position);
-        if (static_cast<std::uint32_t>(bar.tick) < songLength)
-            AddLine(bar.BarText(), static_cast<std::uint32_t>(bar.tick), true, z--);
-        for (std::size_t i = 1; i < bar.BeatCount(); ++i) {
-            const std::string label = bar.BeatLabel(i);
-            const auto tick = static_cast<std::uint32_t>(bar.BeatTick(label));
-            if (tick < songLength)
-                AddLine(label, tick, false, z--);
-        }
-    }
-    if (BarController* endLine = AddLine({}, songLength, true, z))
-        endLine->SetEndBar(true);
-    WriteAudioRegions(songLength, z);
-    UpdateLabels(true);
+    MakeLines(*built.grid, built.songLength);
+    drawnBy.assign(lines.size(), nullptr);
+    lastDrawnBy.assign(lines.size(), nullptr);
+    WriteAudioRegions(built.songLength, lines.back().z);
+    Thin();
+    Draw();
 }
 
 void BarsBeatsViewController::WriteAudioRegions(std::uint32_t songLength, int endLineZ)
 {
     if (parentItem == nullptr)
         return;
-    const std::uint32_t audioEnd = editModel->GetSongAudioEndTick();
-    const std::uint32_t startTick = editModel->showManager->GetPlayer()->GetCurrentStartTickIndex();
+    const std::uint32_t audioEnd = built.audioEnd;
+    const std::uint32_t startTick = built.startTick;
     double fadeWidth = 0.0;
     double fadePos = 0.0;
     double outWidth = 0.0;
@@ -88,69 +159,171 @@ void BarsBeatsViewController::SetViewScale(double scale, bool immediate)
     if (scale == viewScale)
         return;
     viewScale = scale;
-    for (const auto& line : lines)
-        line->SetViewScale(scale, immediate);
     UpdateLabels(immediate);
 }
 
 void BarsBeatsViewController::UpdateLabels(bool immediate)
 {
-    BarController* anchor = nullptr;
+    Thin();
+    // Only lines in view fade: the others are out of sight and take their state at once.
+    for (const std::size_t index : drawnLines) {
+        const int position = lines[index].position;
+        drawnBy[index]->Follow(lines[index], viewScale, immediate || position < viewFirst || position > viewLast);
+    }
+    Draw();
+}
+
+void BarsBeatsViewController::SetView(int firstUnit, int lastUnit)
+{
+    if (firstUnit == viewFirst && lastUnit == viewLast)
+        return;
+    viewFirst = firstUnit;
+    viewLast = std::max(firstUnit, lastUnit);
+    viewMoved = true;
+    if (catchUpItem)
+        catchUpItem->polish();
+}
+
+void BarsBeatsViewController::CatchUp()
+{
+    if (viewMoved)
+        Draw();
+}
+
+BarController* BarsBeatsViewController::Drawn(std::size_t index)
+{
+    CatchUp();
+    return index < drawnBy.size() ? drawnBy[index] : nullptr;
+}
+
+void BarsBeatsViewController::Release(std::size_t index)
+{
+    spare.push_back(drawnBy[index]);
+    lastDrawnBy[index] = drawnBy[index];
+    drawnBy[index] = nullptr;
+}
+
+void BarsBeatsViewController::Draw()
+{
+    viewMoved = false;
+    const int span = viewLast - viewFirst;
+    const int reachFirst = viewFirst - span;
+    const int reachLast = viewLast + span;
+    const auto byPosition = [](const RulerLine& line, int unit) { return line.position < unit; };
+    const auto first = static_cast<std::size_t>(
+        std::lower_bound(lines.begin(), lines.end(), reachFirst, byPosition) - lines.begin());
+    const auto last = static_cast<std::size_t>(
+        std::lower_bound(lines.begin(), lines.end(), reachLast + 1, byPosition) - lines.begin());
+    // Lines out of reach, and hidden lines whose fade has ended, give their items back.
+    std::erase_if(drawnLines, [&](std::size_t index) {
+        if (index >= first && index < last && (lines[index].visible || !drawnBy[index]->Hidden()))
+            return false;
+        Release(index);
+        return true;
+    });
+    for (std::size_t index = first; index < last; ++index) {
+        const RulerLine& line = lines[index];
+        if (!line.visible || drawnBy[index] != nullptr)
+            continue;
+        if (!spare.empty()) {
+            // The item that drew this line last draws it again with the fewest writes.
+            auto taken = std::find(spare.begin(), spare.end(), lastDrawnBy[index]);
+            if (taken == spare.end())
+                taken = spare.end() - 1;
+            drawnBy[index] = *taken;
+            *taken = spare.back();
+            spare.pop_back();
+            drawnBy[index]->Show(line, viewScale);
+        } else {
+            QObject* document = engine == nullptr
+                                    ? nullptr
+                                    : ItemDocuments::Of(*engine).Create(
+                                          kTimeBarUrl, parentItem,
+                                          {{"basePos", line.position},
+                                           {"barLabel", QString::fromStdString(line.label)},
+                                           {"isBar", line.bar},
+                                           {"isEndBar", line.endBar},
+                                           {"showLabel", line.showLabel},
+                                           {"viewScale", viewScale},
+                                           {"z", line.z}});
+            if (document == nullptr)
+                continue;
+            items.push_back(std::make_unique<BarController>(document, engine, line, viewScale));
+            drawnBy[index] = items.back().get();
+        }
+        drawnLines.push_back(index);
+    }
+    for (BarController* item : spare) {
+        if (!item->Hidden())
+            item->Hide();
+    }
+}
+
+int BarsBeatsViewController::X(const RulerLine& line) const
+{
+    return WholePixels(line.position * viewScale);
+}
+
+int BarsBeatsViewController::Right(const RulerLine& line) const
+{
+    return X(line) + WholePixels(line.width);
+}
+
+void BarsBeatsViewController::Thin()
+{
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t anchor = none;
     pendingBeats.clear();
     bool groupHidden = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        BarController& line = *lines[i];
-        if (line.IsBar()) {
-            for (BarController* beat : pendingBeats)
-                beat->SetShowLabel(!groupHidden);
+        if (lines[i].bar) {
+            for (const std::size_t beat : pendingBeats)
+                lines[beat].showLabel = !groupHidden;
             pendingBeats.clear();
             groupHidden = false;
         } else {
-            pendingBeats.push_back(&line);
+            pendingBeats.push_back(i);
         }
-        const bool hid = PlaceLabel(anchor, line, i + 1 == lines.size(), immediate);
+        const bool hid = PlaceLabel(anchor, i, i + 1 == lines.size());
         groupHidden = groupHidden || hid;
     }
 }
 
-bool BarsBeatsViewController::PlaceLabel(BarController*& anchor, BarController& line, bool last, bool immediate)
+bool BarsBeatsViewController::PlaceLabel(std::size_t& anchor, std::size_t index, bool last)
 {
     bool hidBeatLabel = false;
-    if (anchor == nullptr) {
-        Apply(line, true, immediate, hidBeatLabel);
-        anchor = &line;
+    RulerLine& line = lines[index];
+    if (anchor == static_cast<std::size_t>(-1)) {
+        Apply(line, true, hidBeatLabel);
+        anchor = index;
         return hidBeatLabel;
     }
-    const int gap = labelSpacing / (anchor->IsBar() && line.IsBar() ? 1 : 5);
-    if (anchor->Right() + gap < line.X()) {
-        Apply(line, true, immediate, hidBeatLabel);
-        anchor = &line;
-    } else if (last || (!anchor->IsBar() && line.IsBar())) {
-        Apply(line, true, immediate, hidBeatLabel);
-        Apply(*anchor, false, immediate, hidBeatLabel);
-        anchor = &line;
+    RulerLine& kept = lines[anchor];
+    const int gap = labelSpacing / (kept.bar && line.bar ? 1 : 5);
+    if (Right(kept) + gap < X(line)) {
+        Apply(line, true, hidBeatLabel);
+        anchor = index;
+    } else if (last || (!kept.bar && line.bar)) {
+        Apply(line, true, hidBeatLabel);
+        Apply(kept, false, hidBeatLabel);
+        anchor = index;
     } else {
-        Apply(line, false, immediate, hidBeatLabel);
+        Apply(line, false, hidBeatLabel);
     }
     return hidBeatLabel;
 }
 
-void BarsBeatsViewController::Apply(BarController& line, bool show, bool immediate, bool& hidBeatLabel)
+void BarsBeatsViewController::Apply(RulerLine& line, bool show, bool& hidBeatLabel) const
 {
-    if (!line.IsBar() && !show) {
-        line.SetShowLabel(false);
+    if (!line.bar && !show) {
+        line.showLabel = false;
         hidBeatLabel = true;
         // At full scale a beat keeps its line without its label.
         show = viewScale >= 1.0;
     } else if (show) {
-        line.SetShowLabel(true);
+        line.showLabel = true;
     }
-    if (immediate)
-        line.SetVisible(show && (line.IsBar() || viewScale >= 1.0));
-    else if (show)
-        line.FadeIn();
-    else
-        line.FadeOut();
+    line.visible = show && (line.bar || viewScale >= 1.0);
 }
 
 } // namespace vemo::qt

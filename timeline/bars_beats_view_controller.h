@@ -4,8 +4,11 @@
 
 #include <QObject>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QQmlEngine;
@@ -13,32 +16,65 @@ class QQuickItem;
 
 namespace vemo::qt {
 
+class BarsBeatsEventSequence;
 class EditModel;
 
 // The ruler behind the timeline's rows: a line with its label for every bar and beat of the current
-// song, a double line at the song's end and the in, out and fade regions of the audio. As the view
-// zooms out, labels that would touch are thinned and beat lines disappear.
+// song (the beats of a pickup too), a double line at the song's end and the in, out and fade regions
+// of the audio. As the view zooms out, labels that would touch are thinned and beat lines disappear.
+// The thinning runs over every line of the song; items draw only the lines from a view's width before
+// the view to a view's width after it, and pass from line to line as the view moves.
 class BarsBeatsViewController : public QObject {
     Q_OBJECT
 
 public:
     BarsBeatsViewController(QObject* parentItem, double ticksPerUnit, QQmlEngine* engine, EditModel* editModel,
                             bool showAudioFadeRegion);
+    ~BarsBeatsViewController() override;
 
     // Builds every line again from the edit model's bars and beats.
     void Rebuild();
+    // Whether the bars and beats, the song's length or its audio regions differ from the last Rebuild's.
+    bool GridChanged() const;
     void SetViewScale(double scale, bool immediate);
     // Thins the labels for the current scale.
     void UpdateLabels(bool immediate);
+    // The units from `firstUnit` to `lastUnit` are in view. The items follow just before the window's
+    // next frame, or at the next CatchUp.
+    void SetView(int firstUnit, int lastUnit);
+    // Draws at once what a move of the view left to the next frame.
+    void CatchUp();
 
-    const std::vector<std::unique_ptr<BarController>>& Lines() const { return lines; }
+    // Every line of the song, in song order, with the state its item shows.
+    const std::vector<RulerLine>& Lines() const { return lines; }
+    // The controller of the item that draws line `index` (after CatchUp); null while the line is out of
+    // the view's reach, or hidden.
+    BarController* Drawn(std::size_t index);
 
 private:
-    // The new line, or null when its document did not load (the line is then dropped).
-    BarController* AddLine(const std::string& label, std::uint32_t tick, bool bar, int z);
-    bool PlaceLabel(BarController*& anchor, BarController& line, bool last, bool immediate);
-    void Apply(BarController& line, bool show, bool immediate, bool& hidBeatLabel);
+    // The lines of the grid, before thinning.
+    void MakeLines(const BarsBeatsEventSequence& grid, std::uint32_t songLength);
+    void AddLine(const std::string& label, std::uint32_t tick, bool bar);
+    double LabelWidth(const std::string& label);
+    void Thin();
+    bool PlaceLabel(std::size_t& anchor, std::size_t line, bool last);
+    void Apply(RulerLine& line, bool show, bool& hidBeatLabel) const;
+    int X(const RulerLine& line) const;
+    int Right(const RulerLine& line) const;
+    // Gives an item to every visible line within reach of the view and takes it from lines out of reach.
+    void Draw();
+    void Release(std::size_t index);
     void WriteAudioRegions(std::uint32_t songLength, int endLineZ);
+
+    // What a rebuild reads.
+    struct Inputs {
+        std::shared_ptr<BarsBeatsEventSequence> grid;
+        std::uint32_t songLength = 0;
+        std::uint32_t audioEnd = 0;
+        std::uint32_t startTick = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs ReadInputs() const;
 
     double viewScale = 1.0;
     QQmlEngine* engine = nullptr;
@@ -48,9 +84,27 @@ private:
     double ticksPerUnit = 25.0;
     int labelSpacing = 20;
     bool showAudioFadeRegion = false;
-    std::vector<std::unique_ptr<BarController>> lines;
+    Inputs built;
+    bool everBuilt = false;
+    std::vector<RulerLine> lines;
+    int viewFirst = 0;
+    int viewLast = 0;
+    // The view moved since the items last followed it.
+    bool viewMoved = false;
+    // An item without contents of the ruler's parent item that runs CatchUp before the next frame.
+    std::unique_ptr<QQuickItem> catchUpItem;
+    // Per line, the item drawing it, and the item that drew it last.
+    std::vector<BarController*> drawnBy;
+    std::vector<BarController*> lastDrawnBy;
+    // The lines that have an item.
+    std::vector<std::size_t> drawnLines;
+    std::vector<std::unique_ptr<BarController>> items;
+    std::vector<BarController*> spare;
+    // A TimeBar that is never shown, measuring label widths, and the widths it measured.
+    QObject* probe = nullptr;
+    std::unordered_map<std::string, double> labelWidths;
     // Beat lines since the last bar line during a thinning pass; kept to reuse its storage.
-    std::vector<BarController*> pendingBeats;
+    std::vector<std::size_t> pendingBeats;
 };
 
 } // namespace vemo::qt

@@ -1,10 +1,14 @@
 #include "timeline/event_item_controllers.h"
 
 #include "timeline/document_access.h"
+#include "timeline/item_documents.h"
+
+#include <QQuickItem>
 
 #include <QUrl>
 #include <QVariant>
 
+#include <cstdint>
 #include <utility>
 
 namespace vemo::qt {
@@ -15,6 +19,19 @@ const char* const kRegionUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeRegi
 const char* const kCaesuraUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineCaesura.qml";
 const char* const kMarkerUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineMarker.qml";
 const char* const kGlyphUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineGlyph.qml";
+// The glyph document's own icon, for cues that bring none.
+const char* const kSfxGlyph = "qrc:/images/sfx.svg";
+
+// The look of an item of `url` on `row` with the given values: its family (document and row), '|',
+// the values.
+std::string LookOf(const char* url, const QObject* row, std::initializer_list<int> values)
+{
+    std::string look = url;
+    look += '@' + std::to_string(reinterpret_cast<std::uintptr_t>(row)) + '|';
+    for (const int value : values)
+        look += std::to_string(value) + ',';
+    return look;
+}
 
 // Double clicks and two-value drags of the caesura, marker and glyph documents.
 void ConnectPointItem(QObject* document, VemoEventController* controller)
@@ -41,14 +58,44 @@ QString RegionColours::For(int kind)
 }
 
 VemoEventController::VemoEventController(const cmn::VemoEvent* itemEvent, bool isEditable, QQmlEngine* qmlEngine,
-                                         std::string url, QObject* parentItem)
-    : QmlController(qmlEngine, QUrl(QString::fromStdString(url)), parentItem, true, {})
+                                         const char* url, QObject* parentItem,
+                                         std::initializer_list<std::pair<const char*, QVariant>> properties,
+                                         std::string itemLook)
+    : QmlController(qmlEngine == nullptr ? nullptr : ItemDocuments::Of(*qmlEngine).Create(url, parentItem, properties),
+                    qmlEngine)
     , event(itemEvent)
+    , editable(false)
+    , look(std::move(itemLook))
 {
     if (QmlObject() == nullptr)
         return;
     SetEditable(isEditable);
     ConnectDocument(QmlObject(), SIGNAL(clicked()), this, SLOT(Clicked_()));
+}
+
+VemoEventController::~VemoEventController()
+{
+    if (QObject* document = QmlObject())
+        document->deleteLater();
+}
+
+std::string VemoEventController::FamilyOf(const std::string& look)
+{
+    return look.substr(0, look.find('|'));
+}
+
+void VemoEventController::Reuse(const cmn::VemoEvent* current, std::string newLook)
+{
+    event = current;
+    look = std::move(newLook);
+}
+
+void VemoEventController::Withdraw()
+{
+    if (auto* item = qobject_cast<QQuickItem*>(QmlObject())) {
+        item->setVisible(false);
+        item->setParentItem(nullptr);
+    }
 }
 
 void VemoEventController::Write(const char* property, const QVariant& value)
@@ -73,6 +120,14 @@ void VemoEventController::SetEditable(bool isEditable)
 
 void VemoEventController::ApplyViewScale(double scale)
 {
+    if (scale == viewScale)
+        return;
+    viewScale = scale;
+    WriteViewScale(scale);
+}
+
+void VemoEventController::WriteViewScale(double scale)
+{
     Write("viewScale", scale);
 }
 
@@ -89,12 +144,18 @@ void VemoEventController::DoubleClicked_()
 
 void VemoEventController::Dragged_(int start, int end, bool adjustLeft, bool adjustRight)
 {
+    dragged = true;
     emit DraggedSignal(event, start, end, adjustLeft, adjustRight);
 }
 
 TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool editable, std::string, int position,
                                            int width, int regionKind, QQmlEngine* engine, QObject* parentItem)
-    : VemoEventController(event, editable, engine, kRegionUrl, parentItem)
+    : VemoEventController(event, editable, engine, kRegionUrl, parentItem,
+                          {{"baseWidth", width},
+                           {"basePosition", position},
+                           {"xPos", position},
+                           {"baseColor", RegionColours::For(regionKind)}},
+                          LookFor(event, editable, {}, position, width, regionKind, engine, parentItem))
     , kind(regionKind)
 {
     QObject* document = QmlObject();
@@ -104,49 +165,111 @@ TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool edi
     ConnectDocument(document, SIGNAL(doubleClicked()), this, SLOT(DoubleClicked_()));
     ConnectDocument(this, SIGNAL(SetBasePosition(int)), document, SIGNAL(basePositionSet(int)));
     ConnectDocument(this, SIGNAL(SetViewScale(double)), document, SIGNAL(viewScaleSet(double)));
+}
+
+std::string TimeRegionController::LookFor(const cmn::VemoEvent*, bool, const std::string&, int position, int width,
+                                          int kind, QQmlEngine*, const QObject* parentItem)
+{
+    return LookOf(kRegionUrl, parentItem, {kind, position, width});
+}
+
+std::string TimeLineCaesuraController::LookFor(const cmn::VemoEvent*, bool, int position, QQmlEngine*,
+                                               const QObject* parentItem)
+{
+    return LookOf(kCaesuraUrl, parentItem, {position});
+}
+
+std::string TimeLineMarkerController::LookFor(const cmn::VemoEvent*, bool, const std::string& label, int position,
+                                              QQmlEngine*, const QObject* parentItem)
+{
+    return LookOf(kMarkerUrl, parentItem, {position}) + label;
+}
+
+std::string TimeLineGlyphController::LookFor(const cmn::VemoEvent*, bool, int position, QQmlEngine*,
+                                             const QObject* parentItem, const QString& glyphPath, bool enableOsc)
+{
+    return LookOf(kGlyphUrl, parentItem, {position, enableOsc ? 1 : 0}) + glyphPath.toStdString();
+}
+
+void TimeRegionController::Reassign(const cmn::VemoEvent* event, bool editable, const std::string& kindName,
+                                    int position, int width, int regionKind, QQmlEngine* engine, QObject* parentItem)
+{
+    Reuse(event, LookFor(event, editable, kindName, position, width, regionKind, engine, parentItem));
     Write("baseWidth", width);
+    if (regionKind != kind) {
+        kind = regionKind;
+        Write("baseColor", RegionColours::For(kind));
+    }
     emit SetBasePosition(position);
-    Write("baseColor", RegionColours::For(kind));
+}
+
+void TimeLineCaesuraController::Reassign(const cmn::VemoEvent* event, bool editable, int position,
+                                         QQmlEngine* engine, QObject* parentItem)
+{
+    Reuse(event, LookFor(event, editable, position, engine, parentItem));
+    Write("basePosition", position);
+}
+
+void TimeLineMarkerController::Reassign(const cmn::VemoEvent* event, bool editable, const std::string& label,
+                                        int position, QQmlEngine* engine, QObject* parentItem)
+{
+    Reuse(event, LookFor(event, editable, label, position, engine, parentItem));
+    Write("labelText", QString::fromStdString(label));
+    Write("basePosition", position);
+}
+
+void TimeLineGlyphController::Reassign(const cmn::VemoEvent* event, bool editable, int position, QQmlEngine* engine,
+                                       QObject* parentItem, const QString& glyphPath, bool enableOsc)
+{
+    Reuse(event, LookFor(event, editable, position, engine, parentItem, glyphPath, enableOsc));
+    Write("basePosition", position);
+    Write("enableOsc", enableOsc);
+    Write("glyphPath", glyphPath.isEmpty() ? QString(kSfxGlyph) : glyphPath);
+}
+
+void TimeRegionController::WriteViewScale(double scale)
+{
+    emit SetViewScale(scale);
 }
 
 TimeLineCaesuraController::TimeLineCaesuraController(const cmn::VemoEvent* event, bool editable, int position,
                                                      QQmlEngine* engine, QObject* parentItem)
-    : VemoEventController(event, editable, engine, kCaesuraUrl, parentItem)
+    : VemoEventController(event, editable, engine, kCaesuraUrl, parentItem, {{"basePosition", position}},
+                          LookFor(event, editable, position, engine, parentItem))
 {
-    if (QmlObject() == nullptr)
-        return;
-    ConnectPointItem(QmlObject(), this);
-    Write("basePosition", position);
+    if (QmlObject() != nullptr)
+        ConnectPointItem(QmlObject(), this);
 }
 
 TimeLineMarkerController::TimeLineMarkerController(const cmn::VemoEvent* event, bool editable, std::string label,
                                                    int position, QQmlEngine* engine, QObject* parentItem)
-    : VemoEventController(event, editable, engine, kMarkerUrl, parentItem)
+    : VemoEventController(event, editable, engine, kMarkerUrl, parentItem,
+                          {{"labelText", QString::fromStdString(label)}, {"basePosition", position}},
+                          LookFor(event, editable, label, position, engine, parentItem))
 {
-    if (QmlObject() == nullptr)
-        return;
-    Write("labelText", QString::fromStdString(label));
-    Write("basePosition", position);
-    ConnectPointItem(QmlObject(), this);
+    if (QmlObject() != nullptr)
+        ConnectPointItem(QmlObject(), this);
 }
 
 void TimeLineMarkerController::SetVisibleLabel(bool visible)
 {
+    if (visible == visibleLabel)
+        return;
+    visibleLabel = visible;
     Write("visibleLabel", visible);
 }
 
 TimeLineGlyphController::TimeLineGlyphController(const cmn::VemoEvent* event, bool editable, int position,
                                                  QQmlEngine* engine, QObject* parentItem, const QString& glyphPath,
                                                  bool enableOsc)
-    : VemoEventController(event, editable, engine, kGlyphUrl, parentItem)
+    : VemoEventController(event, editable, engine, kGlyphUrl, parentItem,
+                          {{"basePosition", position},
+                           {"enableOsc", enableOsc},
+                           {"glyphPath", glyphPath.isEmpty() ? QString(kSfxGlyph) : glyphPath}},
+                          LookFor(event, editable, position, engine, parentItem, glyphPath, enableOsc))
 {
-    if (QmlObject() == nullptr)
-        return;
-    ConnectPointItem(QmlObject(), this);
-    Write("basePosition", position);
-    Write("enableOsc", enableOsc);
-    if (!glyphPath.isEmpty())
-        Write("glyphPath", glyphPath);
+    if (QmlObject() != nullptr)
+        ConnectPointItem(QmlObject(), this);
 }
 
 } // namespace vemo::qt

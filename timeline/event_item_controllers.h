@@ -5,9 +5,12 @@
 #include <vemo_core/vemo_event.h>
 
 #include <QString>
+#include <QVariant>
 
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 
 class QQmlEngine;
 
@@ -19,24 +22,35 @@ struct RegionColours {
     static QString For(int kind);
 };
 
-// One change-log event on the timeline: loads the item's document as a child of a row item and turns
-// its clicks, double clicks and drags into signals that carry the event. Without a document (it did
-// not load) the controller does nothing; its creator drops it.
+// One change-log event on the timeline: makes the item's document (from the engine's shared
+// component, its values written before its bindings run) as a child of a row item and turns its
+// clicks, double clicks and drags into signals that carry the event. Without a document (it did not
+// load) the controller does nothing; its creator drops it. The document goes when the controller
+// goes, deferred.
 class VemoEventController : public QmlController {
     Q_OBJECT
 
 public:
-    VemoEventController(const cmn::VemoEvent* event, bool editable, QQmlEngine* engine, std::string url,
-                        QObject* parentItem);
+    ~VemoEventController() override;
 
     const cmn::VemoEvent* Event() const { return event; }
+    // Points a kept item at the event that replaced its own in a newly published log.
+    void SetEvent(const cmn::VemoEvent* current) { event = current; }
     bool IsSelected() const { return selected; }
     // Always writes the document's `selected`.
     void SetSelected(bool isSelected);
     // Writes the document's `editable` only when the flag changes.
     void SetEditable(bool isEditable);
-    // Writes the document's `viewScale`.
+    // Writes the document's `viewScale` only when it changes (documents start at 1.0).
     void ApplyViewScale(double scale);
+    // What the document shows, apart from selection, edit flag and zoom: two items with the same look
+    // draw the same. It starts with the item's family: its document and row.
+    const std::string& Look() const { return look; }
+    static std::string FamilyOf(const std::string& look);
+    // The document was dragged: its position no longer follows its values, so it is never kept.
+    bool Dragged() const { return dragged; }
+    // Hides the document and takes it out of its row at once; its deletion stays with the controller's.
+    void Withdraw();
 
 signals:
     void SelectedSignal(const cmn::VemoEvent* event);
@@ -49,12 +63,21 @@ public slots:
     virtual void Dragged_(int start, int end, bool adjustLeft = false, bool adjustRight = false);
 
 protected:
+    VemoEventController(const cmn::VemoEvent* event, bool editable, QQmlEngine* engine, const char* url,
+                        QObject* parentItem, std::initializer_list<std::pair<const char*, QVariant>> properties,
+                        std::string look);
     void Write(const char* property, const QVariant& value);
+    virtual void WriteViewScale(double scale);
+    // Takes over an item of the same family for another event or other values.
+    void Reuse(const cmn::VemoEvent* current, std::string newLook);
 
 private:
     const cmn::VemoEvent* event = nullptr;
     bool editable = false;
     bool selected = false;
+    bool dragged = false;
+    double viewScale = 1.0;
+    std::string look;
 };
 
 // A region event (start and end) drawn as a coloured bar that can be moved and resized.
@@ -64,12 +87,21 @@ class TimeRegionController : public VemoEventController {
 public:
     TimeRegionController(const cmn::VemoEvent* event, bool editable, std::string kindName, int position, int width,
                          int kind, QQmlEngine* engine, QObject* parentItem);
+    // The look of the item the constructor makes from the same values.
+    static std::string LookFor(const cmn::VemoEvent*, bool, const std::string&, int position, int width, int kind,
+                               QQmlEngine*, const QObject* parentItem);
+    // Makes this item of the same family draw what the constructor would make from these values.
+    void Reassign(const cmn::VemoEvent* event, bool editable, const std::string& kindName, int position, int width,
+                  int kind, QQmlEngine* engine, QObject* parentItem);
 
     int Kind() const { return kind; }
 
 signals:
     void SetBasePosition(int position);
     void SetViewScale(double scale);
+
+protected:
+    void WriteViewScale(double scale) override;
 
 private:
     int kind = 0;
@@ -82,6 +114,8 @@ class TimeLineCaesuraController : public VemoEventController {
 public:
     TimeLineCaesuraController(const cmn::VemoEvent* event, bool editable, int position, QQmlEngine* engine,
                               QObject* parentItem);
+    static std::string LookFor(const cmn::VemoEvent*, bool, int position, QQmlEngine*, const QObject* parentItem);
+    void Reassign(const cmn::VemoEvent* event, bool editable, int position, QQmlEngine* engine, QObject* parentItem);
 };
 
 // A text label that shrinks to a diamond: markers, and the key, tempo and meter labels (no event).
@@ -89,9 +123,16 @@ class TimeLineMarkerController : public VemoEventController {
 public:
     TimeLineMarkerController(const cmn::VemoEvent* event, bool editable, std::string label, int position,
                              QQmlEngine* engine, QObject* parentItem);
+    static std::string LookFor(const cmn::VemoEvent*, bool, const std::string& label, int position, QQmlEngine*,
+                               const QObject* parentItem);
+    void Reassign(const cmn::VemoEvent* event, bool editable, const std::string& label, int position,
+                  QQmlEngine* engine, QObject* parentItem);
 
-    // Label form (true) or diamond form (false).
+    // Label form (true) or diamond form (false); written only when it changes.
     void SetVisibleLabel(bool visible);
+
+private:
+    bool visibleLabel = true;
 };
 
 // An icon for a sound-effect or OSC cue; an empty image path keeps the document's sound-effect icon.
@@ -99,6 +140,10 @@ class TimeLineGlyphController : public VemoEventController {
 public:
     TimeLineGlyphController(const cmn::VemoEvent* event, bool editable, int position, QQmlEngine* engine,
                             QObject* parentItem, const QString& glyphPath, bool enableOsc);
+    static std::string LookFor(const cmn::VemoEvent*, bool, int position, QQmlEngine*, const QObject* parentItem,
+                               const QString& glyphPath, bool enableOsc);
+    void Reassign(const cmn::VemoEvent* event, bool editable, int position, QQmlEngine* engine, QObject* parentItem,
+                  const QString& glyphPath, bool enableOsc);
 };
 
 } // namespace vemo::qt

@@ -1,6 +1,7 @@
 #include "timeline/timeline_controller.h"
 
 #include "timeline/document_access.h"
+#include "timeline/polish_job.h"
 
 #include <vemo_core/events.h>
 #include <vemo_core/notify.h>
@@ -33,17 +34,6 @@ std::string TempoLabel(const TL::Tempo& tempo)
     std::ostringstream text;
     text << " " << std::fixed << std::setprecision(2) << tempo.bpm(24);
     return text.str();
-}
-
-// Releases item controllers whose slots may be on the stack (a rebuild inside an item's own signal).
-template<class Item>
-void Retire(std::vector<std::unique_ptr<Item>>& items, QObject* receiver)
-{
-    for (auto& item : items) {
-        QObject::disconnect(item.get(), nullptr, receiver, nullptr);
-        item.release()->deleteLater();
-    }
-    items.clear();
 }
 
 } // namespace
@@ -102,6 +92,15 @@ void TimelineController::Connect_(bool showAudioFadeRegion)
     }
     barsView = std::make_unique<BarsBeatsViewController>(barsRegion, kTicksPerUnit, engine, editModel.get(),
                                                          showAudioFadeRegion);
+    if (barsRegion != nullptr) {
+        retireJob = std::make_unique<PolishJob>([this] { FinishClearing(); });
+        retireJob->setParentItem(barsRegion);
+    }
+    if (document != nullptr) {
+        connect(document, SIGNAL(viewStartChanged()), this, SLOT(ViewMoved_()));
+        connect(document, SIGNAL(viewEndChanged()), this, SLOT(ViewMoved_()));
+        ViewMoved_();
+    }
     notify::callbackDispatcher.Subscribe(notify::names::editControllerMarkerListSelected, this, [this](void* payload) {
         const auto* selection = static_cast<const notify::MarkerListSelection*>(payload);
         OnMarkerListSelected(selection->tick, selection->playing);
@@ -126,62 +125,146 @@ void TimelineController::LoadSong(std::string songNumber)
 
 void TimelineController::Refresh()
 {
-    Rebuild();
+    ClearItems();
+    clearPending = false;
+    if (barsView->GridChanged())
+        RebuildRuler();
+    CreateItems();
+    DropRetired();
+    OrderRows();
+    UpdateLabelVisibility();
+    ViewScaleChanged_(viewScale, false);
+}
+
+template<class Item>
+void TimelineController::RetireAll(std::vector<std::unique_ptr<Item>>& items)
+{
+    for (auto& item : items) {
+        // Until a refresh keeps it, the item reports nothing: its event may be gone.
+        item->blockSignals(true);
+        if (item->Dragged()) {
+            dragged.push_back(std::move(item));
+            continue;
+        }
+        const std::string& look = item->Look();
+        retired[VemoEventController::FamilyOf(look)].emplace(look, std::move(item));
+    }
+    items.clear();
 }
 
 void TimelineController::ClearItems()
 {
-    Retire(regionItems, this);
-    Retire(caesuraItems, this);
-    Retire(markerItems, this);
-    Retire(keyItems, this);
-    Retire(tempoItems, this);
-    Retire(meterItems, this);
-    Retire(glyphItems, this);
-    if (rulerStale)
+    RetireAll(regionItems);
+    RetireAll(caesuraItems);
+    RetireAll(markerItems);
+    RetireAll(keyItems);
+    RetireAll(tempoItems);
+    RetireAll(meterItems);
+    RetireAll(glyphItems);
+    if (clearPending)
         return;
-    rulerStale = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (rulerStale)
-                RebuildRuler();
-        },
-        Qt::QueuedConnection);
+    clearPending = true;
+    if (retireJob)
+        retireJob->polish();
+    QMetaObject::invokeMethod(this, [this] { FinishClearing(); }, Qt::QueuedConnection);
+}
+
+void TimelineController::FinishClearing()
+{
+    if (!clearPending)
+        return;
+    clearPending = false;
+    DropRetired();
+    if (barsView->GridChanged())
+        RebuildRuler();
+}
+
+void TimelineController::DropRetired()
+{
+    // A retired item's slot may be on the stack (a rebuild inside the item's own signal): its
+    // controller and document are deleted by the event loop, both in the same pass.
+    const auto drop = [this](std::unique_ptr<VemoEventController>& item) {
+        QObject::disconnect(item.get(), nullptr, this, nullptr);
+        item->Withdraw();
+        if (QObject* document = item->QmlObject())
+            document->deleteLater();
+        item.release()->deleteLater();
+    };
+    for (auto& [family, items] : retired) {
+        for (auto& [look, item] : items)
+            drop(item);
+    }
+    retired.clear();
+    for (auto& item : dragged)
+        drop(item);
+    dragged.clear();
+}
+
+void TimelineController::OrderRows()
+{
+    for (auto& [row, order] : rowOrder) {
+        if (row == nullptr || row->childItems() == QList<QQuickItem*>(order.begin(), order.end()))
+            continue;
+        for (std::size_t i = 1; i < order.size(); ++i)
+            order[i]->stackAfter(order[i - 1]);
+    }
+    rowOrder.clear();
 }
 
 void TimelineController::RebuildRuler()
 {
-    rulerStale = false;
     barsView->Rebuild();
 }
 
 void TimelineController::Rebuild()
 {
     ClearItems();
+    clearPending = false;
     RebuildRuler();
     SetViewScale(viewScale);
     CreateItems();
-    for (auto& item : regionItems)
-        ConnectItem(*item);
-    for (auto& item : caesuraItems)
-        ConnectItem(*item);
-    for (auto& item : markerItems)
-        ConnectItem(*item);
-    for (auto& item : glyphItems)
-        ConnectItem(*item);
+    DropRetired();
+    OrderRows();
     UpdateLabelVisibility();
     ViewScaleChanged_(viewScale, false);
 }
 
 template<class Item, class... Args>
-Item* TimelineController::AddItem(std::vector<std::unique_ptr<Item>>& items, Args&&... args)
+Item* TimelineController::AddItem(std::vector<std::unique_ptr<Item>>& items, const cmn::VemoEvent* event,
+                                  bool editable, const Args&... args)
 {
-    auto item = std::make_unique<Item>(std::forward<Args>(args)...);
-    if (item->QmlObject() == nullptr)
-        return nullptr;
-    items.push_back(std::move(item));
-    return items.back().get();
+    std::string look = Item::LookFor(event, editable, args...);
+    Item* item = nullptr;
+    const auto family = retired.find(VemoEventController::FamilyOf(look));
+    if (family != retired.end() && !family->second.empty()) {
+        // An item that draws the same stays as it is; otherwise one of its family takes the new values.
+        auto found = family->second.find(look);
+        const bool same = found != family->second.end();
+        if (!same)
+            found = family->second.begin();
+        item = static_cast<Item*>(found->second.release());
+        family->second.erase(found);
+        items.emplace_back(item);
+        // Its signals place its document, too.
+        item->blockSignals(false);
+        if (!same)
+            item->Reassign(event, editable, args...);
+        else
+            item->SetEvent(event);
+        item->SetEditable(editable);
+        if (item->IsSelected())
+            item->SetSelected(false);
+    } else {
+        auto made = std::make_unique<Item>(event, editable, args...);
+        if (made->QmlObject() == nullptr)
+            return nullptr;
+        ConnectItem(*made);
+        item = made.get();
+        items.push_back(std::move(made));
+    }
+    if (auto* document = qobject_cast<QQuickItem*>(item->QmlObject()))
+        rowOrder[document->parentItem()].push_back(document);
+    return item;
 }
 
 void TimelineController::CreateItems()
@@ -190,36 +273,40 @@ void TimelineController::CreateItems()
     const bool editable = permissions.edit;
     const auto addRegions = [&](const auto& events, const char* name, int kind, QQuickItem* row) {
         for (const auto& event : events)
-            AddItem(regionItems, event.get(), editable, name, Units(event->abs_time()), Units(event->GetLengthTicks()),
-                    kind, engine, row);
+            AddItem(regionItems, event.get(), editable, std::string(name), Units(event->abs_time()),
+                    Units(event->GetLengthTicks()), kind, engine, static_cast<QObject*>(row));
     };
     addRegions(log->GetFermatas(), "Skip", 1, editsBar);
     addRegions(log->GetVamps(), "Vamp", 3, editsBar);
     addRegions(log->GetCuts(), "Cut", 0, editsBar);
     addRegions(log->GetRepeats(), "Repeat", 2, editsBar);
     for (const CL::Caesura* caesura : log->GetDisplayCaesurasRef())
-        AddItem(caesuraItems, caesura, editable, Units(caesura->abs_time()), engine, editsBar);
+        AddItem(caesuraItems, caesura, editable, Units(caesura->abs_time()), engine, static_cast<QObject*>(editsBar));
     for (const auto& marker : log->GetMarkers())
         AddItem(markerItems, marker.get(), editable, " " + marker->value(), Units(marker->abs_time()), engine,
-                markersBar);
+                static_cast<QObject*>(markersBar));
     const TL::Timeline timeline = player->GetTimeline();
     for (const TL::Key& key : timeline.GetKeys())
         AddItem(keyItems, nullptr, false, " " + Keys::keyNameFromSig(key.sharpsFlats, key.mode), Units(key.tick),
-                engine, keyMarkersBar);
+                engine, static_cast<QObject*>(keyMarkersBar));
     addRegions(log->GetTranspositions(), "Transpose", 5, keyMarkersBar);
     for (const TL::Tempo& tempo : timeline.GetTempos())
-        AddItem(tempoItems, nullptr, false, TempoLabel(tempo), Units(tempo.tick), engine, tempoMarkersBar);
+        AddItem(tempoItems, nullptr, false, TempoLabel(tempo), Units(tempo.tick), engine,
+                static_cast<QObject*>(tempoMarkersBar));
     for (const TL::Meter& meter : timeline.GetMeters())
-        AddItem(meterItems, nullptr, false, " " + meter.label(), Units(meter.tick), engine, meterMarkersBar);
+        AddItem(meterItems, nullptr, false, " " + meter.label(), Units(meter.tick), engine,
+                static_cast<QObject*>(meterMarkersBar));
     addRegions(log->GetClicks(), "Click", 6, meterMarkersBar);
     addRegions(log->GetTempoScales(), "Tempo Scale", 4, tempoMarkersBar);
     if (sfxRowsEnabled) {
         for (const auto& cue : log->GetSfxs())
-            AddItem(glyphItems, cue.get(), editable, Units(cue->abs_time()), engine, sfxBar, QString(), enableOsc);
+            AddItem(glyphItems, cue.get(), editable, Units(cue->abs_time()), engine, static_cast<QObject*>(sfxBar),
+                    QString(), enableOsc);
         addRegions(log->GetSfxAmbients(), "Ambient SFX", 8, ambientSfxBar);
     }
     for (const auto& cue : log->GetOscs())
-        AddItem(glyphItems, cue.get(), editable, Units(cue->abs_time()), engine, effectBar, kOscGlyph, enableOsc);
+        AddItem(glyphItems, cue.get(), editable, Units(cue->abs_time()), engine, static_cast<QObject*>(effectBar),
+                kOscGlyph, enableOsc);
 }
 
 void TimelineController::ConnectItem(VemoEventController& item)
@@ -236,6 +323,8 @@ void TimelineController::UpdateLabelVisibility()
     for (const auto* items : {&markerItems, &keyItems, &tempoItems, &meterItems}) {
         for (std::size_t i = 0; i + 1 < items->size(); ++i)
             (*items)[i]->SetVisibleLabel((*items)[i]->Right() + 10 < (*items)[i + 1]->X());
+        if (!items->empty())
+            items->back()->SetVisibleLabel(true);
     }
 }
 
@@ -256,7 +345,7 @@ void TimelineController::ViewScaleChanged_(double val, bool)
 {
     viewScale = val;
     for (auto& item : regionItems)
-        emit item->SetViewScale(val);
+        item->ApplyViewScale(val);
     for (auto& item : caesuraItems)
         item->ApplyViewScale(val);
     for (auto* items : {&markerItems, &keyItems, &tempoItems, &meterItems}) {
@@ -270,6 +359,12 @@ void TimelineController::ViewScaleChanged_(double val, bool)
         playheadItem->setProperty("viewScale", val);
     barsView->SetViewScale(val, false);
     emit SetViewStart_(ViewStartTick() / 25);
+}
+
+void TimelineController::ViewMoved_()
+{
+    if (const QObject* document = QmlObject())
+        barsView->SetView(document->property("viewStart").toInt(), document->property("viewEnd").toInt());
 }
 
 int TimelineController::ViewStartTick()

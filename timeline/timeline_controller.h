@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QQmlEngine;
@@ -46,8 +47,11 @@ public:
     void SelectMarkerItem(const MarkerInfoItem& row);
     // Stops the view following the playhead for `milliseconds`; a suspension already running decides.
     void SuspendViewFollow(int milliseconds);
-    // Destroys every item; the ruler is rebuilt by the next Refresh, or on the next event-loop turn.
+    // Retires every item: silent at once, they stay until the next Refresh, which keeps those that draw
+    // an event of the new log; the rest leave the rows before the window's next frame (or the next
+    // event-loop turn), with the ruler rebuilt when its grid changed, when no Refresh comes first.
     void ClearItems();
+    // Makes the timeline show exactly the current song log.
     void Refresh();
 
     // Copied from the main window's record; the edit flag applies from the next rebuild.
@@ -75,12 +79,22 @@ public slots:
     void onEditRegionSelected(const cmn::VemoEvent* event);
     void onEditRegionDoubleClicked();
     void onEditRegionDragged(const cmn::VemoEvent* event, int start, int end, bool adjustLeft, bool adjustRight);
+    // Tells the ruler which part of the song the view shows.
+    void ViewMoved_();
 
 private:
     void Connect_(bool showAudioFadeRegion);
     void Rebuild();
     void RebuildRuler();
+    // Makes the items of the current log: a retired item that draws the same stays, one of the same
+    // document and row takes the new values, and only the rest are made.
     void CreateItems();
+    // Withdraws the retired items no refresh kept and leaves their deletion to the event loop.
+    void DropRetired();
+    // Stacks each row's items in creation order.
+    void OrderRows();
+    // What ClearItems left for later when no Refresh came.
+    void FinishClearing();
     void ConnectItem(VemoEventController& item);
     void UpdateLabelVisibility();
     void SetViewScale(double scale);
@@ -93,7 +107,10 @@ private:
     bool InView(int tick);
 
     template<class Item, class... Args>
-    Item* AddItem(std::vector<std::unique_ptr<Item>>& items, Args&&... args);
+    Item* AddItem(std::vector<std::unique_ptr<Item>>& items, const cmn::VemoEvent* event, bool editable,
+                  const Args&... args);
+    template<class Item>
+    void RetireAll(std::vector<std::unique_ptr<Item>>& items);
 
     std::shared_ptr<Interface> player;
     QQuickItem* keyMarkersBar = nullptr;
@@ -120,8 +137,18 @@ private:
     std::shared_ptr<ShowManager> showManager;
     std::shared_ptr<EditModel> editModel;
     QMetaObject::Connection viewFollowConnection;
-    // A ruler rebuild is queued and not yet done.
-    bool rulerStale = false;
+    // ClearItems left the drop of the retired items (and the ruler's rebuild when its grid changed) to
+    // the next Refresh, or else to the window's next polish or the next event-loop turn, whichever
+    // comes first.
+    bool clearPending = false;
+    std::unique_ptr<QQuickItem> retireJob;
+    // Items retired by ClearItems, hidden, by family and look, until a refresh or rebuild keeps, reuses
+    // or drops them; dragged ones, whose documents no longer follow their values, only wait to go.
+    std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>
+        retired;
+    std::vector<std::unique_ptr<VemoEventController>> dragged;
+    // The items of each row in creation order, as a refresh or rebuild makes them.
+    std::unordered_map<QQuickItem*, std::vector<QQuickItem*>> rowOrder;
 };
 
 } // namespace vemo::qt

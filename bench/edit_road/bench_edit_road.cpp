@@ -1,5 +1,5 @@
 // Times one edit's road through the edit controller over a generated song of 400 bars with 300
-// events of every kind, offscreen, on the simulated engine's manual clock: (a) one add through
+// events in all, 25 of each kind spread over the song (bench::FillEveryKind), offscreen, on the simulated engine's manual clock: (a) one add through
 // onVemoMakeEvent with its refresh of the bars, the lists and the timeline, (b) one undo, and (c) a
 // bare rebuild of the timeline in the same run. Prints median and 95th percentile of 200 runs after
 // warm-up, and the ratios of (a) and (b) to (c) against the goal of at most 2.

@@ -1,5 +1,5 @@
 // Times one save's road through the main window over a generated song of 400 bars with 300 events
-// of every kind, in a show folder of 300 event logs, offscreen, on the simulated engine's manual
+// in all, 25 of each kind spread over the song (bench::FillEveryKind), in a show folder of 300 event logs, offscreen, on the simulated engine's manual
 // clock: (a) onSaveButton() up to its SaveCompleted(), against (b) the engine's bare
 // SaveChangelog() and LoadNewChangeLog() in the same run. Each run's new file is removed again
 // (untimed), so every run scans the same 300 files. Prints the medians of 50 runs after warm-up and

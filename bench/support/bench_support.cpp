@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -39,6 +40,11 @@ Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void
         if (run >= warmUp)
             micros.push_back(elapsed);
     }
+    return Summarize(std::move(micros), percentile);
+}
+
+Stats Summarize(std::vector<double> micros, int percentile)
+{
     std::sort(micros.begin(), micros.end());
     return {micros[micros.size() / 2], micros[micros.size() * static_cast<std::size_t>(percentile) / 100]};
 }
@@ -54,11 +60,12 @@ void DeliverDeferredDeletes()
 }
 
 std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
-                                const std::function<void(CL::SongDocument&)>& fill)
+                                const std::function<void(CL::SongDocument&)>& fill,
+                                const std::function<void(CL::SongDocument&)>& fillSecond)
 {
     const std::filesystem::path folder = std::filesystem::path(root.path().toStdString()) / "shows" / "bench";
     std::filesystem::create_directories(folder);
-    const QJsonObject song{
+    QJsonObject song{
         {"number", "1"},
         {"title", "Benchmark"},
         {"bars", bars},
@@ -70,10 +77,16 @@ std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
         {"keys", QJsonArray{QJsonObject{{"bar", 1}, {"sf", 0}, {"mi", 0}}, QJsonObject{{"bar", 120}, {"sf", 2}, {"mi", 0}},
                             QJsonObject{{"bar", 320}, {"sf", -3}, {"mi", 1}}}},
     };
+    QJsonArray songs{song};
+    if (fillSecond) {
+        song["number"] = "2";
+        song["title"] = "Benchmark 2";
+        songs.append(song);
+    }
     const QJsonObject show{{"format", "vemo-show/1"},
                            {"id", "bench"},
                            {"name", "Bench"},
-                           {"songs", QJsonArray{song}},
+                           {"songs", songs},
                            {"networks", QJsonArray{QJsonObject{{"networkId", "NET1"}, {"name", "Desk"},
                                                                {"ip", "127.0.0.1"}, {"port", 9001}}}}};
     std::ofstream(folder / "show.json") << QJsonDocument(show).toJson().toStdString();
@@ -82,21 +95,29 @@ std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
     log.SetShowId("bench");
     log.SetVersion(cmn::VEMOVersion{1, 0});
     fill(log.SongForWriting("1"));
+    if (fillSecond)
+        fillSecond(log.SongForWriting("2"));
     log.Save(folder / "Bench-1.0.logdata");
     return folder;
 }
 
-void FillEveryKind(CL::SongDocument& events, int bars, int eachKind)
+UInt32 SongTicks(int bars)
+{
+    constexpr UInt32 threeFourBar = kBar * 3 / 4;
+    return 100 * kBar + 100 * threeFourBar + static_cast<UInt32>(bars - 200) * kBar;
+}
+
+void FillEveryKind(CL::SongDocument& events, int bars, int eachKind, int firstKind)
 {
     const auto add = [&events](std::shared_ptr<cmn::VemoEvent> event) { events.Insert(std::move(event)); };
     const int total = 12 * eachKind;
-    const UInt32 spacing = static_cast<UInt32>(bars - 2) * kBar / static_cast<UInt32>(total);
+    const UInt32 spacing = (SongTicks(bars) - 2 * kBar) / static_cast<UInt32>(total);
     CL::SfxProperties sfx;
     sfx.setName("Thunder");
     for (int i = 0; i < total; ++i) {
         const UInt32 at = kBar + static_cast<UInt32>(i) * spacing;
         const std::string n = std::to_string(i);
-        switch (i % 12) {
+        switch ((i + firstKind) % 12) {
         case 0: add(std::make_shared<CL::Vamp>(at, at + 480, "VAMP" + n, 2)); break;
         case 1: add(std::make_shared<CL::Repeat>(at, at + 960, "REP" + n, 2)); break;
         case 2: add(std::make_shared<CL::Cut>(at, at + 960, "CUT" + n, 0)); break;

@@ -11,6 +11,7 @@ class QQuickItem;
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -23,6 +24,8 @@ struct Stats {
     double p90 = 0.0; // the percentile asked for; the 90th for Measure
 };
 
+// Median and the `percentile`th percentile of samples taken in microseconds.
+Stats Summarize(std::vector<double> micros, int percentile);
 // Median and 90th percentile, in microseconds, of `work` over kRuns runs after kWarmUp runs;
 // `setUp` and `tearDown` run around each and are not timed.
 Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
@@ -36,13 +39,21 @@ void DeliverDeferredDeletes();
 
 // show.json of the show "bench": song "1" of `bars` bars (at least 320) in 4/4, 3/4
 // from bar 101 and 4/4 again from bar 201, with tempo and key changes, and the network "NET1";
-// then its change log, whose song "1" `fill` writes. Returns the show's folder under `root`.
+// then its change log, whose song "1" `fill` writes. With `fillSecond`, a song "2" like song "1",
+// whose events `fillSecond` writes. Returns the show's folder under `root`.
 std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
-                                const std::function<void(CL::SongDocument&)>& fill);
+                                const std::function<void(CL::SongDocument&)>& fill,
+                                const std::function<void(CL::SongDocument&)>& fillSecond = {});
 
-// `eachKind` events of each of the twelve kinds, evenly spaced over a song of `bars` bars from bar 2;
-// the OSC cues go to the network "NET1".
-void FillEveryKind(CL::SongDocument& events, int bars, int eachKind);
+// The length in ticks of the song WriteShow writes with `bars` bars: 100 bars of 4/4, 100 of 3/4,
+// the rest in 4/4.
+UInt32 SongTicks(int bars);
+
+// `eachKind` events of each of the twelve kinds, evenly spaced from bar 2 to a bar before the end of
+// WriteShow's song of `bars` bars, so that every event lies inside it, the kinds taking turns from
+// `firstKind` (0 to 11: vamp, repeat, cut, transpose, tempo scale, marker, click, skip, caesura,
+// sound effect, ambient sound effect, OSC); the OSC cues go to the network "NET1".
+void FillEveryKind(CL::SongDocument& events, int bars, int eachKind, int firstKind = 0);
 
 // Offscreen platform, software renderer, the Basic controls style, and data and config folders
 // under `root`: call it before the application object exists.

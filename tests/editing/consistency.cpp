@@ -3,12 +3,18 @@
 #include "lists/event_info_item.h"
 #include "lists/event_list.h"
 #include "lists/marker_list.h"
+#include "timeline/bars_beats_view_controller.h"
+#include "timeline_rig.h"
 
 #include <vemo_core/codes.h>
 #include <vemo_core/song_log.h>
+#include <vemo_core/timeline_records.h>
+
+#include <QQuickItem>
 
 #include <algorithm>
 #include <ranges>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -52,21 +58,32 @@ void Collect(const Events& events, SongEvents& into)
     }
 }
 
+// Calls `visit` with each kind's events of the published log; caesuras as the timeline draws them when
+// `drawnCaesuras`.
+template <class Visit>
+void VisitPublished(const CL::SongLog& log, bool drawnCaesuras, const Visit& visit)
+{
+    visit(log.GetVamps());
+    visit(log.GetRepeats());
+    visit(log.GetCuts());
+    visit(log.GetTranspositions());
+    visit(log.GetTempoScales());
+    visit(log.GetMarkers());
+    visit(log.GetClicks());
+    visit(log.GetFermatas());
+    if (drawnCaesuras)
+        visit(log.GetDisplayCaesurasRef());
+    else
+        visit(log.GetCaesuras());
+    visit(log.GetSfxs());
+    visit(log.GetSfxAmbients());
+    visit(log.GetOscs());
+}
+
 SongEvents PublishedEvents(const CL::SongLog& log)
 {
     SongEvents events;
-    Collect(log.GetVamps(), events);
-    Collect(log.GetRepeats(), events);
-    Collect(log.GetCuts(), events);
-    Collect(log.GetTranspositions(), events);
-    Collect(log.GetTempoScales(), events);
-    Collect(log.GetMarkers(), events);
-    Collect(log.GetClicks(), events);
-    Collect(log.GetFermatas(), events);
-    Collect(log.GetCaesuras(), events);
-    Collect(log.GetSfxs(), events);
-    Collect(log.GetSfxAmbients(), events);
-    Collect(log.GetOscs(), events);
+    VisitPublished(log, false, [&events](const auto& kind) { Collect(kind, events); });
     return events;
 }
 
@@ -114,6 +131,81 @@ std::string CheckMarkerRows(EditRig& rig)
         if (item.position != markers[row]->abs_time() || item.name != markers[row]->value())
             return "marker list row " + std::to_string(row) + " is not " + Describe(FactsOf(*markers[row]));
     }
+    return {};
+}
+
+// The timeline row of an event kind's items.
+std::string RowOf(UInt8 code)
+{
+    switch (code) {
+    case codes::kMarker:
+        return "Markers";
+    case codes::kTranspose:
+        return "Key";
+    case codes::kClick:
+        return "Meter";
+    case codes::kTempoScale:
+        return "Tempo";
+    case codes::kSfx:
+    case codes::kOsc:
+        return "Primary FX";
+    case codes::kSfxAmbient:
+        return "Ambient FX";
+    default:
+        return "Edits";
+    }
+}
+
+std::string ItemFacts(const std::string& row, const cmn::VemoEvent& event)
+{
+    return row + " " + std::string(1, static_cast<char>(event.code())) + ":" + event.EventId() + " ["
+           + std::to_string(event.start()) + ", " + std::to_string(event.end()) + "]";
+}
+
+// The timeline's event items against the published log (kind, id, start and end on each row), each
+// row's child items against the items, and the ruler's bar lines against the engine's bars.
+std::string CheckTimeline(EditRig& rig, const CL::SongLog* log)
+{
+    std::multiset<std::string> expected;
+    if (log != nullptr) {
+        VisitPublished(*log, true, [&expected](const auto& events) {
+            for (const auto& event : events)
+                expected.insert(ItemFacts(RowOf(event->code()), *event));
+        });
+    }
+    std::multiset<std::string> shown;
+    timelinetest::EachItem(*rig.timeline, [&shown](vemo::qt::VemoEventController& item) {
+        const auto* document = qobject_cast<QQuickItem*>(item.QmlObject());
+        if (item.Event() != nullptr && document != nullptr && document->parentItem() != nullptr)
+            shown.insert(ItemFacts(document->parentItem()->objectName().toStdString(), *item.Event()));
+    });
+    for (const std::string& facts : expected) {
+        if (shown.count(facts) != expected.count(facts))
+            return "the timeline shows " + std::to_string(shown.count(facts)) + " items of " + facts;
+    }
+    for (const std::string& facts : shown) {
+        if (!expected.contains(facts))
+            return "the timeline shows " + facts + ", which the published log does not hold";
+    }
+    if (std::string rows = timelinetest::RowsHoldExactlyTheItems(*rig.timeline, *rig.timelineItem); !rows.empty())
+        return "timeline: " + rows;
+
+    const std::string song = rig.engine->GetCurrentSongNumber();
+    const UInt32 length = rig.engine->GetSongLength(song);
+    std::vector<std::string> bars;
+    for (const TL::BarsBeats& beat : rig.engine->GetBarsBeats(song)) {
+        if (beat.beat == 1 && beat.tick < length)
+            bars.push_back(beat.bar_number());
+    }
+    bars.emplace_back();
+    std::vector<std::string> drawn;
+    for (const vemo::qt::RulerLine& line : rig.timeline->Ruler().Lines()) {
+        if (line.IsBar())
+            drawn.push_back(line.label);
+    }
+    if (drawn != bars)
+        return "the ruler draws " + std::to_string(drawn.size()) + " bar lines for the song's "
+               + std::to_string(bars.size()) + " (with the end line), or other labels";
     return {};
 }
 
@@ -170,6 +262,8 @@ std::string CheckConsistency(EditRig& rig, const std::optional<SongEvents>& expe
         difference = CheckEventRows(rig);
     if (difference.empty())
         difference = CheckMarkerRows(rig);
+    if (difference.empty())
+        difference = CheckTimeline(rig, log);
     return difference;
 }
 

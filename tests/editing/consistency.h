@@ -42,8 +42,10 @@ SongEvents EditorEvents(EditRig& rig);
 SongEvents EditorEvents(EditRig& rig, const std::string& song);
 
 // "" when the editor's log of the current song, the player's published song log and markers, and
-// `expected` (when given) hold the same events, and the event list's rows are the player's panel
-// events in order and the marker list's rows its markers; otherwise the first difference.
+// `expected` (when given) hold the same events, the event list's rows are the player's panel events in
+// order and the marker list's rows its markers, the timeline's rows hold exactly one item per published
+// event on its row (kind, id, start and end) and the ruler one bar line per bar of the song; otherwise
+// the first difference.
 std::string CheckConsistency(EditRig& rig, const std::optional<SongEvents>& expected = std::nullopt);
 
 } // namespace edittest

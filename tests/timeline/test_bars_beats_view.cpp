@@ -2,12 +2,15 @@
 
 #include "timeline/bars_beats_view_controller.h"
 
+#include <vemo_core/timeline_records.h>
 #include <vemo_test/qml_engine.h>
 
 #include <QtTest>
 
 using namespace timelinetest;
 using vemo::qt::BarController;
+using vemo::qt::BarsBeatsViewController;
+using vemo::qt::RulerLine;
 
 namespace {
 
@@ -21,6 +24,41 @@ std::filesystem::path Show(vemo::testing::Song song)
 QQuickItem* Item(BarController& line)
 {
     return qobject_cast<QQuickItem*>(line.QmlObject());
+}
+
+// "" when every line within the view's reach that shows has an item drawing it as the ruler says
+// (label, position, kind, end line, label shown, z) and every item draws a line that shows;
+// otherwise the first difference. `first` and `last` are the units in view.
+QString DrawnAsTheRulerSays(BarsBeatsViewController& ruler, int first, int last)
+{
+    const auto& lines = ruler.Lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const RulerLine& line = lines[i];
+        BarController* drawn = ruler.Drawn(i);
+        const bool inView = line.position >= first && line.position <= last;
+        const QString name = QString("line %1 (\"%2\")").arg(i).arg(QString::fromStdString(line.label));
+        if (drawn == nullptr) {
+            if (inView && line.visible)
+                return name + " shows but has no item";
+            continue;
+        }
+        QObject* item = drawn->QmlObject();
+        if (Item(*drawn)->isVisible() != line.visible)
+            return name + " has an item of the wrong visibility";
+        if (item->property("barLabel").toString() != QString::fromStdString(line.label)
+            || item->property("basePos").toInt() != line.position || item->property("isBar").toBool() != line.bar
+            || item->property("isEndBar").toBool() != line.endBar
+            || item->property("showLabel").toBool() != line.showLabel || Item(*drawn)->z() != line.z)
+            return name + " is drawn with other values";
+    }
+    return {};
+}
+
+// The units the rig's timeline shows.
+QString DrawnAsTheRulerSays(TimelineRig& rig)
+{
+    return DrawnAsTheRulerSays(rig.controller->Ruler(), rig.Document("viewStart").toInt(),
+                               rig.Document("viewEnd").toInt());
 }
 
 QObject* RulerArea(TimelineRig& rig)
@@ -39,17 +77,20 @@ private slots:
     void oneLinePerBarAndBeatBeforeTheEnd()
     {
         TimelineRig rig(Show({.number = "1", .bars = 2}));
-        const auto& lines = rig.controller->Ruler().Lines();
+        auto& ruler = rig.controller->Ruler();
+        const auto& lines = ruler.Lines();
         const QStringList labels = {"1", "2", "3", "4", "2", "2", "3", "4", ""};
         QCOMPARE(lines.size(), std::size_t(labels.size()));
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            QObject* line = lines[i]->QmlObject();
+            QVERIFY(ruler.Drawn(i) != nullptr);
+            QObject* line = ruler.Drawn(i)->QmlObject();
             QCOMPARE(line->property("barLabel").toString(), labels[int(i)]);
             QCOMPARE(line->property("basePos").toInt(), int(i < 8 ? i * 480 / 25 : 3840 / 25));
             QCOMPARE(line->property("isBar").toBool(), i % 4 == 0 || i == 8);
             QCOMPARE(line->property("isEndBar").toBool(), i == 8);
-            QCOMPARE(Item(*lines[i])->z(), -double(i));
+            QCOMPARE(Item(*ruler.Drawn(i))->z(), -double(i));
         }
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
         QCOMPARE(RulerArea(rig)->property("audioFadeBoxControl").value<QQuickItem*>()->z(), -9.0);
     }
 
@@ -85,11 +126,11 @@ private slots:
     {
         TimelineRig rig(Show({.number = "1", .bars = 4}));
         auto& ruler = rig.controller->Ruler();
-        const auto beatsVisible = [&ruler] {
+        const auto beatsVisible = [&ruler, &rig] {
             int visible = 0;
-            for (const auto& line : ruler.Lines())
-                visible += !line->IsBar() && Item(*line)->isVisible();
-            return visible;
+            for (const RulerLine& line : ruler.Lines())
+                visible += !line.IsBar() && line.visible;
+            return DrawnAsTheRulerSays(rig).isEmpty() ? visible : -1;
         };
         QCOMPARE(beatsVisible(), 12);
         ruler.SetViewScale(0.5, true);
@@ -105,11 +146,12 @@ private slots:
         // 6/8: beats 9.6 pixels apart at full scale, closer than a label and its gap.
         TimelineRig rig(Show({.number = "1", .bars = 2, .meters = {{.bar = 1, .numerator = 6, .denominator = 8}}}));
         int hiddenLabels = 0;
-        for (const auto& line : rig.controller->Ruler().Lines()) {
-            QVERIFY(Item(*line)->isVisible());
-            hiddenLabels += !line->QmlObject()->property("showLabel").toBool();
+        for (const RulerLine& line : rig.controller->Ruler().Lines()) {
+            QVERIFY(line.visible);
+            hiddenLabels += !line.showLabel;
         }
         QVERIFY(hiddenLabels > 0);
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
     }
 
     void crowdedBarsGiveWayAndTheEndLineStays()
@@ -117,17 +159,19 @@ private slots:
         TimelineRig rig(Show({.number = "1", .bars = 8}));
         auto& ruler = rig.controller->Ruler();
         ruler.SetViewScale(0.2, true); // bars 15 pixels apart
-        std::vector<BarController*> shown;
-        for (const auto& line : ruler.Lines()) {
-            if (line->IsBar() && Item(*line)->isVisible())
-                shown.push_back(line.get());
+        std::vector<const RulerLine*> shown;
+        for (const RulerLine& line : ruler.Lines()) {
+            if (line.IsBar() && line.visible)
+                shown.push_back(&line);
         }
-        QCOMPARE(shown.back(), ruler.Lines().back().get());
+        QCOMPARE(shown.back(), &ruler.Lines().back());
         QVERIFY(shown.size() < 9);
         QVERIFY(shown.size() > 2);
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
         ruler.SetViewScale(1.0, true);
-        for (const auto& line : ruler.Lines())
-            QVERIFY(!line->IsBar() || Item(*line)->isVisible());
+        for (const RulerLine& line : ruler.Lines())
+            QVERIFY(!line.IsBar() || line.visible);
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
     }
 
     void sameScaleTwiceDoesNothing()
@@ -135,10 +179,123 @@ private slots:
         TimelineRig rig(Show({.number = "1", .bars = 2}));
         auto& ruler = rig.controller->Ruler();
         ruler.SetViewScale(2.0, true);
-        BarController& beat = *ruler.Lines()[1];
+        QVERIFY(ruler.Drawn(1) != nullptr);
+        BarController& beat = *ruler.Drawn(1);
         beat.SetVisible(false);
         ruler.SetViewScale(2.0, true);
         QVERIFY(!Item(beat)->isVisible());
+    }
+
+    void pickupBeatsAreBeatsBeforeBarOne_data()
+    {
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("pickupBeats");
+        QTest::addColumn<int>("startTick");
+        QTest::addColumn<double>("scale");
+        for (const int numerator : {3, 4}) {
+            for (int pickup = 1; pickup < numerator; ++pickup) {
+                for (const int start : {0, 960}) {
+                    for (const double scale : {0.15, 1.0, 4.0})
+                        QTest::addRow("%d/4, %d-beat pickup, from tick %d, scale %.2f", numerator, pickup, start, scale)
+                            << numerator << pickup << start << scale;
+                }
+            }
+        }
+    }
+
+    void pickupBeatsAreBeatsBeforeBarOne()
+    {
+        QFETCH(int, numerator);
+        QFETCH(int, pickupBeats);
+        QFETCH(int, startTick);
+        QFETCH(double, scale);
+        TimelineRig rig(Show({.number = "1", .bars = 8, .meters = {{.bar = 1, .numerator = numerator}},
+                              .pickupBeats = pickupBeats, .startTick = UInt32(startTick)}));
+        // The grid's beats before bar 1, as the engine reports them.
+        std::vector<std::pair<int, QString>> pickup;
+        UInt32 barOne = 0;
+        for (const TL::BarsBeats& beat : rig.engine->GetBarsBeats("1")) {
+            if (beat.beat == 1) {
+                barOne = beat.tick;
+                break;
+            }
+            pickup.emplace_back(int(beat.tick / 25), QString::number(beat.beat));
+        }
+        QCOMPARE(int(pickup.size()), pickupBeats);
+        rig.timeline->setProperty("viewScale", scale);
+        auto& ruler = rig.controller->Ruler();
+        const auto& lines = ruler.Lines();
+        QVERIFY(lines.size() > pickup.size());
+        for (const RulerLine& line : lines)
+            QVERIFY(line.label != "Unk");
+        for (std::size_t i = 0; i < pickup.size(); ++i) {
+            QCOMPARE(lines[i].IsBar(), false);
+            QCOMPARE(lines[i].position, pickup[i].first);
+            QCOMPARE(QString::fromStdString(lines[i].label), pickup[i].second);
+        }
+        const RulerLine& first = lines[pickup.size()];
+        QCOMPARE(first.IsBar(), true);
+        QCOMPARE(first.label, std::string("1"));
+        QCOMPARE(first.position, int(barOne / 25));
+        QVERIFY(first.visible);
+        QVERIFY(first.showLabel);
+        BarController* drawn = ruler.Drawn(pickup.size());
+        QVERIFY(drawn != nullptr);
+        QVERIFY(Item(*drawn)->isVisible());
+        QCOMPARE(drawn->QmlObject()->property("barLabel").toString(), QString("1"));
+        QVERIFY(drawn->QmlObject()->property("showLabel").toBool());
+    }
+
+    void scrollingAcrossALongSongDrawsEveryLineAsThinned_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("0.5") << 0.5;
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("2.0") << 2.0;
+    }
+
+    void scrollingAcrossALongSongDrawsEveryLineAsThinned()
+    {
+        QFETCH(double, scale);
+        // 200 bars with a 6/8 stretch: more than three screens at every scale of the table.
+        TimelineRig rig(Show({.number = "1", .bars = 200,
+                              .meters = {{.bar = 1}, {.bar = 61, .numerator = 6, .denominator = 8}, {.bar = 121}}}));
+        auto& ruler = rig.controller->Ruler();
+        // At once, so that no line is left fading.
+        ruler.SetViewScale(scale, true);
+        rig.timeline->setProperty("viewScale", scale);
+        const std::vector<RulerLine> before = ruler.Lines();
+        const int screen = rig.Document("viewEnd").toInt() - rig.Document("viewStart").toInt();
+        QVERIFY(before.back().position > 3 * screen);
+        QVERIFY(ruler.Drawn(before.size() - 1) == nullptr);
+        const auto same = [&] {
+            const auto& lines = ruler.Lines();
+            if (lines.size() != before.size())
+                return false;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (lines[i].label != before[i].label || lines[i].visible != before[i].visible
+                    || lines[i].showLabel != before[i].showLabel)
+                    return false;
+            }
+            return true;
+        };
+        const double maxContentX = rig.Document("maxContentX").toDouble();
+        const auto scrollTo = [&](double contentX) {
+            QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo", Q_ARG(QVariant, contentX)));
+        };
+        const double step = screen * scale * 0.7;
+        for (double x = 0; x < maxContentX + step; x += step) {
+            scrollTo(std::min(x, maxContentX));
+            QCOMPARE(DrawnAsTheRulerSays(rig), QString());
+        }
+        QVERIFY(ruler.Drawn(before.size() - 1) != nullptr);
+        QVERIFY(ruler.Drawn(0) == nullptr);
+        for (double x = maxContentX; x > -step; x -= step) {
+            scrollTo(std::max(x, 0.0));
+            QCOMPARE(DrawnAsTheRulerSays(rig), QString());
+        }
+        QVERIFY(same());
+        QVERIFY(ruler.Drawn(0) != nullptr);
     }
 };
 

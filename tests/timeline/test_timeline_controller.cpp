@@ -5,7 +5,9 @@
 #include "lists/event_info_item.h"
 #include "lists/marker_info_item.h"
 
+#include <vemo_core/editor.h>
 #include <vemo_core/events.h>
+#include <vemo_core/song_log.h>
 #include <vemo_core/notify.h>
 #include <vemo_test/qml_engine.h>
 
@@ -14,6 +16,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 using namespace timelinetest;
 using vemo::qt::TimelineController;
@@ -45,6 +49,41 @@ void PublishMarkerJump(UInt32 tick, bool playing)
 QObject* Document(vemo::qt::QmlController& item)
 {
     return item.QmlObject();
+}
+
+// Every item's event and its document's values, in the order of the controller's vectors.
+QStringList Describe(TimelineController& timeline, const CL::SongLog& log)
+{
+    std::set<const cmn::VemoEvent*> published;
+    const auto collect = [&published](const auto& events) {
+        for (const auto& event : events)
+            published.insert(&*event);
+    };
+    collect(log.GetFermatas());
+    collect(log.GetVamps());
+    collect(log.GetCuts());
+    collect(log.GetRepeats());
+    collect(log.GetTranspositions());
+    collect(log.GetClicks());
+    collect(log.GetTempoScales());
+    collect(log.GetSfxs());
+    collect(log.GetSfxAmbients());
+    collect(log.GetOscs());
+    collect(log.GetMarkers());
+    collect(log.GetDisplayCaesurasRef());
+    QStringList described;
+    EachItem(timeline, [&](vemo::qt::VemoEventController& item) {
+        QString text;
+        if (const cmn::VemoEvent* event = item.Event())
+            text += QString::fromStdString(event->EventId()) + (published.contains(event) ? " current" : " stale");
+        QObject* document = item.QmlObject();
+        for (const char* property : {"x", "width", "basePosition", "baseWidth", "baseColor", "labelText",
+                                     "visibleLabel", "glyphPath", "enableOsc", "editable", "selected", "viewScale",
+                                     "visible", "z"})
+            text += QString(" %1=%2").arg(property, document->property(property).toString());
+        described << text;
+    });
+    return described;
 }
 
 } // namespace
@@ -202,6 +241,64 @@ private slots:
                                           Q_ARG(int, 120), Q_ARG(bool, false), Q_ARG(bool, false)));
         vemo::testing::DeliverDeferredDeletes();
         QCOMPARE(rig.controller->RegionItems().size(), std::size_t(1));
+    }
+
+    void retiredItemsLeaveTheRowsAtOnce()
+    {
+        TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0),
+                                         std::make_shared<CL::Caesura>(3 * kBar, "CSR1", 0),
+                                         std::make_shared<CL::Marker>(4 * kBar, "Verse", "MRK1"),
+                                         std::make_shared<CL::Click>(5 * kBar, 6 * kBar, "CLK1", 8),
+                                         std::make_shared<CL::Osc>(7 * kBar, "OSC1", CL::OscProperties("/go", "NET1"))}));
+        vemo::testing::DeliverDeferredDeletes();
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+        rig.controller->LoadSong("1");
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+
+        CL::Editor& editor = *rig.showManager->GetEditorForEdit();
+        rig.controller->ClearItems();
+        editor.AddEvent(CL::Marker(9 * kBar, "Chorus", "MRK2"));
+        editor.DeleteEvent(*editor.GetEventsByEventId().at("CUT1"));
+        rig.engine->LoadNewChangeLog();
+        rig.controller->Refresh();
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+        QCOMPARE(rig.controller->MarkerItems().size(), std::size_t(2));
+        QCOMPARE(rig.controller->RegionItems().size(), std::size_t(1));
+
+        // Cleared with no refresh following: the items leave on the next turn, their deletion later.
+        rig.controller->ClearItems();
+        QCoreApplication::sendPostedEvents(rig.controller.get(), QEvent::MetaCall);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+        QVERIFY(rig.controller->MarkerItems().empty());
+    }
+
+    void refreshKeepsOnlyWhatARebuildWouldMake()
+    {
+        TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0),
+                                         std::make_shared<CL::Vamp>(3 * kBar, 4 * kBar, "VMP1", 2),
+                                         std::make_shared<CL::Caesura>(3 * kBar, "CSR1", 0),
+                                         std::make_shared<CL::Marker>(4 * kBar, "Verse", "MRK1"),
+                                         std::make_shared<CL::Marker>(4 * kBar + 100, "Bridge", "MRK2"),
+                                         std::make_shared<CL::Osc>(7 * kBar, "OSC1", CL::OscProperties("/go", "NET1"))}));
+        rig.timeline->setProperty("viewScale", 2.0);
+        rig.controller->onEditRegionSelected(rig.controller->RegionItems()[0]->Event());
+        CL::Editor& editor = *rig.showManager->GetEditorForEdit();
+        rig.controller->ClearItems();
+        // Between the two markers: the first keeps its label until the second moves off.
+        editor.AddEvent(CL::Marker(4 * kBar + 50, "Intro", "MRK3"));
+        editor.EditEventStartEndValues(*editor.GetEventsByEventId().at("MRK2"), 6 * kBar, 6 * kBar);
+        editor.EditEventStartEndValues(*editor.GetEventsByEventId().at("VMP1"), 2 * kBar, 5 * kBar);
+        rig.engine->LoadNewChangeLog();
+        rig.controller->permissions.edit = false;
+        rig.controller->Refresh();
+        const QStringList refreshed = Describe(*rig.controller, *rig.engine->GetSongLog());
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+
+        // Every item made anew: cleared, dropped on the next turn, then refreshed with nothing to keep.
+        rig.controller->ClearItems();
+        QCoreApplication::sendPostedEvents(rig.controller.get(), QEvent::MetaCall);
+        rig.controller->Refresh();
+        QCOMPARE(refreshed, Describe(*rig.controller, *rig.engine->GetSongLog()));
     }
 
     void labelsThinPerRow()

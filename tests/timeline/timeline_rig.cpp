@@ -1,9 +1,14 @@
 #include "timeline_rig.h"
 
+#include "timeline/document_access.h"
+
 #include <vemo_test/qml_engine.h>
 
 #include <QQmlComponent>
+#include <QSet>
 #include <QtTest>
+
+#include <map>
 
 namespace timelinetest {
 
@@ -28,6 +33,39 @@ std::unique_ptr<QQuickItem> MakeDocument(QQmlEngine& engine, const QString& name
     item->setWidth(width);
     item->setHeight(height);
     return item;
+}
+
+std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, const QQuickItem& document)
+{
+    std::map<QQuickItem*, QSet<QQuickItem*>> documents;
+    std::size_t items = 0;
+    EachItem(timeline, [&](vemo::qt::VemoEventController& item) {
+        auto* drawn = qobject_cast<QQuickItem*>(item.QmlObject());
+        documents[drawn == nullptr ? nullptr : drawn->parentItem()].insert(drawn);
+        ++items;
+    });
+    std::size_t children = 0;
+    QSet<QQuickItem*> rows;
+    for (const char* name : {"keyMarkersBar", "tempoMarkersBar", "meterMarkersBar", "markersBar", "editsBar",
+                             "effectBar", "sfxBar", "ambientSfxBar"}) {
+        auto* row = vemo::qt::ItemProperty(&document, name);
+        if (row == nullptr || rows.contains(row))
+            continue;
+        rows.insert(row);
+        const QList<QQuickItem*> held = row->childItems();
+        if (QSet<QQuickItem*>(held.begin(), held.end()) != documents[row])
+            return "the row " + row->objectName().toStdString() + " holds " + std::to_string(held.size())
+                   + " items, the controller " + std::to_string(documents[row].size()) + " there";
+        for (const QQuickItem* child : held) {
+            if (!child->isVisible())
+                return "the row " + row->objectName().toStdString() + " holds a hidden item";
+        }
+        children += static_cast<std::size_t>(held.size());
+        documents.erase(row);
+    }
+    if (!documents.empty() || children != items)
+        return std::to_string(items) + " items for " + std::to_string(children) + " children of the rows";
+    return {};
 }
 
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events)

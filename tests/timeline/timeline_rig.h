@@ -48,6 +48,27 @@ struct TimelineRig {
     std::unique_ptr<vemo::qt::TimelineController> controller;
 };
 
+// Calls `visit` with the controller of every event item, in the order of the controller's vectors.
+template<class Visit>
+void EachItem(vemo::qt::TimelineController& timeline, const Visit& visit)
+{
+    const auto each = [&visit](const auto& items) {
+        for (const auto& item : items)
+            visit(*item);
+    };
+    each(timeline.RegionItems());
+    each(timeline.CaesuraItems());
+    each(timeline.MarkerItems());
+    each(timeline.KeyItems());
+    each(timeline.TempoItems());
+    each(timeline.MeterItems());
+    each(timeline.GlyphItems());
+}
+
+// "" when the child items of every row of the TimeLine `document` are exactly the documents of the
+// controller's items, all shown; otherwise the first difference.
+std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, const QQuickItem& document);
+
 // One song of `bars` bars of 4/4 with the given events.
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events = {});
 

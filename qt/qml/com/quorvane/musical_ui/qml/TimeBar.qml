@@ -2,7 +2,8 @@ import QtQuick
 import com.quorvane.vemo_ui
 
 // One line of the bars and beats ruler with its label; the song's end line is drawn double.
-// Zooming fades beat lines in and out through fadeInMethod() and fadeOutMethod().
+// Zooming fades beat lines in and out through fadeInMethod() and fadeOutMethod(); showAtOnce()
+// ends a fade.
 Item {
     id: timeBar
 
@@ -22,6 +23,14 @@ Item {
         line.visible = true
         fade.to = 1
         fade.start()
+    }
+
+    // Ends any fade: the line shows fully, and the item is shown or hidden at once.
+    function showAtOnce(shown) {
+        fade.stop()
+        line.opacity = 1
+        line.visible = true
+        timeBar.visible = shown
     }
 
     function fadeOutMethod() {
