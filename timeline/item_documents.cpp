@@ -1,7 +1,5 @@
 #include "timeline/item_documents.h"
 
-#include "app/graphics_warm_up.h"
-
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -51,7 +49,6 @@ QObject* ItemDocuments::Create(const char* url, QObject* parentItem, Properties 
         PrintErrors(url, *component);
         return nullptr;
     }
-    GraphicsWarmUp::WaitForWindows();
     QObject* created = component->beginCreate(engine.rootContext());
     if (created == nullptr) {
         PrintErrors(url, *component);
