@@ -39,14 +39,18 @@ struct Outcome {
     QString thrown;
 };
 
-// What a start whose show description, show record, store of show records or an event log is
-// replaced may show: the main window (a log that does not open is passed over, and the download
-// repairs a show file the service holds), or a start-up failure that is reported: thrown to the
-// program's crash log, which ends the run, or shown in a dialog. Never a hang or a changed file,
+constexpr const char* kCannotOpen = "Show Could Not Be Opened";
+
+// What a start whose show description, show record, store of show records or newest event log is
+// replaced may show: the main window (a log that does not open gives way to the one before it, and
+// the download repairs a show file the service holds), or the one dialog that says the show could not
+// be opened, with no main window. Nothing escapes the launcher, and never a hang or a changed file,
 // which every row checks. The one place that says what such a start shows.
 bool ShowFileStartAccepted(const Outcome& outcome)
 {
-    return outcome.mainWindow || !outcome.thrown.isEmpty() || !outcome.dialogs.isEmpty();
+    if (!outcome.thrown.isEmpty())
+        return false;
+    return outcome.mainWindow != outcome.dialogs.contains(kCannotOpen);
 }
 
 // What a file of the folders looks like: its type, and a regular file's size, time and (when small)
@@ -165,7 +169,8 @@ private:
         try {
             rig->Start();
             const auto settled = [] {
-                return VisibleWindow(kMainTitle) != nullptr && VisibleWindow("Downloading Show") == nullptr;
+                return (VisibleWindow(kMainTitle) != nullptr && VisibleWindow("Downloading Show") == nullptr)
+                    || VisibleWindow(kCannotOpen) != nullptr;
             };
             static_cast<void>(QTest::qWaitFor(settled, 20000));
             QTest::qWait(500);
@@ -276,7 +281,9 @@ private slots:
         if (!RepairedByTheDownload(replaced))
             QCOMPARE(QString::fromStdString(after.at(replaced)), QString::fromStdString(before.at(replaced)));
         for (const std::string& changed : Changed(before, after, rig->dataHome)) {
-            if ((rig->dataHome / changed).lexically_normal() != replaced)
+            // A show that could not be opened leaves its record in the crash log.
+            const bool crashLog = outcome.dialogs.contains(kCannotOpen) && changed == "tolbrin/vemo_tn_error_log.txt";
+            if ((rig->dataHome / changed).lexically_normal() != replaced && !crashLog)
                 QVERIFY2(normallyChanged.contains(changed), changed.c_str());
         }
     }
