@@ -1,3 +1,11 @@
+# Options every qt_add_qml_module call passes on: without VEMO_QML_CACHEGEN the modules hold their
+# documents as they are and the QML engine compiles each one when it loads (the sanitizer and fuzz trees
+# build so: their tests load the same documents, and the generated C++ is not built there).
+set(VEMO_QML_MODULE_OPTIONS)
+if(NOT VEMO_QML_CACHEGEN)
+    list(APPEND VEMO_QML_MODULE_OPTIONS NO_CACHEGEN)
+endif()
+
 # Adds every listed folder that holds a CMakeLists.txt.
 function(vemo_add_subdirectories_if_present)
     foreach(dir IN LISTS ARGN)
@@ -115,4 +123,42 @@ function(vemo_add_rendered_qml_test name runner file)
         LABELS xvfb
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_QUICK_CONTROLS_STYLE=Basic;VEMO_NO_DEMO=1;QT_MESSAGE_PATTERN=[%{type}] %{message}"
         FAIL_REGULAR_EXPRESSION "QWARN;QCRITICAL;QFATAL;\\[warning\\];\\[critical\\];\\[fatal\\]")
+endfunction()
+
+# vemo_unity_build_qml_cache(<target>)
+# Compiles the C++ that qmlcachegen writes for the target's documents in groups (one unit for several
+# documents): each generated file keeps its names in a namespace of its own, and compiling the QML
+# engine's headers once per group instead of once per document saves most of the module's build
+# time. The target's own sources still build one by one.
+function(vemo_unity_build_qml_cache target)
+    get_target_property(sources ${target} SOURCES)
+    set(own_sources)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "/\\.rcc/qmlcache/.*_(qml|js)\\.cpp$" AND NOT source MATCHES "^\\$<")
+            list(APPEND own_sources ${source})
+        endif()
+    endforeach()
+    set_source_files_properties(${own_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# vemo_unity_build_libraries(<folder>)
+# Builds every static library declared in <folder> and below as unity units (several sources in one
+# unit), for build trees that only run tests (the sanitizer trees): the names a source keeps to
+# itself must then differ within its library; a library whose sources share such a name sets
+# UNITY_BUILD OFF itself and is left as it is. The main tree builds each source on its own, so a
+# source that misses an include still fails there.
+function(vemo_unity_build_libraries folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(unity ${target} UNITY_BUILD)
+        if(type STREQUAL "STATIC_LIBRARY" AND unity MATCHES "NOTFOUND$")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+        endif()
+    endforeach()
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(child IN LISTS children)
+        vemo_unity_build_libraries(${child})
+    endforeach()
 endfunction()

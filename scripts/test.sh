@@ -6,13 +6,25 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$project_root/scripts/setup.sh"
 build_dir="${VEMO_TEST_BUILD_DIR:-$project_root/build-tests}"
 configure_and_build "$build_dir" RelWithDebInfo -DVEMO_BUILD_TESTS=ON -DVEMO_BUILD_BENCH=ON
+echo "== main: built after $(elapsed)"
 
 export QT_QPA_PLATFORM=offscreen
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs")
+main_tests="$(cd "$build_dir" && ctest -N | sed -n 's/^Total Tests: //p')"
+echo "== main: ran $main_tests tests, done after $(elapsed)"
 
-# Further suites in their own build trees (sanitizer and fuzzing builds), one script each.
+# Further suites in their own build trees (sanitizer and fuzzing builds), one script each. Each adds
+# its number of tests to the summary.
+VEMO_SUITE_COUNTS="$(mktemp)"
+export VEMO_SUITE_COUNTS
+trap 'rm -f "$VEMO_SUITE_COUNTS"' EXIT
 for suite in "$project_root"/scripts/test.d/*.sh; do
     [ -e "$suite" ] || continue
     echo "== $(basename "$suite")"
     bash "$suite"
+    echo "== $(basename "$suite") done after $(elapsed)"
 done
+
+echo "== Tests per suite (all passed, $(elapsed) in all):"
+echo "main $main_tests"
+cat "$VEMO_SUITE_COUNTS"
