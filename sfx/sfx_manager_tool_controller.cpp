@@ -16,7 +16,7 @@ namespace vemo::qt {
 namespace {
 
 const QString kAllInstances = QStringLiteral("View All Instances");
-const char* const kErrorTitle = "Sound Effects Error";
+const char* const kManagerErrorTitle = "Sound Effects Error";
 
 }  // namespace
 
@@ -164,7 +164,7 @@ void SfxManagerToolController::RebuildInstanceList()
         BuildInstanceList();
     } catch (const std::exception& failure) {
         std::cerr << "Cannot list the sound-effect instances: " << failure.what() << std::endl;
-        emit error(std::string("The sound-effect instances could not be listed: ") + failure.what(), kErrorTitle);
+        emit error(std::string("The sound-effect instances could not be listed: ") + failure.what(), kManagerErrorTitle);
     }
 }
 

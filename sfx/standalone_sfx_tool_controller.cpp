@@ -15,7 +15,7 @@ namespace vemo::qt {
 namespace {
 
 const QUrl kDocument(QStringLiteral("qrc:/qt/qml/com/quorvane/vemo_ui/qml/StandaloneSfxTool.qml"));
-const char* const kErrorTitle = "Sound Effect Instance Error";
+const char* const kInstanceErrorTitle = "Sound Effect Instance Error";
 
 // Fader position 0 to 1 of the dialog's volume slider for a linear gain.
 double FaderPosition(float gain)
@@ -243,7 +243,7 @@ void StandaloneSFXToolController::onEditInstanceRequest(QString eventId)
 void StandaloneSFXToolController::Report(const std::string& what, const std::exception& failure)
 {
     std::cerr << what << failure.what() << std::endl;
-    emit error(what + failure.what(), kErrorTitle);
+    emit error(what + failure.what(), kInstanceErrorTitle);
 }
 
 void StandaloneSFXToolController::onToolClosing()
