@@ -58,28 +58,6 @@ QString MappedLibraries()
     return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
 }
 
-// The message dialogs shown over the main window.
-QList<QWindow*> ShownDialogWindows(const MainWindowRig& rig)
-{
-    vemo::testing::DeliverDeferredDeletes();
-    QList<QWindow*> shown;
-    for (QObject* child : rig.Root()->children()) {
-        auto* window = qobject_cast<QWindow*>(child);
-        if (window != nullptr && window->isVisible() &&
-            QString(child->metaObject()->className()).startsWith("FlatDialogWindow"))
-            shown.append(window);
-    }
-    return shown;
-}
-
-QStringList ShownDialogs(const MainWindowRig& rig)
-{
-    QStringList titles;
-    for (QWindow* window : ShownDialogWindows(rig))
-        titles.append(window->property("title").toString());
-    return titles;
-}
-
 } // namespace
 
 class TestMusicalMainLifecycle : public QObject {
@@ -218,28 +196,6 @@ private slots:
 
     // Dialogs raised while the window is built, and those asked for right after it, open one after
     // another in the order asked, each once; once they are closed a dialog replaces the one shown.
-    void dialogsOfTheConstructionComeOneAfterAnother()
-    {
-        QUdpSocket holder;
-        QVERIFY(holder.bind(QHostAddress::Any, 0));
-        MainWindowRig rig;
-        vemo::testing::WriteOscListenPort(holder.localPort());
-        rig.factory.onEngine = [](EngineProbe& engine) { engine.SetReadOnly(true); };
-        rig.controller = std::make_unique<vemo::qt::MusicalMainController>(rig.engine.get(), &rig.factory);
-        rig.controller->showDialog("Updated.", "Files Were Updated", 2);
-        rig.controller->showDialog("Updated.", "Files Were Updated", 2);
-        for (const char* title : {"Upgrade to Edit", "OSC Server Error", "Files Were Updated"}) {
-            QTRY_COMPARE(ShownDialogs(rig), QStringList{title});
-            QVERIFY(ShownDialogWindows(rig).front()->close());
-        }
-        QTest::qWait(50);
-        QCOMPARE(ShownDialogs(rig), QStringList());
-        rig.controller->showDialog("first", "First", 0);
-        rig.controller->showDialog("second", "Second", 2);
-        QCOMPARE(ShownDialogs(rig), QStringList{"Second"});
-        rig.Unshow();
-    }
-
     void oneDialogAtATime()
     {
         MainWindowRig rig;

@@ -17,6 +17,7 @@
 #include <string>
 
 using vemo::qt::MusicalMainController;
+using vemo::testing::EngineProbe;
 using vemo::testing::MainWindowRig;
 
 // The window as built, wired twice more, or after another show load.
@@ -104,6 +105,28 @@ QObject* OpenedSfxManager(MainWindowRig& rig)
     if (!QMetaObject::invokeMethod(rig.Child("menuButton"), "sfxManagerClicked"))
         return nullptr;
     return SfxManagerWindow();
+}
+
+// The message dialogs shown over the main window.
+QList<QWindow*> ShownDialogWindows(const MainWindowRig& rig)
+{
+    vemo::testing::DeliverDeferredDeletes();
+    QList<QWindow*> shown;
+    for (QObject* child : rig.Root()->children()) {
+        auto* window = qobject_cast<QWindow*>(child);
+        if (window != nullptr && window->isVisible() &&
+            QString(child->metaObject()->className()).startsWith("FlatDialogWindow"))
+            shown.append(window);
+    }
+    return shown;
+}
+
+QStringList ShownDialogs(const MainWindowRig& rig)
+{
+    QStringList titles;
+    for (QWindow* window : ShownDialogWindows(rig))
+        titles.append(window->property("title").toString());
+    return titles;
 }
 
 } // namespace
@@ -482,6 +505,31 @@ private slots:
         rig.controller->SetPermissions(Permissions{false, false});
         QVERIFY(!menuButton->property("isAdmin").toBool());
         QVERIFY(!menuButton->property("sfxPermissions").toBool());
+    }
+
+    // Dialogs asked for while the main window is made, and right after it, come one after another.
+    // Not in the AddressSanitizer suite: the dialogs draw, and Qt's software renderer keeps what it
+    // paints.
+    void dialogsOfTheConstructionComeOneAfterAnother()
+    {
+        QUdpSocket holder;
+        QVERIFY(holder.bind(QHostAddress::Any, 0));
+        MainWindowRig rig;
+        vemo::testing::WriteOscListenPort(holder.localPort());
+        rig.factory.onEngine = [](EngineProbe& engine) { engine.SetReadOnly(true); };
+        rig.controller = std::make_unique<vemo::qt::MusicalMainController>(rig.engine.get(), &rig.factory);
+        rig.controller->showDialog("Updated.", "Files Were Updated", 2);
+        rig.controller->showDialog("Updated.", "Files Were Updated", 2);
+        for (const char* title : {"Upgrade to Edit", "OSC Server Error", "Files Were Updated"}) {
+            QTRY_COMPARE(ShownDialogs(rig), QStringList{title});
+            QVERIFY(ShownDialogWindows(rig).front()->close());
+        }
+        QTest::qWait(50);
+        QCOMPARE(ShownDialogs(rig), QStringList());
+        rig.controller->showDialog("first", "First", 0);
+        rig.controller->showDialog("second", "Second", 2);
+        QCOMPARE(ShownDialogs(rig), QStringList{"Second"});
+        rig.Unshow();
     }
 };
 
