@@ -141,7 +141,8 @@ Item {
         function test_mixer_tab(data) {
             const panel = makePanel({ showMixer: data.showMixer })
             compare(findChild(panel, "middleStack").currentIndex, data.index)
-            compare(findChild(panel, "mixerTab").visible, data.tabVisible)
+            const tab = findChild(panel, "mixerTab")
+            compare(tab !== null && tab.visible, data.tabVisible)
             compare(panel.mixerControl !== null, data.tabVisible)
         }
 

@@ -118,13 +118,13 @@ Item {
 
         function test_tool_buttons_in_order() {
             const bar = makeBar({ sfxEnable: true })
-            let left = findChild(bar, "caption")
+            const left = name => findChild(bar, name).mapToItem(bar, 0, 0).x
+            let right = left("caption") + findChild(bar, "caption").width
             for (const data of toolButtons) {
-                const button = findChild(bar, data.name)
-                compare(button.x, left.x + left.width + 9, data.name)
-                left = button
+                compare(left(data.name), right + 9, data.name)
+                right = left(data.name) + findChild(bar, data.name).width
             }
-            verify(left.x + left.width < findChild(bar, "editButton").mapToItem(bar, 0, 0).x)
+            verify(right < left("editButton"))
         }
 
         function test_change_log_buttons_start_disabled() {
@@ -160,8 +160,8 @@ Item {
 
         function test_sound_effect_buttons_follow_sfx_enable() {
             const bar = makeBar()
-            verify(!findChild(bar, "sfxButton").visible)
-            verify(!findChild(bar, "ambientButton").visible)
+            compare(findChild(bar, "sfxButton"), null)
+            compare(findChild(bar, "ambientButton"), null)
             bar.sfxEnable = true
             verify(findChild(bar, "sfxButton").visible)
             verify(findChild(bar, "ambientButton").visible)

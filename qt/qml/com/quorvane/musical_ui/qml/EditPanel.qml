@@ -145,14 +145,18 @@ Item {
                             toolTip.text: "Reference markers pre-set to match the score"
                             showHoverEffect: control.showMixer
                         }
-                        CustomTabButton {
-                            objectName: "mixerTab"
-                            source: "qrc:/images/mixer.svg"
-                            text: "Mixer  "
-                            toolTip.text: "Control individual output streams"
-                            iconScale: 1.4
-                            visible: control.showMixer
-                            showHoverEffect: true
+                        // The mixer's tab, like its page, is made only for a product that shows the mixer.
+                        Repeater {
+                            model: control.showMixer ? 1 : 0
+
+                            CustomTabButton {
+                                objectName: "mixerTab"
+                                source: "qrc:/images/mixer.svg"
+                                text: "Mixer  "
+                                toolTip.text: "Control individual output streams"
+                                iconScale: 1.4
+                                showHoverEffect: true
+                            }
                         }
                     }
 

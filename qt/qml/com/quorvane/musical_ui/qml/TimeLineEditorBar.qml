@@ -140,20 +140,29 @@ Item {
             onClicked: bar.oscButton()
         }
 
-        GraphicButton {
-            objectName: "sfxButton"
-            text: "SFX"
-            imageSource: "qrc:/images/sfx.svg"
-            visible: bar.sfxEnable
-            onClicked: bar.primarySFXButton()
+        // The sound-effect buttons are made only for a product that has sound effects.
+        Loader {
+            active: bar.sfxEnable
+            visible: active
+
+            sourceComponent: GraphicButton {
+                objectName: "sfxButton"
+                text: "SFX"
+                imageSource: "qrc:/images/sfx.svg"
+                onClicked: bar.primarySFXButton()
+            }
         }
 
-        GraphicButton {
-            objectName: "ambientButton"
-            text: "Ambient"
-            imageSource: "qrc:/images/ambient_audio_event.svg"
-            visible: bar.sfxEnable
-            onClicked: bar.ambientSFXButton()
+        Loader {
+            active: bar.sfxEnable
+            visible: active
+
+            sourceComponent: GraphicButton {
+                objectName: "ambientButton"
+                text: "Ambient"
+                imageSource: "qrc:/images/ambient_audio_event.svg"
+                onClicked: bar.ambientSFXButton()
+            }
         }
     }
 
