@@ -16,12 +16,12 @@ std::string Refusal(const detail::Service& service, const detail::Faults& faults
     if (faults.For("Download").kind != detail::Faults::Scripted::Kind::None)
         return "scripted failure";
     const std::string name = target.filename().string();
-    if (!IsSafeFileName(name) || !name.ends_with(".logdata") || !IsDirectlyInside(target, target.parent_path())) {
+    if (!IsSafeFileName(name) || !HasLogEnding(name) || !IsDirectlyInside(target, target.parent_path())) {
         ReportRejectedName(name);
         return "unsafe target name";
     }
     source = detail::ResolveInside(link, service.folder);
-    if (!source || !source->filename().string().ends_with(".logdata"))
+    if (!source || !HasLogEnding(source->filename().string()))
         return "source outside the service or missing";
     return std::string();
 }

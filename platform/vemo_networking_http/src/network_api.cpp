@@ -122,7 +122,7 @@ LogIndex ReadLogIndex(const Request& request)
         log.info.text = entry.value("text").toString().toStdString();
         log.info.fileName = fileName;
         log.info.link = detail::FileAddress(logs / fileName);
-        log.safe = request.faults().UncheckedNames() || (IsSafeFileName(fileName) && fileName.ends_with(".logdata"));
+        log.safe = request.faults().UncheckedNames() || (IsSafeFileName(fileName) && HasLogEnding(fileName));
         index.logs.push_back(std::move(log));
     }
     const QJsonObject latest = root.value("latest").toObject();

@@ -90,7 +90,7 @@ bool UploadChangelog(const vemo::core::DataVector& authorization, const std::str
         const std::string showId = detail::ShowIdFor(service.folder, credential);
         const bool versionOk = majorVersion >= 0 && majorVersion <= 255 && minorVersion >= 0 && minorVersion <= 255;
         if (faults.For("UploadChangelog").kind != detail::Faults::Scripted::Kind::None || authorization.empty()
-            || showId.empty() || !versionOk || !IsSafeFileName(fileName) || !fileName.ends_with(".logdata")) {
+            || showId.empty() || !versionOk || !IsSafeFileName(fileName) || !HasLogEnding(fileName)) {
             faults.Journal(line + "false");
             return false;
         }
