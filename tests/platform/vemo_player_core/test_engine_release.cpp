@@ -24,11 +24,13 @@ bool engineThreadRunning()
 }
 
 // Holds the only reference to an engine and drops it from inside the first notification of
-// `releaseOn`; records every notification that arrives after that.
+// `releaseOn`; records every notification that arrives after that. With `afterCall`, the drop waits
+// for CallReturned(): a notification the engine thread delivers on its own may come before the test's
+// call into the engine has returned, and a caller holds a reference while it calls.
 class ReleasingObserver {
 public:
-    ReleasingObserver(std::shared_ptr<vemo::AudioInterface> engine, EventKind releaseOn)
-        : engine_(std::move(engine))
+    ReleasingObserver(std::shared_ptr<vemo::AudioInterface> engine, EventKind releaseOn, bool afterCall)
+        : engine_(std::move(engine)), callReturned_(!afterCall)
     {
         observer_.SetCallbackFunc(
             [this, releaseOn](int id, int, const char*, void*) {
@@ -39,6 +41,7 @@ public:
                 }
                 if (id != int(releaseOn))
                     return;
+                changed_.wait_for(lock, std::chrono::seconds(10), [this] { return callReturned_; });
                 auto last = std::move(engine_);
                 lock.unlock();
                 last.reset();
@@ -49,6 +52,13 @@ public:
             nullptr);
         for (int kind = 0; kind < notify::kEventKindCount; ++kind)
             observer_.Register(static_cast<EventKind>(kind), kind);
+    }
+
+    void CallReturned()
+    {
+        std::lock_guard lock(mutex_);
+        callReturned_ = true;
+        changed_.notify_all();
     }
 
     bool WaitForRelease()
@@ -67,6 +77,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::shared_ptr<vemo::AudioInterface> engine_;
+    bool callReturned_;
     bool released_ = false;
     std::vector<int> late_;
     notify::EventObserver observer_;  // last: it goes first and waits for a running callback
@@ -92,11 +103,13 @@ private slots:
         const auto show = MakeShow("[" + FourFourSong("1") + "," + FourFourSong("2") + "]");
         std::shared_ptr<vemo::AudioInterface> engine = MakeEngine(show);
         auto* raw = engine.get();
-        ReleasingObserver observer(std::move(engine), fromOutbox ? EventKind::SongLoaded : EventKind::Marker);
+        ReleasingObserver observer(std::move(engine), fromOutbox ? EventKind::SongLoaded : EventKind::Marker,
+                                   fromOutbox);
         if (fromOutbox)
             raw->LoadSong("2");
         else
             raw->Probe().PublishFromEngineThread(EventKind::Marker, 960, "");
+        observer.CallReturned();
         QVERIFY(observer.WaitForRelease());
         QTRY_VERIFY_WITH_TIMEOUT(!engineThreadRunning(), 5000);
         QTest::qWait(200);
