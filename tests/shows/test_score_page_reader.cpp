@@ -292,20 +292,21 @@ void TestScorePageReader::aGoodPackageAtTheLimitsIsReadWhole_data()
     QTest::addColumn<ScorePageLimits>("limits");
     QTest::addColumn<std::vector<Entry>>("entries");
 
-    // Pages of noise, which no filter shrinks, with long names (a ustar header's prefix and name):
-    // their total is the pages' limit.
+    // Pages of noise, which no filter shrinks, with long names (a ustar header's prefix and name),
+    // each padded by almost a block: their total is the pages' limit, and their headers and padding
+    // take more than the archive's end.
     std::vector<Entry> noisy;
     QRandomGenerator random(43);
     std::uint64_t total = 0;
-    for (int page = 1; page <= 3; ++page) {
+    for (int page = 1; page <= 24; ++page) {
         std::string bytes = score_tests::Png(4, 6, page);
-        while (bytes.size() < 20000u + page)
+        while (bytes.size() < 1025u + page)
             bytes.push_back(static_cast<char>(random.bounded(256)));
         total += bytes.size();
         const std::string folder = std::string(150, 'f') + "/";
         noisy.push_back({folder + std::string(90, 'p') + "-" + std::to_string(page) + ".png", bytes});
     }
-    const ScorePageLimits atTotal{.pageBytes = 20003, .totalPageBytes = total, .pages = 3};
+    const ScorePageLimits atTotal{.pageBytes = 1049, .totalPageBytes = total, .pages = 24};
     // As many small pages as the page limit allows, each page a header and a padded block.
     std::vector<Entry> many;
     for (int page = 1; page <= 10000; ++page)
