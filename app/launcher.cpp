@@ -61,7 +61,7 @@ std::unique_ptr<vemo::networking::DownloadPlan> Launcher::CheckShowFilesOnServer
         std::string message = client.GetDisplayMessage();
         if (message.empty())
             message = "No error message. Possible network failure.";
-        std::cerr << "Getting file list failed: " << message;
+        std::cerr << "Getting file list failed: " << message << std::endl;
     }
     if (!files.data)
         return std::make_unique<vemo::networking::DownloadPlan>();

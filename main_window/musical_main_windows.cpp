@@ -16,6 +16,8 @@
 
 #include <QQmlApplicationEngine>
 
+#include <stdexcept>
+
 namespace vemo::qt {
 
 void MusicalMainController::WindowStep(const std::function<void()>& step)
@@ -103,7 +105,9 @@ void MusicalMainController::onAudioSettingsUpdated()
         player->SetVolume(volume, VolumeType::Default);
         settings->SetDefaultVolume(volume);
         settings->SetDefaultOutputDevice(deviceId);
-        settings->Save();
+        if (!settings->Save())
+            throw std::runtime_error("The general settings could not be saved: this output device and volume apply "
+                                     "until the program ends.");
     } catch (const std::exception& e) {
         showDialog(e.what(), "Error Updating Audio Settings", 0);
     }

@@ -187,8 +187,8 @@ private slots:
         QTest::newRow("folder that cannot exist") << "missing" << "Getting file list failed: Web service folder not found: ";
         QTest::newRow("not a file address") << "http://localhost/"
                                             << "Getting file list failed: This build reaches the web service only "
-                                               "through file:// addresses";
-        QTest::newRow("service refuses") << "" << "Getting file list failed: Service unavailable";
+                                               "through file:// addresses\n";
+        QTest::newRow("service refuses") << "" << "Getting file list failed: Service unavailable\n";
     }
 
     void failingFileListOpensTheMainWindowAtOnce()
