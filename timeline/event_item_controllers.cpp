@@ -98,6 +98,12 @@ void VemoEventController::Withdraw()
     }
 }
 
+bool VemoEventController::Held()
+{
+    const QObject* document = QmlObject();
+    return document != nullptr && document->property("held").toBool();
+}
+
 void VemoEventController::Write(const char* property, const QVariant& value)
 {
     if (QObject* document = QmlObject())

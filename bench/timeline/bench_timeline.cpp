@@ -154,7 +154,11 @@ struct Rig {
     }
 
     // What the window runs before its next frame.
-    void CatchUp() { timeline->Ruler().CatchUp(); }
+    void CatchUp()
+    {
+        timeline->Ruler().CatchUp();
+        timeline->CatchUp();
+    }
 
     std::shared_ptr<vemo::AudioInterface> engine;
     std::shared_ptr<vemo::ShowManager> showManager;
