@@ -104,6 +104,14 @@ bool VemoEventController::Held()
     return document != nullptr && document->property("held").toBool();
 }
 
+void VemoEventController::ShowOn(QObject* row)
+{
+    if (auto* item = qobject_cast<QQuickItem*>(QmlObject())) {
+        item->setParentItem(qobject_cast<QQuickItem*>(row));
+        item->setVisible(true);
+    }
+}
+
 void VemoEventController::Write(const char* property, const QVariant& value)
 {
     if (QObject* document = QmlObject())

@@ -53,6 +53,8 @@ public:
     bool Held();
     // Hides the document and takes it out of its row at once; its deletion stays with the controller's.
     void Withdraw();
+    // Shows a withdrawn document again on `row`.
+    void ShowOn(QObject* row);
 
 signals:
     void SelectedSignal(const cmn::VemoEvent* event);

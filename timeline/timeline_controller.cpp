@@ -55,6 +55,7 @@ TimelineController::~TimelineController()
     meterItems.clear();
     glyphItems.clear();
     entries.Clear();
+    spares.clear();
     player.reset();
 }
 
@@ -168,24 +169,28 @@ void TimelineController::FinishClearing()
         RebuildRuler();
 }
 
-void TimelineController::DropRetired()
+void TimelineController::Drop(std::unique_ptr<VemoEventController>& item)
 {
     // A retired item's slot may be on the stack (a rebuild inside the item's own signal): its
     // controller and document are deleted by the event loop, both in the same pass.
-    const auto drop = [this](std::unique_ptr<VemoEventController>& item) {
-        QObject::disconnect(item.get(), nullptr, this, nullptr);
-        item->Withdraw();
-        if (QObject* document = item->QmlObject())
-            document->deleteLater();
-        item.release()->deleteLater();
-    };
+    if (!item)
+        return;
+    QObject::disconnect(item.get(), nullptr, this, nullptr);
+    item->Withdraw();
+    if (QObject* document = item->QmlObject())
+        document->deleteLater();
+    item.release()->deleteLater();
+}
+
+void TimelineController::DropRetired()
+{
     for (auto& [family, items] : retired) {
         for (auto& [look, item] : items)
-            drop(item);
+            Drop(item);
     }
     retired.clear();
     for (auto& item : dragged)
-        drop(item);
+        Drop(item);
     dragged.clear();
 }
 
@@ -219,21 +224,31 @@ template<class Item, class... Args>
 Item* TimelineController::Take(const TimelineEntry& entry, const Args&... args)
 {
     std::string look = Item::LookFor(entry.event, entry.editable, args...);
-    const auto family = retired.find(VemoEventController::FamilyOf(look));
-    if (family == retired.end() || family->second.empty()) {
+    const std::string familyName = VemoEventController::FamilyOf(look);
+    Item* item = nullptr;
+    bool same = false;
+    const auto family = retired.find(familyName);
+    const auto spare = spares.find(familyName);
+    if (family != retired.end() && !family->second.empty()) {
+        // An item that draws the same stays as it is; otherwise one of its family takes the new values.
+        auto found = family->second.find(look);
+        same = found != family->second.end();
+        if (!same)
+            found = family->second.begin();
+        item = static_cast<Item*>(found->second.release());
+        family->second.erase(found);
+    } else if (spare != spares.end() && !spare->second.empty()) {
+        item = static_cast<Item*>(spare->second.back().release());
+        spare->second.pop_back();
+        --spareCount;
+        item->ShowOn(entry.row);
+    } else {
         auto made = std::make_unique<Item>(entry.event, entry.editable, args...);
         if (made->QmlObject() == nullptr)
             return nullptr;
         ConnectItem(*made);
         return made.release();
     }
-    // An item that draws the same stays as it is; otherwise one of its family takes the new values.
-    auto found = family->second.find(look);
-    const bool same = found != family->second.end();
-    if (!same)
-        found = family->second.begin();
-    auto* item = static_cast<Item*>(found->second.release());
-    family->second.erase(found);
     // Its signals place its document, too.
     item->blockSignals(false);
     if (!same)
@@ -242,6 +257,31 @@ Item* TimelineController::Take(const TimelineEntry& entry, const Args&... args)
         item->SetEvent(entry.event);
     item->SetEditable(entry.editable);
     return item;
+}
+
+void TimelineController::KeepSpares(std::size_t drawn)
+{
+    for (auto& [family, items] : retired) {
+        for (auto& [look, item] : items) {
+            if (spareCount >= drawn)
+                break;
+            if (item->IsSelected())
+                item->SetSelected(false);
+            item->blockSignals(true);
+            item->Withdraw();
+            spares[family].push_back(std::move(item));
+            ++spareCount;
+        }
+    }
+    // Fewer items drawn than spares kept: the surplus goes with the free items.
+    for (auto& [family, items] : spares) {
+        while (spareCount > drawn && !items.empty()) {
+            Drop(items.back());
+            items.pop_back();
+            --spareCount;
+        }
+    }
+    DropRetired();
 }
 
 VemoEventController* TimelineController::Give(TimelineEntry& entry)
@@ -323,11 +363,13 @@ void TimelineController::Draw()
         const std::string& look = item->Look();
         retired[VemoEventController::FamilyOf(look)].emplace(look, std::move(item));
     }
+    std::size_t drawn = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (reached[i] && all[i].drawnBy == nullptr)
             all[i].drawnBy = Give(all[i]);
+        drawn += all[i].drawnBy != nullptr;
     }
-    DropRetired();
+    KeepSpares(drawn);
     Collect();
 }
 

@@ -99,14 +99,18 @@ private:
     void CreateItems();
     // Gives an item to every entry within the view's reach and takes the items of the entries out of
     // reach, except pressed ones: an entry keeps its item, else takes a free one that draws the same,
-    // else one of the same document and row with the new values; only the rest are made. Free items
-    // left over go.
+    // else one of the same document and row with the new values, else a spare; only the rest are made.
     void Draw();
     VemoEventController* Give(TimelineEntry& entry);
+    // Withdraws free items left over after a draw as spares, as many as `drawn` in all, and drops the
+    // rest.
+    void KeepSpares(std::size_t drawn);
     // Puts the items back into the vectors in entry order and stacks each row's items in that order.
     void Collect();
     // Withdraws the retired items no refresh kept and leaves their deletion to the event loop.
     void DropRetired();
+    // Withdraws one item and leaves its deletion to the event loop.
+    void Drop(std::unique_ptr<VemoEventController>& item);
     // Stacks each row's items in creation order.
     void OrderRows();
     template<class Items>
@@ -177,6 +181,10 @@ private:
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>
         retired;
     std::vector<std::unique_ptr<VemoEventController>> dragged;
+    // Withdrawn items by family, given again with new values before new ones are made (a zoom step
+    // back and forth makes nothing); no more than the items drawn.
+    std::unordered_map<std::string, std::vector<std::unique_ptr<VemoEventController>>> spares;
+    std::size_t spareCount = 0;
     // The items of each row in creation order, as a draw leaves them.
     std::unordered_map<QQuickItem*, std::vector<QQuickItem*>> rowOrder;
 };

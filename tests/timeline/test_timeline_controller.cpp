@@ -89,8 +89,9 @@ QStringList Describe(TimelineController& timeline, const CL::SongLog& log)
 }
 
 // A 400-bar song (30,720 units, about 30 views at 1.0) with a marker every 2 bars, a cut every 8
-// bars, a caesura and an OSC cue every 16 bars, and one vamp from bar 2 to bar 390 under them all.
-std::filesystem::path LongShow()
+// bars, a caesura and an OSC cue every 16 bars, and one vamp from bar 2 to bar 390 under them all;
+// with `shortSong`, a song "2" of 8 bars with one cut after it.
+std::filesystem::path LongShow(bool shortSong = false)
 {
     std::vector<std::shared_ptr<const cmn::VemoEvent>> events{
         std::make_shared<CL::Vamp>(kBar, 389 * kBar, "VMP0", 2)};
@@ -105,7 +106,25 @@ std::filesystem::path LongShow()
             events.push_back(std::make_shared<CL::Osc>(at + 960, "OSC" + n, CL::OscProperties("/go", "NET1")));
         }
     }
-    return OneSongShow(400, std::move(events));
+    vemo::testing::FixtureShow show;
+    show.songs = {{.number = "1", .bars = 400, .events = std::move(events)}};
+    if (shortSong)
+        show.songs.push_back({.number = "2", .bars = 8, .events = {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0)}});
+    show.networks = {{.id = "NET1", .name = "Desk"}};
+    return show.Write();
+}
+
+// The event documents alive on the rows of `document`, drawn or spare.
+std::size_t LiveDocuments(const QQuickItem& document)
+{
+    std::set<QObject*> rows;
+    for (const char* name : {"keyMarkersBar", "tempoMarkersBar", "meterMarkersBar", "markersBar", "editsBar",
+                             "effectBar", "sfxBar", "ambientSfxBar"})
+        rows.insert(vemo::qt::ItemProperty(&document, name));
+    std::size_t live = 0;
+    for (QObject* row : rows)
+        live += static_cast<std::size_t>(row->findChildren<QQuickItem*>(Qt::FindDirectChildrenOnly).size());
+    return live;
 }
 
 // The entry of the event with `id`.
@@ -471,6 +490,32 @@ private slots:
             QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
             QCOMPARE(RowsStackInEntryOrder(*rig.controller), std::string());
         }
+    }
+
+    void sparesStayFewerThanTheItemsDrawn()
+    {
+        TimelineRig rig(LongShow(true));
+        // Zoomed out and in again: the items the far view needed wait as spares, no more than are drawn.
+        for (const double scale : {0.5, 0.3, 1.0}) {
+            rig.timeline->setProperty("viewScale", scale);
+            rig.controller->CatchUp();
+        }
+        vemo::testing::DeliverDeferredDeletes();
+        std::size_t drawn = 0;
+        EachItem(*rig.controller, [&drawn](vemo::qt::VemoEventController&) { ++drawn; });
+        QVERIFY(LiveDocuments(*rig.timeline) > drawn);
+        QVERIFY(LiveDocuments(*rig.timeline) <= 2 * drawn);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+
+        rig.engine->LoadSong("2");
+        rig.engine->Probe().Drain();
+        rig.controller->LoadSong("2");
+        vemo::testing::DeliverDeferredDeletes();
+        drawn = 0;
+        EachItem(*rig.controller, [&drawn](vemo::qt::VemoEventController&) { ++drawn; });
+        QVERIFY(drawn < 10);
+        QVERIFY(LiveDocuments(*rig.timeline) <= 2 * drawn);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
     }
 
     void labelsThinOverTheWholeRow()
