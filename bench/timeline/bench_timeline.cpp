@@ -172,6 +172,9 @@ struct Rig {
 
 struct SwitchStats {
     std::size_t items = 0;
+    // After the switch in: the entries that have an item, and the ruler lines that have one.
+    std::size_t drawnEvents = 0;
+    std::size_t drawnLines = 0;
     Stats in;
     Stats frame;
     Stats refresh;
@@ -225,6 +228,10 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
     SwitchStats stats;
     rig.Switch(song);
     stats.items = SongItems(*rig.engine, *rig.editModel->barsBeats);
+    for (const auto& entry : rig.timeline->Entries())
+        stats.drawnEvents += entry.drawnBy != nullptr;
+    for (std::size_t line = 0; line < rig.timeline->Ruler().Lines().size(); ++line)
+        stats.drawnLines += rig.timeline->Ruler().Drawn(line) != nullptr;
     rig.Switch(kShortSong);
     rig.window.grabWindow();
     std::vector<double> in, frame, refresh, out, r1;
@@ -278,7 +285,9 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
 
 void PrintSong(const char* title, const SwitchStats& stats)
 {
-    std::printf("%s: %zu items (bars, beats, end line, events, key/tempo/meter labels)\n", title, stats.items);
+    std::printf("%s: %zu items (bars, beats, end line, events, key/tempo/meter labels), %zu event items and %zu "
+                "ruler items drawn after the switch\n",
+                title, stats.items, stats.drawnEvents, stats.drawnLines);
     bench::Print("  switch in from the short song (deletion)", stats.in);
     bench::Print("  first frame after it", stats.frame);
     bench::Print("  edit refresh of one marker", stats.refresh);
