@@ -19,10 +19,10 @@ void PrintLine(const std::string& line)
 
 } // namespace
 
-VemoPlayerOscCallback::VemoPlayerOscCallback(std::uint16_t defaultPort)
+VemoPlayerOscCallback::VemoPlayerOscCallback(std::uint16_t defaultPort, const WakeRequest& wake)
     : defaultPort_(defaultPort),
       sending_(std::make_unique<OscCueSendThread>([this] { emit OutgoingNotification(); },
-                                                  [](const QString& text) { PrintLine(text.toStdString()); }))
+                                                  [](const QString& text) { PrintLine(text.toStdString()); }, wake))
 {
 }
 

@@ -26,7 +26,8 @@ class VemoPlayerOscCallback : public QObject, public PlayerOscCallback {
 
 public:
     // The caller converts a listen port outside 1 to 65535 to 0: nothing is ever sent to port 0.
-    explicit VemoPlayerOscCallback(std::uint16_t defaultPort);
+    // `wake` is what the sending thread asks of the system so that it wakes on time.
+    explicit VemoPlayerOscCallback(std::uint16_t defaultPort, const WakeRequest& wake = {});
     // Waits until every accepted cue is sent at its due time; nothing is sent or emitted afterwards.
     ~VemoPlayerOscCallback() override;
 
@@ -34,6 +35,9 @@ public:
     void ExecuteEvent(const CL::Osc& cue, unsigned delayMs) override;
     void EnqueueEvent(const CL::Osc& cue, unsigned delayMs) override;
     void SetDefaultPort(std::uint16_t port) override;
+
+    // How the sending thread is scheduled.
+    const WakeGrant& SendingThreadGranted() const { return sending_->Granted(); }
 
     virtual void SetPlayer(std::shared_ptr<Interface> player);
     virtual void ClearPlayer();

@@ -1,6 +1,8 @@
 #include "cue_receiver.h"
 #include "osc_test_support.h"
 #include "send/held_osc_cues.h"
+#include "send/osc_cue_send_thread.h"
+#include "send/timely_wakeups.h"
 #include "send/vemo_player_osc_callback.h"
 
 #include <vemo_core/types.h>
@@ -11,9 +13,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
+#include <future>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 using namespace vemo;
@@ -49,13 +57,82 @@ std::shared_ptr<AudioInterface> MakeEngine(std::uint16_t port)
     return engine;
 }
 
+// Collects what is written to standard error while it lives, and notes whether a thread other than the
+// one that made it wrote.
+class ErrorsWithWriters {
+public:
+    ErrorsWithWriters() : previous_(std::cerr.rdbuf(&buffer_)) {}
+    ~ErrorsWithWriters() { std::cerr.rdbuf(previous_); }
+    ErrorsWithWriters(const ErrorsWithWriters&) = delete;
+    ErrorsWithWriters& operator=(const ErrorsWithWriters&) = delete;
+
+    std::string text() const { return buffer_.str(); }
+    bool OtherThreadsWrote() const { return buffer_.othersWrote; }
+
+private:
+    struct Buffer : std::stringbuf {
+        const std::thread::id maker = std::this_thread::get_id();
+        std::atomic<bool> othersWrote = false;
+
+        std::streamsize xsputn(const char* text, std::streamsize size) override
+        {
+            Note();
+            return std::stringbuf::xsputn(text, size);
+        }
+        int_type overflow(int_type character) override
+        {
+            Note();
+            return std::stringbuf::overflow(character);
+        }
+        void Note()
+        {
+            if (std::this_thread::get_id() != maker) {
+                othersWrote = true;
+            }
+        }
+    };
+
+    Buffer buffer_;
+    std::streambuf* previous_;
+};
+
+// Whether this process may run a thread with SCHED_FIFO at the sender's priority: tried on a thread
+// of its own, which ends with it.
+bool RealTimeAllowed()
+{
+    bool allowed = false;
+    std::thread probe([&allowed] {
+        sched_param param{};
+        param.sched_priority = kRealTimePriority;
+        allowed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+    });
+    probe.join();
+    return allowed;
+}
+
 } // namespace
 
 class TestOscCueSender : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { core::RegisterQtMetaTypes(); }
+    // The first sender of the process says on standard error how its thread is scheduled, from the
+    // thread that makes it and before its constructor returns; later senders say nothing. Checked here,
+    // before any other sender exists.
+    void initTestCase()
+    {
+        core::RegisterQtMetaTypes();
+        ErrorsWithWriters errors;
+        std::string line;
+        {
+            OscCueSendThread first([] {}, [](const QString&) {});
+            line = "OSC cue sender: " + first.Granted().Describe() + "\n";
+            QCOMPARE(errors.text(), line);
+            OscCueSendThread second([] {}, [](const QString&) {}, WakeRequest{false, false, false});
+        }
+        QCOMPARE(errors.text(), line);
+        QVERIFY(!errors.OtherThreadsWrote());
+    }
 
     void init()
     {
@@ -350,6 +427,44 @@ private slots:
         held.Enqueue(Cue("/now"), 0, engine.get(), *sender);
         QVERIFY(destination->WaitFor(3));
         QCOMPARE(held.Size(), std::size_t(0));
+    }
+
+    // The sending thread asks, for itself only, for what the request names, and reports what it got.
+    void sendingThreadIsScheduledAsReported_data()
+    {
+        QTest::addColumn<bool>("timerSlack");
+        QTest::addColumn<bool>("realTime");
+        QTest::addColumn<bool>("shortSlice");
+        QTest::newRow("everything") << true << true << true;
+        QTest::newRow("no real-time priority") << true << false << true;
+        QTest::newRow("no time slice") << true << true << false;
+        QTest::newRow("no timer slack") << false << true << true;
+        QTest::newRow("nothing") << false << false << false;
+    }
+
+    void sendingThreadIsScheduledAsReported()
+    {
+        QFETCH(bool, timerSlack);
+        QFETCH(bool, realTime);
+        QFETCH(bool, shortSlice);
+        const WakeGrant caller = ThisThreadsScheduling();
+        std::promise<WakeGrant> measuring;
+        std::future<WakeGrant> measured = measuring.get_future();
+        OscCueSendThread thread([&measuring] { measuring.set_value(ThisThreadsScheduling()); }, [](const QString&) {},
+                                WakeRequest{timerSlack, realTime, shortSlice});
+        thread.Post(OscCueSendThread::Clock::now(), "/probe", QHostAddress(QHostAddress::LocalHost),
+                    destination->Port());
+        QCOMPARE(measured.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        const WakeGrant granted = thread.Granted();
+        QVERIFY2(measured.get() == granted, granted.Describe().c_str());
+        QVERIFY(ThisThreadsScheduling() == caller);
+        QCOMPARE(granted.RealTime(), realTime && RealTimeAllowed());
+        if (!granted.RealTime()) {
+            QCOMPARE(granted.timerSlackNs, timerSlack ? std::uint64_t{1} : caller.timerSlackNs);
+            if (!shortSlice) {
+                QCOMPARE(granted.sliceNs, caller.sliceNs);
+            }
+        }
     }
 
     // A flush sends the held cues in the order they were queued.
