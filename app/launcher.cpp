@@ -70,7 +70,7 @@ std::unique_ptr<vemo::networking::DownloadPlan> Launcher::CheckShowFilesOnServer
 
 void Launcher::StartDownload(std::unique_ptr<vemo::networking::DownloadPlan> plan)
 {
-    downloadController = std::make_unique<ShowDownloaderController>(engine, nullptr, factory->productType);
+    downloadController = std::make_unique<ShowDownloaderController>(engine, nullptr, factory->productType, DownloadClock());
     ShowDownloaderController* download = downloadController.get();
     // The worker's completion and cancel arrive queued. The window's close stays direct: the main
     // window has to exist before Qt sees the last window closed, or the program would quit.
@@ -104,6 +104,11 @@ QString Launcher::BuildUpdateMessage(const vemo::networking::DownloadPlan& plan)
     if (showFiles)
         return "The show files have been repaired or updated to the latest version.";
     return QString();
+}
+
+DownloadProgress::Clock Launcher::DownloadClock()
+{
+    return DownloadProgress::SteadyTicks;
 }
 
 void Launcher::DownloadFinished(const ShowRecord& record)

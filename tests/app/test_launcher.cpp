@@ -20,6 +20,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -151,6 +153,20 @@ private slots:
             plan.entries.push_back(entry);
         }
         QCOMPARE(Launcher::BuildUpdateMessage(plan), message);
+    }
+
+    // The clock the launcher hands to its download window: a step of the wall clock would stop or
+    // flood the reports, so it is the steady clock, counted from boot rather than from 1970.
+    void theDownloadClockIsTheSteadyClock()
+    {
+        using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+        const auto ticks = [](auto now) { return std::chrono::duration_cast<Ticks>(now.time_since_epoch()).count(); };
+        const int64_t steady = ticks(std::chrono::steady_clock::now());
+        const int64_t reading = Launcher::DownloadClock()();
+        const int64_t wall = ticks(std::chrono::system_clock::now());
+        constexpr int64_t second = 10'000'000;
+        QVERIFY2(std::llabs(reading - steady) < second, QByteArray::number(qint64(reading - steady)));
+        QVERIFY2(std::llabs(reading - wall) > 24 * 3600 * second, QByteArray::number(qint64(reading - wall)));
     }
 
     void firstStartDownloadsSecondStartOpensAtOnceCloseEndsTheRun()
