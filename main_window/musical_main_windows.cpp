@@ -64,6 +64,7 @@ void MusicalMainController::ShowMidiManager_()
             return std::make_unique<MidiManagerController>(engine, showManager, settings, QmlObject());
         },
         [this](MidiManagerController& window) {
+            connect(&window, &QmlController::error, this, &MusicalMainController::onError);
             connect(this, &MusicalMainController::MidiLearned, &window, &MidiManagerController::MidiLearned);
             connect(this, &MusicalMainController::MidiUnlearned, &window, &MidiManagerController::MidiUnlearned);
         });
@@ -75,6 +76,7 @@ void MusicalMainController::ShowOscManager_()
         oscManager,
         [this] { return std::make_unique<OscManagerController>(engine, oscSettings, player, QmlObject()); },
         [this](OscManagerController& window) {
+            connect(&window, &QmlController::error, this, &MusicalMainController::onError);
             connect(&window, &OscManagerController::oscSettingsUpdated, this,
                     &MusicalMainController::onOscSettingsUpdated_);
         });

@@ -27,7 +27,8 @@ namespace vemo::qt {
 
 // Drives the main window's timeline for the current song: builds the event items and the ruler,
 // places the playhead, applies the zoom, follows the playhead, seeks on a click and relays item
-// selections, double clicks and drags (drags in ticks).
+// selections, double clicks and drags (drags in ticks). A click's seek that fails reaches the user
+// through `error`.
 class TimelineController : public QmlController {
     Q_OBJECT
 
