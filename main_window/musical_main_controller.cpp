@@ -253,6 +253,7 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
             &MusicalMainController::onVemoEditDragged);
     connect(timelineController.get(), &TimelineController::timelineClicked, this,
             &MusicalMainController::onClearOscQueue);
+    connect(timelineController.get(), &QmlController::error, this, &MusicalMainController::onError);
 
     editController = std::make_unique<EditController>(
         engine, showManager, editModel, player, qobject_cast<QQuickItem*>(RootItem("editPanelControl")),

@@ -66,6 +66,7 @@ void MusicalMainController::ShowMidiManager_()
             return std::make_unique<MidiManagerController>(engine, showManager, settings, QmlObject());
         },
         [this](MidiManagerController& window) {
+            connect(&window, &QmlController::error, this, &MusicalMainController::onError);
             connect(this, &MusicalMainController::MidiLearned, &window, &MidiManagerController::MidiLearned);
             connect(this, &MusicalMainController::MidiUnlearned, &window, &MidiManagerController::MidiUnlearned);
         });
@@ -77,6 +78,7 @@ void MusicalMainController::ShowOscManager_()
         oscManager,
         [this] { return std::make_unique<OscManagerController>(engine, oscSettings, player, QmlObject()); },
         [this](OscManagerController& window) {
+            connect(&window, &QmlController::error, this, &MusicalMainController::onError);
             connect(&window, &OscManagerController::oscSettingsUpdated, this,
                     &MusicalMainController::onOscSettingsUpdated_);
         });

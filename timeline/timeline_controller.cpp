@@ -521,10 +521,12 @@ void TimelineController::SuspendViewFollow(int milliseconds)
 void TimelineController::TimelineClicked_(int pos)
 {
     emit timelineClicked();
-    std::uint32_t tick = pos > 0 ? static_cast<std::uint32_t>(pos * kTicksPerUnit) : 0;
-    tick = std::min(tick, player->GetSongLength(player->GetCurrentSongNumber()));
-    const std::shared_ptr<BarsBeatsEventSequence> barsBeats = editModel->barsBeats;
-    player->Seek(barsBeats->NearestBeatTick(tick));
+    Guard("Error Seeking", "The position could not be reached: ", [&] {
+        std::uint32_t tick = pos > 0 ? static_cast<std::uint32_t>(pos * kTicksPerUnit) : 0;
+        tick = std::min(tick, player->GetSongLength(player->GetCurrentSongNumber()));
+        const std::shared_ptr<BarsBeatsEventSequence> barsBeats = editModel->barsBeats;
+        player->Seek(barsBeats->NearestBeatTick(tick));
+    });
 }
 
 void TimelineController::SelectEventItem(const EventInfoItem& row)

@@ -31,6 +31,7 @@ namespace vemo::qt {
 // selections, double clicks and drags (drags in ticks). Every event has an entry (Entries()); items
 // draw only the entries from a view's width before the view to a view's width after it, and pass
 // from entry to entry as the view moves, as the ruler's items do. An item that is pressed stays.
+// A click's seek that fails reaches the user through `error`.
 class TimelineController : public QmlController {
     Q_OBJECT
 

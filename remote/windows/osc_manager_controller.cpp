@@ -95,13 +95,16 @@ void OscManagerController::exportQLab_(QString folder)
 {
     const std::string fileName = osc::QLabPatchWriter::QLabPatchFileName();
     const QString path = QUrl(folder + "/" + QString::fromStdString(fileName), QUrl::TolerantMode).toLocalFile();
-    try {
-        std::ostringstream patch;
-        osc::QLabPatchWriter(player).WriteQLabPatch(patch);
-        SaveWhole(path, patch.str());
-    } catch (const std::exception& error) {
-        std::cerr << "Error exporting qlab: " << error.what() << std::endl;
-    }
+    RunReporting(
+        [&] {
+            std::ostringstream patch;
+            osc::QLabPatchWriter(player).WriteQLabPatch(patch);
+            SaveWhole(path, patch.str());
+        },
+        [this](const std::string& what) {
+            std::cerr << "Error exporting qlab: " << what << std::endl;
+            emit error("The QLab patch could not be exported: " + what, "QLab Export Failed");
+        });
 }
 
 void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, QString name)

@@ -14,7 +14,8 @@
 namespace vemo::qt {
 
 // The "OSC Manager" window: the listen settings, the show's network destinations and the QLab patch
-// export. Nothing leaves the window until OK, which emits oscSettingsUpdated and hides it.
+// export. Nothing leaves the window until OK, which emits oscSettingsUpdated and hides it. An export
+// that fails reaches the user through `error`.
 class OscManagerController : public QmlController {
     Q_OBJECT
 

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <iostream>
@@ -273,9 +274,12 @@ private slots:
             expected = "Error exporting qlab: song list gone\n";
         }
         StreamCapture errors(std::cerr);
+        QSignalSpy shown(controller.get(), &OscManagerController::error);
         controller->exportQLab_(QUrl::fromLocalFile(target).toString());
         const QString line = QString::fromStdString(errors.text());
         QVERIFY2(line.startsWith(expected) && line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0][1].value<std::string>(), std::string("QLab Export Failed"));
         QCOMPARE(ReadFile(path), good);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"qlab_network_patch_definition.qlabnetwork"});
     }

@@ -106,16 +106,30 @@ const std::vector<Refusal>& Refusals()
             "The event lies beyond the end of the song"},
         {"tempo edit", [](CL::Editor& e) { e.EditEventFloatValue(CL::TempoScale(0, 0, "TMP1", 1), 2.01); },
             "A tempo scale must be between 50% and 200%"},
+        {"vamp of no length", [](CL::Editor& e) { e.AddEvent(CL::Vamp(500, 500, "", 0)); },
+            "A vamp must end after its start"},
+        {"repeat of no length", [](CL::Editor& e) { e.AddEvent(CL::Repeat(500, 500, "", 2)); },
+            "A repeat must end after its start"},
+        {"skip of no length", [](CL::Editor& e) { e.AddEvent(CL::Fermata(500, 500, "")); },
+            "A skip must end after its start"},
+        {"vamp dragged to no length", [](CL::Editor& e) { e.EditEventStartEndValues(CL::Vamp(0, 0, "VAMP1", 0), 1500, 1500); },
+            "A vamp must end after its start"},
+        {"repeat dragged to no length", [](CL::Editor& e) { e.EditEventStartEndValues(CL::Repeat(0, 0, "REP1", 0), 0, 0); },
+            "A repeat must end after its start"},
+        {"skip dragged to no length", [](CL::Editor& e) { e.EditEventStartEndValues(CL::Fermata(0, 0, "SKP1"), 3000, 3000); },
+            "A skip must end after its start"},
     };
     return refusals;
 }
 
-// An editor on song "1" with a vamp, a click and a tempo scale.
+// An editor on song "1" with a vamp, a repeat, a skip, a click and a tempo scale.
 void Prepare(CL::Editor& editor)
 {
     editor.SetContext(Context());
     editor.SelectSongLogForEditing("1");
     editor.AddEvent(CL::Vamp(960, 1920, "VAMP1", 2));
+    editor.AddEvent(CL::Repeat(1920, 3840, "REP1", 2));
+    editor.AddEvent(CL::Fermata(3840, 5760, "SKP1"));
     editor.AddEvent(CL::Click(0, 1920, "CLK1", 4));
     editor.AddEvent(CL::TempoScale(0, 1920, "TMP1", 1.0));
 }
@@ -219,7 +233,7 @@ private slots:
         editor.AddEvent(CL::Vamp(0, 10, "VAMP2", 0));
         editor.AddEvent(CL::Transpose(0, 10, "TRN1", -6));
         editor.AddEvent(CL::Marker(kSongLength, "End", "MRK1"));
-        QCOMPARE(editor.GetEventsByEventId().size(), std::size_t(8));
+        QCOMPARE(editor.GetEventsByEventId().size(), std::size_t(10));
     }
 
     void readOnlyRefusesEdits()
