@@ -6,6 +6,7 @@
 #include "editing/edit_controller.h"
 #include "main_window/drag_clamp.h"
 #include "main_window/show_manager.h"
+#include "osc/osc_entry_check.h"
 #include "sfx/sfx_manager_tool_controller.h"
 #include "timeline/timeline_controller.h"
 #include "windows/midi_manager_controller.h"
@@ -117,6 +118,11 @@ void MusicalMainController::onAudioSettingsUpdated()
 
 void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks)
 {
+    // The OSC Manager refuses such a port; should one come anyway, the working port stays, in the file too.
+    if (!osc::IsUsablePort(newSettings.oscListenPort)) {
+        showDialog(osc::kListenPortRefused, "OSC Settings Failed to Save", 0);
+        return;
+    }
     std::string failure;
     // The destinations live in the change log: they are applied even when the settings file fails.
     try {

@@ -238,8 +238,10 @@ private slots:
         QCOMPARE(outgoing->Count(), 0);
     }
 
+    // While stopped, a cue handed over for later goes to the holder unchanged.
     void enqueueHandsTheCueOnUnchanged()
     {
+        engine->Probe().SetTransport(false, false, false);
         QSignalSpy enqueued(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand);
         const CL::Osc cue(480, "OSC7", CL::OscProperties("/vemo/pause", "NETWORK0"));
         sender->EnqueueEvent(cue, 17);
@@ -251,6 +253,50 @@ private slots:
         QCOMPARE(enqueued.at(0).at(1).toUInt(), 17u);
         destination->Linger();
         QVERIFY(destination->Datagrams().isEmpty());
+    }
+
+    // Handed over for later while the player already plays, a cue leaves from the engine's thread,
+    // so that the engine's next cues cannot overtake it on a detour through the GUI thread.
+    void enqueueWhilePlayingSendsInTheEnginesOrder()
+    {
+        QSignalSpy enqueued(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand);
+        sender->EnqueueEvent(Cue("/landed"), 0);
+        sender->ExecuteEvent(Cue("/reached"), 0);
+        QVERIFY(destination->WaitFor(2));
+        QCOMPARE(destination->Messages(), (QStringList{"/landed", "/reached"}));
+        QCOMPARE(enqueued.count(), 0);
+    }
+
+    // While playback starts, what the engine reaches waits: a start that went through sends the held
+    // cues first, then the landing's, then the reached ones; a start that failed sends what was reached
+    // and hands the landing's cues back to be held.
+    void cuesHeldBackWhilePlaybackStarts_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("handedBack");
+        QTest::newRow("started") << true << QStringList{"/held", "/landed", "/reached"} << 0;
+        QTest::newRow("failed") << false << QStringList{"/reached"} << 1;
+    }
+
+    void cuesHeldBackWhilePlaybackStarts()
+    {
+        QFETCH(bool, started);
+        QFETCH(QStringList, sent);
+        QFETCH(int, handedBack);
+        QSignalSpy enqueued(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand);
+        sender->HoldBackForStart();
+        sender->ExecuteEvent(Cue("/reached"), 0);
+        sender->EnqueueEvent(Cue("/landed"), 0);
+        destination->Linger();
+        QVERIFY(destination->Datagrams().isEmpty());
+        if (started)
+            sender->ExecuteHeldEvent(Cue("/held"));
+        sender->ReleaseAfterStart(started);
+        QVERIFY(destination->WaitFor(int(sent.size())));
+        destination->Linger();
+        QCOMPARE(destination->Messages(), sent);
+        QCOMPARE(enqueued.count(), handedBack);
     }
 
     // Destinations that cannot be used: the Part's fallback for unknown ids, nothing at all for a
