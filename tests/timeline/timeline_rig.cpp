@@ -68,6 +68,17 @@ std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, cons
     return {};
 }
 
+std::vector<QQuickItem*> RulerItems(const TimelineRig& rig)
+{
+    std::vector<QQuickItem*> items;
+    const auto* area = vemo::qt::ItemProperty(rig.timeline.get(), "barsRegion");
+    for (QQuickItem* child : area->childItems()) {
+        if (child->metaObject()->indexOfProperty("barLabel") >= 0)
+            items.push_back(child);
+    }
+    return items;
+}
+
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events)
 {
     vemo::testing::FixtureShow show;
