@@ -139,6 +139,7 @@ void Launcher::LaunchTnMainController()
                             ". \n\nBecause the error is related to log versioning, you may be able to fix this issue "
                             "by downloading the latest version of the application from the VEMO website.",
                         "Loading Edits Failed");
+        EndRunWithErrorDialog();
         return;
     } catch (const std::exception& failure) {
         ReportShowNotOpened(failure);
@@ -159,6 +160,11 @@ void Launcher::ReportShowNotOpened(const std::exception& failure)
 {
     crashLog.Write(failure);
     ShowErrorDialog(failure.what(), "Show Could Not Be Opened");
+    EndRunWithErrorDialog();
+}
+
+void Launcher::EndRunWithErrorDialog()
+{
     auto* window = qobject_cast<QWindow*>(errorDialog->QmlObject());
     if (window == nullptr || !window->isVisible()) {
         // Nobody could close it: the run ends once its loop starts.

@@ -75,6 +75,9 @@ private:
     void ShowErrorDialog(const std::string& message, const std::string& title);
     // Records the failure in the crash log and tells the user; the program ends once they close it.
     void ReportShowNotOpened(const std::exception& failure);
+    // The start-up failed: the run ends with exit code 1 once the error dialog is closed, or at once
+    // when it could not be shown.
+    void EndRunWithErrorDialog();
     // Shows the "Unsaved Changes" prompt with these two answers besides "Cancel", replacing an
     // earlier one; null when its window could not be made.
     UnsavedChangesPrompt* ShowUnsavedChangesPrompt(const QString& acceptText, const QString& cancelText);

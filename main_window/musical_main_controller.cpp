@@ -37,6 +37,7 @@
 #include <QQuickItem>
 #include <QSettings>
 #include <QUrl>
+#include <QWindow>
 
 #include <filesystem>
 #include <iostream>
@@ -77,6 +78,9 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, Play
         ConstructInOrder();
     } catch (...) {
         StopEngineForRelease();
+        // A show that did not open leaves no main window on screen while its deletion waits.
+        if (auto* window = qobject_cast<QWindow*>(QmlObject()))
+            window->hide();
         throw;
     }
     dialogs.EndQueueing();

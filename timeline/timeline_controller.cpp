@@ -112,6 +112,8 @@ void TimelineController::LoadSong(std::string songNumber)
         editModel->ResetBarsBeats();
     }
     SetBaseWidth(std::max(showManager->GetSongLength(songNumber), editModel->GetSongAudioEndTick()));
+    // The song opens at its start, also while the view does not follow the playhead.
+    ScrollTo(0);
     Rebuild();
 }
 

@@ -41,7 +41,8 @@ public:
                        bool showAudioFadeRegion, Permissions& permissions, bool soundEffects, bool oscEnabled);
     ~TimelineController() override;
 
-    // Resets the zoom, switches the edit model to the song, reloads its bars and beats and rebuilds.
+    // Resets the zoom, switches the edit model to the song, reloads its bars and beats, scrolls to the
+    // song's start and rebuilds.
     void LoadSong(std::string songNumber);
     // Puts the playhead 8 ticks before `tick`; the view follows when the tick leaves it.
     void SetPlayheadTick(int tick);

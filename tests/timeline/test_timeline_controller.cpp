@@ -239,6 +239,54 @@ private slots:
         QCOMPARE(rig.Document("viewStart").toInt(), scrolls ? tick / 25 : 0);
     }
 
+    // The view never runs past the content's end, which the end line and 200 units after it fill;
+    // where that bound is not reached, the view start stays put through a zoom.
+    void viewStopsAtTheSongsEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the playhead at the song's end") << "playhead";
+        QTest::newRow("a zoom in from 0.15 at the end") << "zoom in";
+    }
+
+    void viewStopsAtTheSongsEnd()
+    {
+        QFETCH(QString, how);
+        TimelineRig rig(OneSongShow(200));
+        QObject* flick = rig.timeline->findChild<QObject*>("mainFlick");
+        const UInt32 length = rig.engine->GetSongLength("1");
+        int viewStart = -1;
+        if (how == "playhead") {
+            rig.controller->SetPlayheadTick(int(length) - 240);
+        } else {
+            rig.timeline->setProperty("viewScale", 0.15);
+            QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo", Q_ARG(QVariant, rig.Document("maxContentX"))));
+            viewStart = rig.Document("viewStart").toInt();
+            rig.timeline->setProperty("viewScale", 1.0);
+        }
+        const double contentX = flick->property("contentX").toDouble();
+        QVERIFY2(contentX <= rig.Document("maxContentX").toDouble(), qPrintable(QString::number(contentX)));
+        if (viewStart >= 0) {
+            // The unit at the view's start a screen from the end at 0.15 is far from it at 1.0.
+            QCOMPARE(rig.Document("viewStart").toInt(), viewStart);
+        } else {
+            QCOMPARE(contentX, rig.Document("maxContentX").toDouble());
+            QVERIFY(rig.Document("viewEnd").toInt() >= int(length / 25));
+        }
+    }
+
+    // Loading a song opens it at its start, also while following the playhead is suspended.
+    void aLoadedSongOpensAtItsStart()
+    {
+        TimelineRig rig(OneSongShow(200));
+        rig.timeline->setProperty("viewScale", 0.5);
+        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo", Q_ARG(QVariant, rig.Document("maxContentX"))));
+        QVERIFY(rig.Document("viewStart").toInt() > 0);
+        rig.controller->SuspendViewFollow(60000);
+        rig.controller->LoadSong("1");
+        QCOMPARE(rig.Document("viewScale").toDouble(), 1.0);
+        QCOMPARE(rig.Document("viewStart").toInt(), 0);
+    }
+
     void nestedSuspensionsResumeWithTheFirstTimer()
     {
         TimelineRig rig(OneSongShow(32));

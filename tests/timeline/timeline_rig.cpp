@@ -149,6 +149,17 @@ std::string ItemsDrawTheirEntries(vemo::qt::TimelineController& timeline, const 
     return {};
 }
 
+std::vector<QQuickItem*> RulerItems(const TimelineRig& rig)
+{
+    std::vector<QQuickItem*> items;
+    const auto* area = vemo::qt::ItemProperty(rig.timeline.get(), "barsRegion");
+    for (QQuickItem* child : area->childItems()) {
+        if (child->metaObject()->indexOfProperty("barLabel") >= 0)
+            items.push_back(child);
+    }
+    return items;
+}
+
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events)
 {
     vemo::testing::FixtureShow show;

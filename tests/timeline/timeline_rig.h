@@ -74,6 +74,10 @@ std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, cons
 // view scale (x, width, label, label form, colour, icon); otherwise the first difference.
 std::string ItemsDrawTheirEntries(vemo::qt::TimelineController& timeline, const QQuickItem& document);
 
+// The ruler's line items (TimeBar documents) among the children of the rig's ruler area, those whose
+// deletion is pending too.
+std::vector<QQuickItem*> RulerItems(const TimelineRig& rig);
+
 // One song of `bars` bars of 4/4 with the given events.
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events = {});
 
