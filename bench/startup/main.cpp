@@ -8,25 +8,16 @@
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
-#include <vemo_core/show_record.h>
-#include <vemo_demo_show/install.h>
-#include <vemo_networking_http/network_api.h>
-#include <vemo_networking_http/show_download.h>
-
-#include <osc/osc_settings.h>
+#include "program_runs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +25,6 @@
 namespace {
 
 constexpr int kRounds = 10;
-constexpr int kProductType = 1;
 constexpr double kTimeGoal = 1.5;
 constexpr double kMemoryGoal = 1.45;
 
@@ -49,34 +39,6 @@ struct Sample {
     double milliseconds = 0.0;
     double megabytes = 0.0;
 };
-
-// Installs the demo show into `dataDirectory` and fetches the files its file check would ask for, so
-// that the program opens its main window at once.
-bool PrepareUpToDateDemo(const std::filesystem::path& dataDirectory)
-{
-    vemo::demo::InstallIfNoCurrentShow(dataDirectory);
-    const ShowRecordStore store(dataDirectory);
-    const ShowRecord record = store.CurrentRecord();
-    vemo::networking::NetworkApiInterface client(vemo::networking::DefaultApiBaseAddress());
-    client.SetCredentials(record.credential, kProductType);
-    const auto files = client.GetAllShowFiles();
-    if (!files.data)
-        return false;
-    auto plan = client.ValidateDownloadPlan(client.GetDownloadPlan(*files.data), store.CurrentShowFolder());
-    std::atomic<bool> cancel{false};
-    vemo_download::PerformShowDownload(record.credential, std::make_shared<vemo::networking::DownloadCallbacks>(),
-                                       &cancel, std::string(), kProductType, plan.get());
-    return client.ValidateDownloadPlan(client.GetDownloadPlan(*files.data), store.CurrentShowFolder())->empty();
-}
-
-// Gives the program's OSC server a UDP port that was free a moment ago, so that no other process
-// holding the default port makes it report an error at start.
-void WriteOwnOscPort(const std::filesystem::path& dataDirectory)
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    vemo::osc::OscSettings(true, probe.localPort()).Save((dataDirectory / "osc_settings.vemo").string());
-}
 
 // Runs one program to its first frame. Its standard error goes to `errorFile`, of which the program
 // reports how much was written before that frame.
@@ -124,15 +86,6 @@ std::optional<Sample> Run(const char* program, const QString& errorFile)
     return sample;
 }
 
-// The first three fields of /proc/loadavg: times on a busy machine are longer and vary more.
-std::string LoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -145,27 +98,17 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QTemporaryDir root;
-    qputenv("XDG_DATA_HOME", root.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
-    qputenv("XDG_DATA_DIRS", (root.filePath("machine") + ":/usr/share").toUtf8());
-    // Qt warns on standard error when the runtime folder is missing, or open to others.
-    const QString runtime = root.filePath("runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    qunsetenv("VEMO_NO_DEMO");
-    qunsetenv("VEMO_WEB_BASE");
-    qunsetenv("VEMO_WEB_THROTTLE_BPS");
+    bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
 
-    const std::filesystem::path dataDirectory = std::filesystem::path(root.filePath("data").toStdString()) / "tolbrin";
-    if (!PrepareUpToDateDemo(dataDirectory)) {
+    const std::filesystem::path dataDirectory = bench::ProgramDataFolder(root);
+    if (!bench::PrepareUpToDateDemo(dataDirectory)) {
         std::fprintf(stderr, "The demo show could not be brought up to date\n");
         return 1;
     }
-    WriteOwnOscPort(dataDirectory);
+    bench::WriteOwnOscPort(dataDirectory);
     const QString errorFile = root.filePath("stderr.txt");
 
     std::vector<double> programTimes, programMemory, bareTimes, bareMemory;
@@ -187,6 +130,6 @@ int main(int argc, char** argv)
                 Median(programTimes), Median(bareTimes), timeRatio, kTimeGoal);
     std::printf("VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB, ratio %.2f (goal at most %.2f)\n",
                 Median(programMemory), Median(bareMemory), memoryRatio, kMemoryGoal);
-    std::printf("load average at the end: %s\n", LoadAverage().c_str());
+    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
     return 0;
 }
