@@ -13,33 +13,26 @@
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
+#include "program_runs.h"
 #include "score_archives.h"
 
 #include <vemo_core/show_record.h>
-#include <vemo_demo_show/install.h>
 #include <vemo_networking_http/network_api.h>
-#include <vemo_networking_http/show_download.h>
 #include <vemo_security/score_package.h>
-
-#include <osc/osc_settings.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUdpSocket>
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,11 +40,11 @@
 namespace {
 
 constexpr int kRounds = 10;
-constexpr int kProductType = 1;
 constexpr double kTimeGoal = 1.5;
 constexpr double kMemoryGoal = 1.45;
 constexpr double kBombDelayGoalMs = 500.0;
 constexpr const char* kScoreName = "TheLanternKeeper.score";
+constexpr int kProductType = 1;
 // What the page walk says when it stops a bomb.
 const QByteArray kWalkWarning = "Score archive reading stopped: too much archive data";
 
@@ -66,25 +59,6 @@ struct Sample {
     double milliseconds = 0.0;
     double megabytes = 0.0;
 };
-
-// Installs the demo show into `dataDirectory` and fetches the files its file check would ask for, so
-// that the program opens its main window at once.
-bool PrepareUpToDateDemo(const std::filesystem::path& dataDirectory)
-{
-    vemo::demo::InstallIfNoCurrentShow(dataDirectory);
-    const ShowRecordStore store(dataDirectory);
-    const ShowRecord record = store.CurrentRecord();
-    vemo::networking::NetworkApiInterface client(vemo::networking::DefaultApiBaseAddress());
-    client.SetCredentials(record.credential, kProductType);
-    const auto files = client.GetAllShowFiles();
-    if (!files.data)
-        return false;
-    auto plan = client.ValidateDownloadPlan(client.GetDownloadPlan(*files.data), store.CurrentShowFolder());
-    std::atomic<bool> cancel{false};
-    vemo_download::PerformShowDownload(record.credential, std::make_shared<vemo::networking::DownloadCallbacks>(),
-                                       &cancel, std::string(), kProductType, plan.get());
-    return client.ValidateDownloadPlan(client.GetDownloadPlan(*files.data), store.CurrentShowFolder())->empty();
-}
 
 bool DownloadPlanned(const std::filesystem::path& dataDirectory)
 {
@@ -156,15 +130,6 @@ private:
     QByteArray bomb_;
 };
 
-// Gives the program's OSC server a UDP port that was free a moment ago, so that no other process
-// holding the default port makes it report an error at start.
-void WriteOwnOscPort(const std::filesystem::path& dataDirectory)
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    vemo::osc::OscSettings(true, probe.localPort()).Save((dataDirectory / "osc_settings.vemo").string());
-}
-
 // Whether what was written on standard error before the first frame is nothing, or only lines of
 // the accepted warning.
 bool CleanStart(const QByteArray& written, const QByteArray& accepted)
@@ -224,15 +189,6 @@ std::optional<Sample> Run(const char* program, const QString& errorFile, const Q
     return sample;
 }
 
-// The first three fields of /proc/loadavg: times on a busy machine are longer and vary more.
-std::string LoadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -245,27 +201,17 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QTemporaryDir root;
-    qputenv("XDG_DATA_HOME", root.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
-    qputenv("XDG_DATA_DIRS", (root.filePath("machine") + ":/usr/share").toUtf8());
-    // Qt warns on standard error when the runtime folder is missing, or open to others.
-    const QString runtime = root.filePath("runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    qunsetenv("VEMO_NO_DEMO");
-    qunsetenv("VEMO_WEB_BASE");
-    qunsetenv("VEMO_WEB_THROTTLE_BPS");
+    bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
 
-    const std::filesystem::path dataDirectory = std::filesystem::path(root.filePath("data").toStdString()) / "tolbrin";
-    if (!PrepareUpToDateDemo(dataDirectory)) {
+    const std::filesystem::path dataDirectory = bench::ProgramDataFolder(root);
+    if (!bench::PrepareUpToDateDemo(dataDirectory)) {
         std::fprintf(stderr, "The demo show could not be brought up to date\n");
         return 1;
     }
-    WriteOwnOscPort(dataDirectory);
+    bench::WriteOwnOscPort(dataDirectory);
     const QString errorFile = root.filePath("stderr.txt");
     const DemoScore score(dataDirectory);
     if (!score.Use(true) || DownloadPlanned(dataDirectory) || !score.Use(false)) {
@@ -305,6 +251,6 @@ int main(int argc, char** argv)
                 "%.0f ms); VmRSS %.1f MB\n",
                 static_cast<long long>(score.BombBytes()), Median(times[Bomb]), delay, kBombDelayGoalMs,
                 Median(memory[Bomb]));
-    std::printf("load average at the end: %s\n", LoadAverage().c_str());
+    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
     return 0;
 }

@@ -1,0 +1,256 @@
+// The cost of playing a song. Both sides are whole processes on the same X display, measured the same
+// way: after their window's first frame, then kSettle s, the process's CPU time (user + system, all
+// threads, from /proc/<pid>/stat) over kMeasured s, as CPU seconds per second, and the frames its window
+// swapped in that time.
+// - The program: started on the demo show with its files up to date (no download), an OSC listen port
+//   of its own and private data, config and runtime folders; "/vemo/play" is sent over OSC when its
+//   window is up, and the interval starts kSettle s later, while song 1 plays (its open vamp keeps it
+//   playing). Then "/vemo/stop", and after kSettle s the frames it swaps over kStopped s while stopped.
+// - The reference: a bare Qt Quick program with one 1366 x 768 window in which a NumberAnimation moves
+//   one 2-pixel line every frame.
+// The X server's CPU time over each interval is printed beside, not counted. Neither side sets a
+// renderer variable; both draw as the display gives them to. Goals: playing at most kGoal times the
+// bare window's CPU, and no frame drawn while stopped.
+// Run it on an X display with a screen wider than the window:
+//     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playing/bench_playing
+
+#include "program_runs.h"
+
+#include <osc/osc_udp_client.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSettle = 5;
+constexpr int kMeasured = 20;
+constexpr int kStopped = 5;
+constexpr double kGoal = 3.0;
+
+// The user and system CPU time of process `pid`, all its threads, in seconds; none when it is gone.
+std::optional<double> CpuSeconds(qint64 pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat))
+        return std::nullopt;
+    // The fields after the command name, which is in parentheses and may hold blanks: state is the
+    // 3rd field, utime the 14th and stime the 15th.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::vector<std::string> values;
+    for (std::string value; values.size() < 13 && fields >> value;)
+        values.push_back(value);
+    if (values.size() < 13)
+        return std::nullopt;
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (std::stod(values[11]) + std::stod(values[12])) / ticks;
+}
+
+// The X server of this display: the process with an argument equal to DISPLAY's ":<number>", whose
+// program is named X, Xorg, Xvfb or Xwayland; 0 when none is found (another user's, or remote).
+qint64 XServerPid()
+{
+    const QString display = qEnvironmentVariable("DISPLAY").section('.', 0, 0);
+    if (!display.startsWith(':'))
+        return 0;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile commandLine("/proc/" + entry + "/cmdline");
+        if (!number || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+        const QString program = QString::fromUtf8(arguments.value(0)).section('/', -1);
+        if ((program == "Xvfb" || program == "Xorg" || program == "X" || program == "Xwayland")
+            && arguments.contains(display.toUtf8()))
+            return pid;
+    }
+    return 0;
+}
+
+struct Interval {
+    double cpuPerSecond = 0.0;
+    long long frames = 0;
+    double seconds = 0.0;
+    double serverCpuPerSecond = -1.0; // negative when the X server was not found
+};
+
+// One of the two programs, started with its standard error in `errorFile`, its frames counted by the
+// code both link (frame_counter.cpp), which answers on standard output.
+class Measured {
+public:
+    Measured(const char* program, const QString& errorFile)
+        : program(program), errorFile(errorFile)
+    {
+        process.setStandardErrorFile(errorFile);
+        process.start(program, {});
+    }
+
+    ~Measured()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    // Waits until the window has swapped its first frame.
+    bool WaitForWindow()
+    {
+        if (!process.waitForStarted(30000))
+            return Fail("did not start");
+        return Line("ready", 60).has_value() || Fail("showed no window");
+    }
+
+    // The CPU time and frames over the next `seconds`; the X server's CPU time over the same span.
+    std::optional<Interval> Measure(int seconds, qint64 server)
+    {
+        const auto serverBefore = server != 0 ? CpuSeconds(server) : std::nullopt;
+        const auto framesBefore = Frames();
+        const auto cpuBefore = CpuSeconds(process.processId());
+        const auto started = std::chrono::steady_clock::now();
+        QThread::sleep(seconds);
+        const auto framesAfter = Frames();
+        const auto cpuAfter = CpuSeconds(process.processId());
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const auto serverAfter = server != 0 ? CpuSeconds(server) : std::nullopt;
+        if (!framesBefore || !framesAfter || !cpuBefore || !cpuAfter) {
+            Fail("stopped answering");
+            return std::nullopt;
+        }
+        Interval interval{(*cpuAfter - *cpuBefore) / elapsed, *framesAfter - *framesBefore, elapsed};
+        if (serverBefore && serverAfter)
+            interval.serverCpuPerSecond = (*serverAfter - *serverBefore) / elapsed;
+        return interval;
+    }
+
+private:
+    std::optional<long long> Frames()
+    {
+        process.write("\n");
+        const std::optional<QByteArray> answer = Line("frames ", 10);
+        if (!answer)
+            return std::nullopt;
+        return answer->mid(7).toLongLong();
+    }
+
+    // The next line on the program's standard output that begins with `start`, read within `seconds`;
+    // the program's own output before it is passed over.
+    std::optional<QByteArray> Line(const char* start, int seconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until && process.state() == QProcess::Running) {
+            if (!process.canReadLine()) {
+                process.waitForReadyRead(1000);
+                continue;
+            }
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith(start))
+                return line;
+        }
+        return std::nullopt;
+    }
+
+    bool Fail(const char* what)
+    {
+        QFile errors(errorFile);
+        const QByteArray errorText = errors.open(QIODevice::ReadOnly) ? errors.readAll() : QByteArray();
+        std::fprintf(stderr, "%s %s; its standard error:\n%s\n", program, what, errorText.constData());
+        return false;
+    }
+
+    const char* program;
+    QString errorFile;
+    QProcess process;
+};
+
+bool SendOsc(std::uint16_t port, const char* command)
+{
+    vemo::osc::OscUdpClient client;
+    if (client.send(command, QHostAddress::LocalHost, port))
+        return true;
+    std::fprintf(stderr, "Could not send %s to port %u\n", command, port);
+    return false;
+}
+
+void Print(const char* side, const Interval& interval)
+{
+    std::printf("%-9s %.3f CPU s/s, %lld frames in %.1f s (%.1f a second)", side, interval.cpuPerSecond,
+                interval.frames, interval.seconds, interval.frames / interval.seconds);
+    if (interval.serverCpuPerSecond >= 0.0)
+        std::printf("; X server beside it %.3f CPU s/s\n", interval.serverCpuPerSecond);
+    else
+        std::printf("; X server not found\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    bench::UsePrivateFolders(root);
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
+        return 1;
+    }
+    const std::filesystem::path dataDirectory = bench::ProgramDataFolder(root);
+    if (!bench::PrepareUpToDateDemo(dataDirectory)) {
+        std::fprintf(stderr, "The demo show could not be brought up to date\n");
+        return 1;
+    }
+    const std::uint16_t port = bench::WriteOwnOscPort(dataDirectory);
+    const QString errorFile = root.filePath("stderr.txt");
+    const qint64 server = XServerPid();
+    std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
+
+    std::optional<Interval> bare;
+    {
+        Measured reference(BARE_PLAYING, errorFile);
+        if (!reference.WaitForWindow())
+            return 1;
+        QThread::sleep(kSettle);
+        bare = reference.Measure(kMeasured, server);
+        if (!bare)
+            return 1;
+    }
+
+    std::optional<Interval> playing;
+    std::optional<Interval> stopped;
+    {
+        Measured program(TOLBRIN_PLAYING, errorFile);
+        if (!program.WaitForWindow() || !SendOsc(port, "/vemo/play"))
+            return 1;
+        QThread::sleep(kSettle);
+        playing = program.Measure(kMeasured, server);
+        if (!playing || !SendOsc(port, "/vemo/stop"))
+            return 1;
+        QThread::sleep(kSettle);
+        stopped = program.Measure(kStopped, server);
+        if (!stopped)
+            return 1;
+    }
+
+    Print("bare", *bare);
+    Print("playing", *playing);
+    Print("stopped", *stopped);
+    const double ratio = playing->cpuPerSecond / bare->cpuPerSecond;
+    std::printf("playing / bare CPU: %.2f (goal at most %.1f): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "missed");
+    std::printf("frames while stopped: %lld (goal 0): %s\n", stopped->frames, stopped->frames == 0 ? "met" : "missed");
+    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
+    return 0;
+}
