@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(enqueued.count(), handedBack);
     }
 
-    // Destinations that cannot be used: the Part's fallback for unknown ids, nothing at all for a
+    // Destinations that cannot be used: localhost on the default port for unknown ids, nothing at all for a
     // bad address or a port outside 1 to 65535.
     void unusableDestinations_data()
     {
