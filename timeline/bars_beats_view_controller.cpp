@@ -4,6 +4,7 @@
 #include "timeline/document_access.h"
 #include "timeline/item_documents.h"
 #include "timeline/polish_job.h"
+#include "timeline/timeline_units.h"
 
 #include <QQuickItem>
 #include <QVariant>
@@ -16,12 +17,6 @@ namespace vemo::qt {
 namespace {
 
 const char* const kTimeBarUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeBar.qml";
-
-// Whole pixels as an item's x and width read through a property (QmlController::X and Right).
-int WholePixels(double value)
-{
-    return QVariant(value).toInt();
-}
 
 // The record of the beats before the first bar start: they have no bar of their own.
 bool IsPickup(const BarRecord& record, std::size_t position)

@@ -2,6 +2,7 @@
 
 #include "timeline/document_access.h"
 #include "timeline/item_documents.h"
+#include "timeline/timeline_units.h"
 
 #include <QQuickItem>
 
@@ -17,7 +18,6 @@ namespace {
 
 const char* const kRegionUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeRegion.qml";
 const char* const kCaesuraUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineCaesura.qml";
-const char* const kMarkerUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineMarker.qml";
 const char* const kGlyphUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineGlyph.qml";
 // The glyph document's own icon, for cues that bring none.
 const char* const kSfxGlyph = "qrc:/images/sfx.svg";
@@ -196,7 +196,7 @@ std::string TimeLineCaesuraController::LookFor(const cmn::VemoEvent*, bool, int 
 std::string TimeLineMarkerController::LookFor(const cmn::VemoEvent*, bool, const std::string& label, int position,
                                               QQmlEngine*, const QObject* parentItem)
 {
-    return LookOf(kMarkerUrl, parentItem, {position}) + label;
+    return LookOf(kMarkerDocumentUrl, parentItem, {position}) + label;
 }
 
 std::string TimeLineGlyphController::LookFor(const cmn::VemoEvent*, bool, int position, QQmlEngine*,
@@ -257,7 +257,7 @@ TimeLineCaesuraController::TimeLineCaesuraController(const cmn::VemoEvent* event
 
 TimeLineMarkerController::TimeLineMarkerController(const cmn::VemoEvent* event, bool editable, std::string label,
                                                    int position, QQmlEngine* engine, QObject* parentItem)
-    : VemoEventController(event, editable, engine, kMarkerUrl, parentItem,
+    : VemoEventController(event, editable, engine, kMarkerDocumentUrl, parentItem,
                           {{"labelText", QString::fromStdString(label)}, {"basePosition", position}},
                           LookFor(event, editable, label, position, engine, parentItem))
 {

@@ -2,6 +2,7 @@
 
 #include "timeline/document_access.h"
 #include "timeline/polish_job.h"
+#include "timeline/timeline_units.h"
 
 #include <vemo_core/events.h>
 #include <vemo_core/notify.h>
@@ -16,12 +17,6 @@
 #include <iostream>
 
 namespace vemo::qt {
-
-namespace {
-
-constexpr double kTicksPerUnit = 25.0;
-
-} // namespace
 
 TimelineController::TimelineController(QQmlEngine* qmlEngine, QQuickItem* timelineItem,
                                        std::shared_ptr<Interface> enginePlayer,

@@ -1,6 +1,7 @@
 #include "timeline/timeline_entries.h"
 
 #include "timeline/item_documents.h"
+#include "timeline/timeline_units.h"
 
 #include <vemo_core/events.h>
 #include <vemo_core/song_log.h>
@@ -17,8 +18,6 @@ namespace vemo::qt {
 
 namespace {
 
-constexpr double kTicksPerUnit = 25.0;
-const char* const kMarkerUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineMarker.qml";
 const QString kOscGlyph = "qrc:/images/lan.svg";
 // Point items (caesuras, cues, diamonds) draw within this many pixels either side of their position.
 constexpr double kPointReach = 20.0;
@@ -33,12 +32,6 @@ std::string TempoLabel(const TL::Tempo& tempo)
     std::ostringstream text;
     text << " " << std::fixed << std::setprecision(2) << tempo.bpm(24);
     return text.str();
-}
-
-// Whole pixels as an item's x and width read through a property (QmlController::X and Right).
-int WholePixels(double value)
-{
-    return QVariant(value).toInt();
 }
 
 } // namespace
@@ -58,7 +51,7 @@ double TimelineEntries::LabelWidth(const std::string& label)
     if (found != labelWidths.end())
         return found->second;
     if (probe == nullptr && engine != nullptr)
-        probe = ItemDocuments::Of(*engine).Create(kMarkerUrl, owner, {{"visible", false}});
+        probe = ItemDocuments::Of(*engine).Create(kMarkerDocumentUrl, owner, {{"visible", false}});
     double width = 0.0;
     if (probe != nullptr) {
         probe->setProperty("labelText", QString::fromStdString(label));
