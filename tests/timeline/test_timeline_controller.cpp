@@ -12,7 +12,6 @@
 #include <vemo_core/notify.h>
 #include <vemo_test/qml_engine.h>
 
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -88,32 +87,6 @@ QStringList Describe(TimelineController& timeline, const CL::SongLog& log)
     return described;
 }
 
-// A 400-bar song (30,720 units, about 30 views at 1.0) with a marker every 2 bars, a cut every 8
-// bars, a caesura and an OSC cue every 16 bars, and one vamp from bar 2 to bar 390 under them all;
-// with `shortSong`, a song "2" of 8 bars with one cut after it.
-std::filesystem::path LongShow(bool shortSong = false)
-{
-    std::vector<std::shared_ptr<const cmn::VemoEvent>> events{
-        std::make_shared<CL::Vamp>(kBar, 389 * kBar, "VMP0", 2)};
-    for (int bar = 2; bar < 400; bar += 2) {
-        const UInt32 at = static_cast<UInt32>(bar) * kBar;
-        const std::string n = std::to_string(bar);
-        events.push_back(std::make_shared<CL::Marker>(at, "Bar " + n, "MRK" + n));
-        if (bar % 8 == 0)
-            events.push_back(std::make_shared<CL::Cut>(at + 480, at + kBar, "CUT" + n, 0));
-        if (bar % 16 == 0) {
-            events.push_back(std::make_shared<CL::Caesura>(at + 960, "CSR" + n, 0));
-            events.push_back(std::make_shared<CL::Osc>(at + 960, "OSC" + n, CL::OscProperties("/go", "NET1")));
-        }
-    }
-    vemo::testing::FixtureShow show;
-    show.songs = {{.number = "1", .bars = 400, .events = std::move(events)}};
-    if (shortSong)
-        show.songs.push_back({.number = "2", .bars = 8, .events = {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0)}});
-    show.networks = {{.id = "NET1", .name = "Desk"}};
-    return show.Write();
-}
-
 // The event documents alive on the rows of `document`, drawn or spare.
 std::size_t LiveDocuments(const QQuickItem& document)
 {
@@ -125,14 +98,6 @@ std::size_t LiveDocuments(const QQuickItem& document)
     for (QObject* row : rows)
         live += static_cast<std::size_t>(row->findChildren<QQuickItem*>(Qt::FindDirectChildrenOnly).size());
     return live;
-}
-
-// The entry of the event with `id`.
-const vemo::qt::TimelineEntry& EntryOf(TimelineController& timeline, const std::string& id)
-{
-    const auto& entries = timeline.Entries();
-    return *std::find_if(entries.begin(), entries.end(),
-                         [&id](const auto& entry) { return entry.event != nullptr && entry.event->EventId() == id; });
 }
 
 // "" when each row's child items stand in the order of their entries; otherwise the first row that
@@ -604,37 +569,6 @@ private slots:
         QVERIFY(EntryOf(*rig.controller, "CUT96").drawnBy->IsSelected());
         QVERIFY(!EntryOf(*rig.controller, "MRK300").selected);
         QCOMPARE(ItemsDrawTheirEntries(*rig.controller, *rig.timeline), std::string());
-    }
-
-    void pressedItemStaysWhileTheViewFollows()
-    {
-        TimelineRig rig(LongShow());
-        QQuickWindow window;
-        window.resize(1000, 220);
-        rig.timeline->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* cut = EntryOf(*rig.controller, "CUT8").drawnBy;
-        QVERIFY(cut != nullptr);
-        auto* document = qobject_cast<QQuickItem*>(cut->QmlObject());
-        const QPoint centre = document->mapToScene(QPointF(document->width() / 2, document->height() / 2)).toPoint();
-        QTest::mousePress(&window, Qt::LeftButton, {}, centre);
-        QVERIFY(document->property("held").toBool());
-        // The playhead runs far out of view and the view follows, drawn before the next frame.
-        rig.controller->SetPlayheadTick(200 * kBar);
-        QVERIFY(rig.Document("viewStart").toInt() > 100 * static_cast<int>(kBar) / 25);
-        rig.controller->CatchUp();
-        QCOMPARE(EntryOf(*rig.controller, "CUT8").drawnBy, cut);
-        QCOMPARE(document->parentItem(), vemo::qt::ItemProperty(rig.timeline.get(), "editsBar"));
-        QVERIFY(document->isVisible());
-        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
-
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
-        rig.controller->SetPlayheadTick(300 * kBar);
-        rig.controller->CatchUp();
-        QVERIFY(EntryOf(*rig.controller, "CUT8").drawnBy == nullptr);
-        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
-        rig.timeline->setParentItem(nullptr);
     }
 
     void unreadableGridStillLoadsTheSong()

@@ -2,6 +2,7 @@
 #include "timeline_rig.h"
 
 #include "timeline/bars_beats_view_controller.h"
+#include "timeline/document_access.h"
 
 #include <QQuickWindow>
 #include <QtTest>
@@ -89,6 +90,37 @@ private slots:
             window.grabWindow();
             QCOMPARE(ItemsShowTheLinesInView(rig), QString());
         }
+    }
+
+    void pressedItemStaysWhileTheViewFollows()
+    {
+        TimelineRig rig(LongShow());
+        QQuickWindow window;
+        window.resize(1000, 220);
+        rig.timeline->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* cut = EntryOf(*rig.controller, "CUT8").drawnBy;
+        QVERIFY(cut != nullptr);
+        auto* document = qobject_cast<QQuickItem*>(cut->QmlObject());
+        const QPoint centre = document->mapToScene(QPointF(document->width() / 2, document->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, centre);
+        QVERIFY(document->property("held").toBool());
+        // The playhead runs far out of view and the view follows, drawn before the next frame.
+        rig.controller->SetPlayheadTick(200 * kBar);
+        QVERIFY(rig.Document("viewStart").toInt() > 100 * static_cast<int>(kBar) / 25);
+        rig.controller->CatchUp();
+        QCOMPARE(EntryOf(*rig.controller, "CUT8").drawnBy, cut);
+        QCOMPARE(document->parentItem(), vemo::qt::ItemProperty(rig.timeline.get(), "editsBar"));
+        QVERIFY(document->isVisible());
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
+        rig.controller->SetPlayheadTick(300 * kBar);
+        rig.controller->CatchUp();
+        QVERIFY(EntryOf(*rig.controller, "CUT8").drawnBy == nullptr);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+        rig.timeline->setParentItem(nullptr);
     }
 };
 

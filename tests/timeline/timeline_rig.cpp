@@ -3,6 +3,7 @@
 #include "timeline/document_access.h"
 
 #include <vemo_core/codes.h>
+#include <vemo_core/events.h>
 #include <vemo_test/qml_engine.h>
 
 #include <QColor>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -158,6 +160,36 @@ std::vector<QQuickItem*> RulerItems(const TimelineRig& rig)
             items.push_back(child);
     }
     return items;
+}
+
+std::filesystem::path LongShow(bool shortSong)
+{
+    std::vector<std::shared_ptr<const cmn::VemoEvent>> events{
+        std::make_shared<CL::Vamp>(kBar, 389 * kBar, "VMP0", 2)};
+    for (int bar = 2; bar < 400; bar += 2) {
+        const UInt32 at = static_cast<UInt32>(bar) * kBar;
+        const std::string n = std::to_string(bar);
+        events.push_back(std::make_shared<CL::Marker>(at, "Bar " + n, "MRK" + n));
+        if (bar % 8 == 0)
+            events.push_back(std::make_shared<CL::Cut>(at + 480, at + kBar, "CUT" + n, 0));
+        if (bar % 16 == 0) {
+            events.push_back(std::make_shared<CL::Caesura>(at + 960, "CSR" + n, 0));
+            events.push_back(std::make_shared<CL::Osc>(at + 960, "OSC" + n, CL::OscProperties("/go", "NET1")));
+        }
+    }
+    vemo::testing::FixtureShow show;
+    show.songs = {{.number = "1", .bars = 400, .events = std::move(events)}};
+    if (shortSong)
+        show.songs.push_back({.number = "2", .bars = 8, .events = {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0)}});
+    show.networks = {{.id = "NET1", .name = "Desk"}};
+    return show.Write();
+}
+
+const vemo::qt::TimelineEntry& EntryOf(vemo::qt::TimelineController& timeline, const std::string& id)
+{
+    const auto& entries = timeline.Entries();
+    return *std::find_if(entries.begin(), entries.end(),
+                         [&id](const auto& entry) { return entry.event != nullptr && entry.event->EventId() == id; });
 }
 
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events)

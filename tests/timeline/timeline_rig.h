@@ -78,6 +78,14 @@ std::string ItemsDrawTheirEntries(vemo::qt::TimelineController& timeline, const 
 // deletion is pending too.
 std::vector<QQuickItem*> RulerItems(const TimelineRig& rig);
 
+// A 400-bar song (30,720 units, about 30 views at 1.0) with a marker every 2 bars, a cut every 8
+// bars, a caesura and an OSC cue every 16 bars, and one vamp from bar 2 to bar 390 under them all;
+// with `shortSong`, a song "2" of 8 bars with one cut after it.
+std::filesystem::path LongShow(bool shortSong = false);
+
+// The entry of the event with `id`.
+const vemo::qt::TimelineEntry& EntryOf(vemo::qt::TimelineController& timeline, const std::string& id);
+
 // One song of `bars` bars of 4/4 with the given events.
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events = {});
 
