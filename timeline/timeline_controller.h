@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,7 +40,8 @@ public:
 
     // Resets the zoom, switches the edit model to the song, reloads its bars and beats and rebuilds.
     void LoadSong(std::string songNumber);
-    // Puts the playhead 8 ticks before `tick`; the view follows when the tick leaves it.
+    // Puts the playhead 8 ticks before `tick`, written to the document only when that moves it by at
+    // least one device pixel; the view follows when the tick leaves it.
     void SetPlayheadTick(int tick);
     // Marks the items of an event-list row and scrolls to them.
     void SelectEventItem(const EventInfoItem& row);
@@ -105,6 +107,9 @@ private:
     // Scrolls the document at once, also while view following is suspended.
     void ScrollTo(int unit);
     bool InView(int tick);
+    // Writes the playhead's unit for `tick` when it lands on another device pixel than the last one
+    // written; `always` writes it in any case.
+    void PlacePlayhead(int tick, bool always);
 
     template<class Item, class... Args>
     Item* AddItem(std::vector<std::unique_ptr<Item>>& items, const cmn::VemoEvent* event, bool editable,
@@ -124,6 +129,8 @@ private:
     QQuickItem* barsRegion = nullptr;
     QQuickItem* playheadItem = nullptr;
     double viewScale = 1.0;
+    // The device pixel the playhead was last written at; none once the zoom changed.
+    std::optional<long long> playheadPixel;
     bool sfxRowsEnabled = true;
     bool enableOsc = true;
     std::vector<std::unique_ptr<TimeRegionController>> regionItems;
