@@ -1,13 +1,16 @@
 #include "app/app_settings.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryFile>
 #include <QVariant>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace vemo {
 namespace {
@@ -18,9 +21,31 @@ const QString kOutputDeviceKey = QStringLiteral("defaultOutputDeviceString");
 const QString kMidiSourceKey = QStringLiteral("currentMidiSourceName");
 const QString kDialogsGroup = QStringLiteral("Dialogs");
 
+// Removes the staging files of earlier writes that never finished (the run ended during one): the
+// names Write gives them, "<file>." and QTemporaryFile's six letters or digits, and QSettings' lock
+// of such a file ("<name>.lock"). Only regular files: a link, folder or FIFO of that name is left
+// alone, as is every other name, the settings file and its own lock among them.
+void RemoveStaleStaging(const QString& target)
+{
+    if (target.isEmpty())
+        return;
+    const QFileInfo file(target);
+    const QRegularExpression staging("^" + QRegularExpression::escape(file.fileName()) + R"(\.[A-Za-z0-9]{6}(\.lock)?$)");
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator(file.absolutePath().toStdString(), unreadable)) {
+        std::error_code unknown;
+        if (staging.match(QString::fromStdString(entry.path().filename().string())).hasMatch()
+            && entry.symlink_status(unknown).type() == std::filesystem::file_type::regular)
+            std::filesystem::remove(entry.path(), unknown);
+    }
+}
+
 } // namespace
 
-AppSettings::AppSettings(std::unique_ptr<QSettings> settings) : settings(std::move(settings)) {}
+AppSettings::AppSettings(std::unique_ptr<QSettings> settings) : settings(std::move(settings))
+{
+    RemoveStaleStaging(this->settings->fileName());
+}
 
 bool AppSettings::Load()
 {
@@ -61,7 +86,10 @@ bool AppSettings::Save()
 bool AppSettings::Write(const std::function<void(QSettings&)>& change)
 {
     const QString target = settings->fileName();
+    if (target.isEmpty())
+        return false;
     QDir().mkpath(QFileInfo(target).absolutePath());
+    RemoveStaleStaging(target);
     QTemporaryFile staging(target);
     if (!staging.open())
         return false;
@@ -108,11 +136,15 @@ void AppSettings::SetDefaultOutputDevice(const QString& device)
 
 void AppSettings::SetDialogShow(const QString& dialogId, bool show)
 {
-    Write([&](QSettings& next) {
+    const bool written = Write([&](QSettings& next) {
         next.beginGroup(kDialogsGroup);
         next.setValue(dialogId, QStringList{show ? QStringLiteral("true") : QStringLiteral("false")});
         next.endGroup();
     });
+    if (!written) {
+        const QString file = settings->fileName().isEmpty() ? QStringLiteral("the general settings") : settings->fileName();
+        qWarning().noquote() << QStringLiteral("The choice for the dialog \"%1\" could not be saved in %2").arg(dialogId, file);
+    }
 }
 
 bool AppSettings::DialogShow(const QString& dialogId) const

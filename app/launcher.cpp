@@ -61,7 +61,7 @@ std::unique_ptr<vemo::networking::DownloadPlan> Launcher::CheckShowFilesOnServer
         std::string message = client.GetDisplayMessage();
         if (message.empty())
             message = "No error message. Possible network failure.";
-        std::cerr << "Getting file list failed: " << message;
+        std::cerr << "Getting file list failed: " << message << std::endl;
     }
     if (!files.data)
         return std::make_unique<vemo::networking::DownloadPlan>();
@@ -70,7 +70,7 @@ std::unique_ptr<vemo::networking::DownloadPlan> Launcher::CheckShowFilesOnServer
 
 void Launcher::StartDownload(std::unique_ptr<vemo::networking::DownloadPlan> plan)
 {
-    downloadController = std::make_unique<ShowDownloaderController>(engine, nullptr, factory->productType);
+    downloadController = std::make_unique<ShowDownloaderController>(engine, nullptr, factory->productType, DownloadClock());
     ShowDownloaderController* download = downloadController.get();
     // The worker's completion and cancel arrive queued. The window's close stays direct: the main
     // window has to exist before Qt sees the last window closed, or the program would quit.
@@ -106,6 +106,11 @@ QString Launcher::BuildUpdateMessage(const vemo::networking::DownloadPlan& plan)
     return QString();
 }
 
+DownloadProgress::Clock Launcher::DownloadClock()
+{
+    return DownloadProgress::SteadyTicks;
+}
+
 void Launcher::DownloadFinished(const ShowRecord& record)
 {
     filesUpdated = !record.id.empty() && !downloadFailed;
@@ -134,6 +139,7 @@ void Launcher::LaunchTnMainController()
                             ". \n\nBecause the error is related to log versioning, you may be able to fix this issue "
                             "by downloading the latest version of the application from the VEMO website.",
                         "Loading Edits Failed");
+        EndRunWithErrorDialog();
         return;
     } catch (const std::exception& failure) {
         ReportShowNotOpened(failure);
@@ -154,6 +160,11 @@ void Launcher::ReportShowNotOpened(const std::exception& failure)
 {
     crashLog.Write(failure);
     ShowErrorDialog(failure.what(), "Show Could Not Be Opened");
+    EndRunWithErrorDialog();
+}
+
+void Launcher::EndRunWithErrorDialog()
+{
     auto* window = qobject_cast<QWindow*>(errorDialog->QmlObject());
     if (window == nullptr || !window->isVisible()) {
         // Nobody could close it: the run ends once its loop starts.

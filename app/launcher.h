@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/player_factory.h"
+#include "shows/download_progress.h"
 
 #include <vemo_core/show_record.h>
 
@@ -47,6 +48,9 @@ public:
 
     // The "Files Were Updated" text for a download plan; empty when the plan fetches nothing.
     static QString BuildUpdateMessage(const vemo::networking::DownloadPlan& plan);
+    // The clock that paces the download window's progress reports: a steady one, since a step of the
+    // wall clock would stop the reports or flood the window with them.
+    static DownloadProgress::Clock DownloadClock();
 
 public slots:
     // Opens the main window, once: later calls (a download's completion, cancel or closed window
@@ -71,6 +75,9 @@ private:
     void ShowErrorDialog(const std::string& message, const std::string& title);
     // Records the failure in the crash log and tells the user; the program ends once they close it.
     void ReportShowNotOpened(const std::exception& failure);
+    // The start-up failed: the run ends with exit code 1 once the error dialog is closed, or at once
+    // when it could not be shown.
+    void EndRunWithErrorDialog();
     // Shows the "Unsaved Changes" prompt with these two answers besides "Cancel", replacing an
     // earlier one; null when its window could not be made.
     UnsavedChangesPrompt* ShowUnsavedChangesPrompt(const QString& acceptText, const QString& cancelText);

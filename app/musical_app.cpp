@@ -115,7 +115,7 @@ void MusicalApp::Run(char** argv, std::unique_ptr<PlayerFactory> factory)
     engine->addImportPath("qrc:/qt/qml");
 
     launcher = NewLauncher(engine.get(), std::move(factory), crashLog);
-    QGuiApplication::exec();
+    loopExitCode = QGuiApplication::exec();
 
     effects.reset();
     effectRepository.reset();
@@ -151,7 +151,7 @@ void DeliverDeferredDeletes()
 
 int MusicalApp::ExitCode() const
 {
-    return crashLog.ExceptionCaught() ? 1 : 0;
+    return crashLog.ExceptionCaught() ? 1 : loopExitCode;
 }
 
 } // namespace vemo::qt

@@ -27,13 +27,15 @@ public:
     void DeleteEngine();
     void DeleteApplication();
 
-    // 1 when an exception reached the crash log during this run, otherwise 0.
+    // 1 when an exception reached the crash log during this run, otherwise the code the event loop
+    // ended with (1 after a failed start-up the user was told of, 0 after a normal close).
     int ExitCode() const;
 
 private:
     void Run(char** argv, std::unique_ptr<PlayerFactory> factory);
 
     CrashLogWriter crashLog;
+    int loopExitCode = 0;
     // QGuiApplication keeps a reference to the argument count for its whole life.
     int argumentCount;
     std::unique_ptr<QGuiApplication> application;

@@ -48,6 +48,17 @@ void Adopt(QObject& root, QObject& parent)
 
 } // namespace
 
+bool RunReporting(const std::function<void()>& work, const std::function<void(const std::string&)>& report)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception& failure) {
+        report(failure.what());
+        return false;
+    }
+}
+
 QmlController::QmlController(QQmlEngine* engine, const QUrl& url, QObject* parent, bool ownsRoot,
                              const QVariantMap& initialProperties)
     : QObject(nullptr), engine(engine)
@@ -86,6 +97,11 @@ void QmlController::CreateRoot(const QUrl& url, QObject* parent, bool ownsRoot, 
         Adopt(*created, *parent);
     }
     component.completeCreate();
+}
+
+bool QmlController::Guard(const std::string& title, const std::string& prefix, const std::function<void()>& work)
+{
+    return RunReporting(work, [&](const std::string& what) { emit error(prefix + what, title); });
 }
 
 QmlController::~QmlController()

@@ -5,12 +5,17 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <string>
 
 class QQmlEngine;
 class QQuickCloseEvent;
 
 namespace vemo::qt {
+
+// Runs the work of a slot that a window reaches: a std::exception it throws goes to `report` with its
+// text instead of out of the slot, where it would end the program. True when the work ran through.
+bool RunReporting(const std::function<void()>& work, const std::function<void(const std::string&)>& report);
 
 // Base of every controller that drives a QML document. It either creates the document's root object
 // from a URL (and then usually owns it) or wraps a root object that lives inside another document.
@@ -46,6 +51,8 @@ protected:
     explicit QmlController(QQmlEngine* engine);
     // Creates the document as the loading constructor does; a failure leaves no root object.
     void CreateRoot(const QUrl& url, QObject* parent, bool ownsRoot, const QVariantMap& initialProperties);
+    // Runs a slot's work (RunReporting): a failure goes out as error(prefix + its text, title).
+    bool Guard(const std::string& title, const std::string& prefix, const std::function<void()>& work);
 
     QQmlEngine* engine;
 

@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <QWindow>
 
+#include <filesystem>
 #include <ios>
 #include <iostream>
 #include <stdexcept>
@@ -103,12 +104,22 @@ void OutputPathsManagerController::MakeWindow()
     connect(made, SIGNAL(closeWindow()), this, SLOT(onCloseWindow()));
 }
 
-// A device file that is missing or cannot be read leaves the rows as the player gave them; this
-// machine simply has no assignments yet.
+// A device file that is missing or cannot be read leaves the rows as the player gave them. A missing
+// one is no news (this machine has no assignments yet); one that is there but refused is said, since
+// its assignments then vanish from the window.
 void OutputPathsManagerController::ApplyDeviceFile(const std::map<std::string, CL::OutputPath>& paths)
 {
+    std::string file;
     try {
-        const OutputPathDeviceMap assigned = ReadOutputPathDevices(DeviceFileForReading());
+        file = DeviceFileForReading();
+    } catch (const std::exception&) {
+        return;
+    }
+    std::error_code unknown;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, unknown)))
+        return;
+    try {
+        const OutputPathDeviceMap assigned = ReadOutputPathDevices(file);
         int row = 0;
         for (const auto& [id, path] : paths) {
             const auto found = assigned.find(id);
@@ -117,7 +128,8 @@ void OutputPathsManagerController::ApplyDeviceFile(const std::map<std::string, C
             model->setData(model->index(row, 0), QVariant::fromValue(applied), Qt::EditRole);
             ++row;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& refused) {
+        std::cerr << "Output path devices not applied: " << refused.what() << std::endl;
     }
 }
 

@@ -38,11 +38,14 @@ void AmbientSFXToolController::onAmbientSFXCreationRequest(QString inBar, int in
                                                            QString effectId, int effectIdIndex, int volume, int pan,
                                                            int reverb)
 {
-    RequestSfxCreation(inBar, inBeat, outBar, outBeat,
-                       {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb},
-                       [](std::uint32_t start, std::uint32_t end, std::string id, const CL::SfxProperties& properties) {
-                           return std::make_unique<CL::SfxAmbient>(start, end, std::move(id), properties);
-                       });
+    RunRequest([&] {
+        RequestSfxCreation(inBar, inBeat, outBar, outBeat,
+                           {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb},
+                           [](std::uint32_t start, std::uint32_t end, std::string id,
+                              const CL::SfxProperties& properties) {
+                               return std::make_unique<CL::SfxAmbient>(start, end, std::move(id), properties);
+                           });
+    });
 }
 
 void AmbientSFXToolController::onAmbientSFXEdit(cmn::VemoEvent* vemoEvent)
@@ -55,8 +58,10 @@ void AmbientSFXToolController::onAmbientSFXChangeRequest(QString startBar, int s
                                                          QString effectId, int effectIdIndex, int volume, int pan,
                                                          int reverb)
 {
-    RequestSfxChange(startBar, startBeat, endBar, endBeat,
-                     {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb});
+    RunRequest([&] {
+        RequestSfxChange(startBar, startBeat, endBar, endBeat,
+                         {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb});
+    });
 }
 
 void AmbientSFXToolController::onAmbientSFXToolClosing()

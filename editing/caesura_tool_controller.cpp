@@ -57,8 +57,7 @@ std::optional<std::uint32_t> CaesuraToolController::RequestTick(const QVariant& 
                                                                 double inShift)
 {
     if (bar.toString().isEmpty()) {
-        if (editController != nullptr)
-            editController->ReportEditFailure("This song has no bars to place the event on.");
+        Refuse("This song has no bars to place the event on.");
         return std::nullopt;
     }
     const std::uint32_t tick = BarList().getTime(bar.toString().toStdString(), beat.toInt()).toUInt();
@@ -67,11 +66,13 @@ std::optional<std::uint32_t> CaesuraToolController::RequestTick(const QVariant& 
 
 void CaesuraToolController::onCaesuraCreationRequest(QVariant bar, QVariant beat, double inShift)
 {
-    const auto tick = RequestTick(bar, beat, inShift);
-    if (!tick)
-        return;
-    CL::Caesura event(*tick, WindowEventId(), 0);
-    AddEvent(event);
+    RunRequest([&] {
+        const auto tick = RequestTick(bar, beat, inShift);
+        if (!tick)
+            return;
+        CL::Caesura event(*tick, WindowEventId(), 0);
+        AddEvent(event);
+    });
 }
 
 void CaesuraToolController::onCaesuraEdit(cmn::VemoEvent* vemoEvent)
@@ -92,11 +93,13 @@ void CaesuraToolController::onCaesuraEdit(cmn::VemoEvent* vemoEvent)
 
 void CaesuraToolController::onCaesuraChangeRequest(QVariant bar, QVariant beat, double inShift)
 {
-    const auto tick = RequestTick(bar, beat, inShift);
-    if (!tick)
-        return;
-    const std::uint32_t t = std::max(*tick, player->GetCurrentStartTickIndex());
-    ApplyChange(t, t, {});
+    RunRequest([&] {
+        const auto tick = RequestTick(bar, beat, inShift);
+        if (!tick)
+            return;
+        const std::uint32_t t = std::max(*tick, player->GetCurrentStartTickIndex());
+        ApplyChange(t, t, {});
+    });
 }
 
 void CaesuraToolController::onCaesuraToolClosing()

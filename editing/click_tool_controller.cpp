@@ -58,7 +58,7 @@ std::vector<int> ClickToolController::AvailableClickValues()
     return player->GetClickValues(tickOf("inBarInput", "inBeatInput"), tickOf("outBarInput", "outBeatInput"));
 }
 
-void ClickToolController::updateClicksModel()
+void ClickToolController::FillClicksModel()
 {
     QObject* window = QmlObject();
     if (window == nullptr)
@@ -70,6 +70,11 @@ void ClickToolController::updateClicksModel()
     window->setProperty("clickCountIndex", 0);
 }
 
+void ClickToolController::updateClicksModel()
+{
+    RunRequest([this] { FillClicksModel(); });
+}
+
 void ClickToolController::onClickButtonClicked(TL::BarsBeats startBarsBeats, TL::BarsBeats endBarsBeats)
 {
     if (QmlObject() == nullptr)
@@ -77,17 +82,19 @@ void ClickToolController::onClickButtonClicked(TL::BarsBeats startBarsBeats, TL:
     // The window's range signals reach updateClicksModel only once the document is connected.
     SetBarInputs(startBarsBeats, endBarsBeats);
     SetBeatInputs(startBarsBeats, endBarsBeats);
-    updateClicksModel();
+    FillClicksModel();
     QmlObject()->setProperty("visible", true);
 }
 
 void ClickToolController::onClickCreationRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                  int count)
 {
-    RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
-                         [](UInt32 start, UInt32 end, std::string id, int value) {
-                             return std::make_unique<CL::Click>(start, end, std::move(id), value);
-                         });
+    RunRequest([&] {
+        RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
+                             [](UInt32 start, UInt32 end, std::string id, int value) {
+                                 return std::make_unique<CL::Click>(start, end, std::move(id), value);
+                             });
+    });
 }
 
 void ClickToolController::onClickEdit(cmn::VemoEvent* event)
@@ -96,7 +103,7 @@ void ClickToolController::onClickEdit(cmn::VemoEvent* event)
         return;
     const int stored = event->int_value();
     OpenForEdit(event, [this, stored](const TL::BarsBeats&) {
-        updateClicksModel();
+        FillClicksModel();
         const std::vector<int> values = AvailableClickValues();
         const auto found = std::find(values.begin(), values.end(), stored);
         if (found != values.end())
@@ -107,7 +114,9 @@ void ClickToolController::onClickEdit(cmn::VemoEvent* event)
 void ClickToolController::onClickChangeRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                int count)
 {
-    RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    RunRequest([&] {
+        RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    });
 }
 
 void ClickToolController::onClickToolClosing()

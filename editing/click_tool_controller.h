@@ -25,7 +25,7 @@ signals:
 public slots:
     void onClickButtonClicked(TL::BarsBeats startBarsBeats = {}, TL::BarsBeats endBarsBeats = {});
     void onClickCreationRequest(QString startBar, int startBeat, QString endBar, int endBeat, int count);
-    // Offers the resolutions of the range shown and picks the first.
+    // The window's range changed: FillClicksModel, a failure shown as the tool's refusals are.
     void updateClicksModel();
     void onClickEdit(cmn::VemoEvent* event);
     void onClickChangeRequest(QString startBar, int startBeat, QString endBar, int endBeat, int count);
@@ -34,6 +34,8 @@ public slots:
 private:
     // The resolutions the engine offers for the range the inputs show, in the engine's order.
     std::vector<int> AvailableClickValues();
+    // Offers the resolutions of the range shown and picks the first.
+    void FillClicksModel();
 };
 
 } // namespace vemo::qt

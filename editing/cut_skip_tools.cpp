@@ -54,8 +54,10 @@ void CutToolController::onCutButtonClicked(TL::BarsBeats startBarsBeats, TL::Bar
 
 void CutToolController::onCutCreationRequest(QVariant startBar, QVariant startBeat, QVariant endBar, QVariant endBeat)
 {
-    RequestCreation(startBar, startBeat, endBar, endBeat, [](UInt32 start, UInt32 end, std::string id) {
-        return std::make_unique<CL::Cut>(start, end, std::move(id), 0);
+    RunRequest([&] {
+        RequestCreation(startBar, startBeat, endBar, endBeat, [](UInt32 start, UInt32 end, std::string id) {
+            return std::make_unique<CL::Cut>(start, end, std::move(id), 0);
+        });
     });
 }
 
@@ -66,7 +68,9 @@ void CutToolController::onCutEdit(cmn::VemoEvent* event)
 
 void CutToolController::onCutChangeRequest(QVariant startBar, QVariant startBeat, QVariant endBar, QVariant endBeat)
 {
-    RequestChange(startBar, startBeat, endBar, endBeat);
+    RunRequest([&] {
+        RequestChange(startBar, startBeat, endBar, endBeat);
+    });
 }
 
 void CutToolController::onCutToolClosing()
@@ -100,8 +104,10 @@ void SkipToolController::onSkipButtonClicked(TL::BarsBeats startBarsBeats, TL::B
 void SkipToolController::onSkipCreationRequest(QVariant startBar, QVariant startBeat, QVariant endBar,
                                                QVariant endBeat)
 {
-    RequestCreation(startBar, startBeat, endBar, endBeat, [](UInt32 start, UInt32 end, std::string id) {
-        return std::make_unique<CL::Fermata>(start, end, std::move(id), 0);
+    RunRequest([&] {
+        RequestCreation(startBar, startBeat, endBar, endBeat, [](UInt32 start, UInt32 end, std::string id) {
+            return std::make_unique<CL::Fermata>(start, end, std::move(id), 0);
+        });
     });
 }
 
@@ -112,7 +118,9 @@ void SkipToolController::onSkipEdit(cmn::VemoEvent* event)
 
 void SkipToolController::onSkipChangeRequest(QVariant startBar, QVariant startBeat, QVariant endBar, QVariant endBeat)
 {
-    RequestChange(startBar, startBeat, endBar, endBeat);
+    RunRequest([&] {
+        RequestChange(startBar, startBeat, endBar, endBeat);
+    });
 }
 
 void SkipToolController::onSkipToolClosing()

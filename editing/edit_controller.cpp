@@ -22,6 +22,7 @@ namespace vemo::qt {
 namespace {
 
 const std::string kEditFailed = "Edit Failed";
+const std::string kSeekFailed = "Error Seeking";
 
 void AnnounceSelection()
 {
@@ -105,6 +106,7 @@ void EditController::ConnectParts()
         ConnectDocument(panel, SIGNAL(editSelectedEventItem()), this, SLOT(onVemoEditSelectedEvent()));
     }
     connect(songList.get(), &SongListController::AttaccaStateChanged, this, &EditController::AttaccaStateChanged);
+    connect(songList.get(), &QmlController::error, this, &QmlController::error);
     connect(editBar.get(), &TimelineEditController::EditButtonSignal, this, &EditController::EditButtonSignal);
     connect(eventList.get(), &EventListController::CurrentItemChangedSignal, this,
             &EditController::EventItemChangedSignal);
@@ -123,13 +125,7 @@ CL::Editor& EditController::EditorForEdit()
 
 bool EditController::Attempt(const std::string& prefix, const std::function<void()>& step)
 {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& failure) {
-        emit error(prefix + failure.what(), kEditFailed);
-        return false;
-    }
+    return Guard(kEditFailed, prefix, step);
 }
 
 void EditController::RefreshStep(const std::function<void()>& step)
@@ -452,11 +448,13 @@ void EditController::OnMarkerSelected_(int index)
     cmn::VemoEvent* marker = At(editModel->markers, index);
     if (marker == nullptr)
         return;
-    const UInt32 tick = marker->abs_time();
-    Seek(tick);
-    SelectEventLocked(marker);
-    notify::MarkerListSelection selection{tick, player->GetIsPlaying()};
-    notify::callbackDispatcher.Notify(notify::names::editControllerMarkerListSelected, &selection);
+    Guard(kSeekFailed, "The marker could not be reached: ", [&] {
+        const UInt32 tick = marker->abs_time();
+        Seek(tick);
+        SelectEventLocked(marker);
+        notify::MarkerListSelection selection{tick, player->GetIsPlaying()};
+        notify::callbackDispatcher.Notify(notify::names::editControllerMarkerListSelected, &selection);
+    });
 }
 
 void EditController::SelectEventLocked(const cmn::VemoEvent* event)

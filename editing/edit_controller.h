@@ -34,7 +34,8 @@ class TimelineEditController;
 // pauses playback), then reloads the player's log, raises the save and share flags and refreshes
 // the bars and beats, the lists and the timeline by the kinds the change touched. Owns the edit
 // panel's list controllers and editor bar controller and keeps the lists, the edit model's
-// selection and the timeline in step. Refusals reach the user through `error` ("Edit Failed").
+// selection and the timeline in step. Refusals reach the user through `error` ("Edit Failed"), as
+// do a marker row's seek and the song list's load that fail.
 class EditController : public QmlController {
     Q_OBJECT
     Q_PROPERTY(bool enableOsc READ EnableOsc CONSTANT)

@@ -79,6 +79,19 @@ EditToolController::~EditToolController()
     }
 }
 
+void EditToolController::RunRequest(const std::function<void()>& request)
+{
+    RunReporting(request, [this](const std::string& what) { Refuse("The edit could not be made: " + what); });
+}
+
+void EditToolController::Refuse(const std::string& message) const
+{
+    if (editController != nullptr)
+        editController->ReportEditFailure(message);
+    else
+        std::cerr << message << std::endl;
+}
+
 void EditToolController::ConnectWindow(const QObject* sender, const char* signal, const char* method)
 {
     if (!vemo::qt::ConnectDocument(sender, signal, this, method))
@@ -126,7 +139,7 @@ bool EditToolController::OnToolSong(bool report) const
 {
     const bool same = player->GetCurrentSongNumber() == song && editController->GetEditModel()->currentSong == song;
     if (!same && report)
-        editController->ReportEditFailure("The song changed while this window was open, so nothing was changed.");
+        Refuse("The song changed while this window was open, so nothing was changed.");
     return same;
 }
 
@@ -259,7 +272,10 @@ void EditToolController::onOutBeatInputUpdateRequest(QVariant index)
 
 void EditToolController::inBarBeatChanged_()
 {
-    try {
+    const auto refuse = [this](const std::string& what) {
+        Refuse("The window could not follow the chosen beat: " + what);
+    };
+    RunReporting([this] {
         QObject* window = QmlObject();
         QObject* inBar = WindowChild("inBarInput");
         QObject* inBeat = WindowChild("inBeatInput");
@@ -283,9 +299,7 @@ void EditToolController::inBarBeatChanged_()
             }
         }
         AfterBarBeatChanged();
-    } catch (const std::exception& error) {
-        std::cout << "Error: " << error.what() << std::endl;
-    }
+    }, refuse);
 }
 
 // Window values
@@ -393,8 +407,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> EditToolController::Reque
                                                                                       const QVariant& endBeat)
 {
     if (startBar.toString().isEmpty() || endBar.toString().isEmpty()) {
-        if (editController != nullptr)
-            editController->ReportEditFailure("This song has no bars to place the event on.");
+        Refuse("This song has no bars to place the event on.");
         return std::nullopt;
     }
     std::uint32_t start = barList->getTime(startBar.toString().toStdString(), startBeat.toInt()).toUInt();

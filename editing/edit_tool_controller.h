@@ -87,6 +87,12 @@ public slots:
     void inBarBeatChanged_();
 
 protected:
+    // Runs a window's request: a std::exception it throws is refused as the tool's other requests
+    // are, and the window stays open.
+    void RunRequest(const std::function<void()>& request);
+    // Shows a refusal where the edit controller shows its own ("Edit Failed"); without an edit
+    // controller, on standard error.
+    void Refuse(const std::string& message) const;
     // A window connection by signature; a refused one is reported and remembered.
     void ConnectWindow(const QObject* sender, const char* signal, const char* method);
     // The window's descendant with this object name; null without one.

@@ -60,10 +60,12 @@ void VampToolController::onVampButtonClicked(TL::BarsBeats startBarsBeats, TL::B
 void VampToolController::onVampCreationRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                int count)
 {
-    RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
-                         [](UInt32 start, UInt32 end, std::string id, int value) {
-                             return std::make_unique<CL::Vamp>(start, end, std::move(id), value);
-                         });
+    RunRequest([&] {
+        RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
+                             [](UInt32 start, UInt32 end, std::string id, int value) {
+                                 return std::make_unique<CL::Vamp>(start, end, std::move(id), value);
+                             });
+    });
 }
 
 void VampToolController::onVampEdit(cmn::VemoEvent* event)
@@ -78,7 +80,9 @@ void VampToolController::onVampEdit(cmn::VemoEvent* event)
 
 void VampToolController::onVampChangeRequest(QString startBar, int startBeat, QString endBar, int endBeat, int count)
 {
-    RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    RunRequest([&] {
+        RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    });
 }
 
 void VampToolController::onVampToolClosing()
@@ -112,10 +116,12 @@ void RepeatToolController::onRepeatButtonClicked(TL::BarsBeats startBarsBeats, T
 void RepeatToolController::onRepeatCreationRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                    int count)
 {
-    RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
-                         [](UInt32 start, UInt32 end, std::string id, int value) {
-                             return std::make_unique<CL::Repeat>(start, end, std::move(id), value);
-                         });
+    RunRequest([&] {
+        RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
+                             [](UInt32 start, UInt32 end, std::string id, int value) {
+                                 return std::make_unique<CL::Repeat>(start, end, std::move(id), value);
+                             });
+    });
 }
 
 void RepeatToolController::onRepeatEdit(cmn::VemoEvent* event)
@@ -126,7 +132,9 @@ void RepeatToolController::onRepeatEdit(cmn::VemoEvent* event)
 void RepeatToolController::onRepeatChangeRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                  int count)
 {
-    RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    RunRequest([&] {
+        RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    });
 }
 
 void RepeatToolController::onRepeatToolClosing()
@@ -160,10 +168,12 @@ void TransposeToolController::onTransposeButtonClicked(TL::BarsBeats startBarsBe
 void TransposeToolController::onTransposeCreationRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                          int count)
 {
-    RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
-                         [](UInt32 start, UInt32 end, std::string id, int value) {
-                             return std::make_unique<CL::Transpose>(start, end, std::move(id), value);
-                         });
+    RunRequest([&] {
+        RequestValueCreation(startBar, startBeat, endBar, endBeat, count,
+                             [](UInt32 start, UInt32 end, std::string id, int value) {
+                                 return std::make_unique<CL::Transpose>(start, end, std::move(id), value);
+                             });
+    });
 }
 
 void TransposeToolController::onTransposeEdit(cmn::VemoEvent* event)
@@ -174,7 +184,9 @@ void TransposeToolController::onTransposeEdit(cmn::VemoEvent* event)
 void TransposeToolController::onTransposeChangeRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                        int count)
 {
-    RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    RunRequest([&] {
+        RequestValueChange(startBar, startBeat, endBar, endBeat, count);
+    });
 }
 
 void TransposeToolController::onTransposeToolClosing()

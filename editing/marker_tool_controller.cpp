@@ -27,12 +27,14 @@ void MarkerToolController::onMarkerButtonClicked(TL::BarsBeats barsBeats)
 
 void MarkerToolController::onMarkerCreationRequest(QString bar, int beat, QString value)
 {
-    // A point: the start's raise to the earliest edit tick is the marker's tick.
-    const auto ticks = RequestTicks(bar, beat, bar, beat);
-    if (!ticks)
-        return;
-    CL::Marker event(ticks->first, value.toStdString(), WindowEventId());
-    AddEvent(event);
+    RunRequest([&] {
+        // A point: the start's raise to the earliest edit tick is the marker's tick.
+        const auto ticks = RequestTicks(bar, beat, bar, beat);
+        if (!ticks)
+            return;
+        CL::Marker event(ticks->first, value.toStdString(), WindowEventId());
+        AddEvent(event);
+    });
 }
 
 void MarkerToolController::onMarkerEdit(cmn::VemoEvent* vemoEvent)
@@ -45,11 +47,13 @@ void MarkerToolController::onMarkerEdit(cmn::VemoEvent* vemoEvent)
 
 void MarkerToolController::onMarkerChangeRequest(QString bar, int beat, QString value)
 {
-    const auto ticks = RequestTicks(bar, beat, bar, beat);
-    if (!ticks)
-        return;
-    const std::string text = value.toStdString();
-    ApplyChange(ticks->first, ticks->first, [this, &text] { EditEventStringValue(EditedEvent(), text); });
+    RunRequest([&] {
+        const auto ticks = RequestTicks(bar, beat, bar, beat);
+        if (!ticks)
+            return;
+        const std::string text = value.toStdString();
+        ApplyChange(ticks->first, ticks->first, [this, &text] { EditEventStringValue(EditedEvent(), text); });
+    });
 }
 
 void MarkerToolController::onMarkerToolClosing()

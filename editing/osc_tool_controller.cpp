@@ -77,14 +77,16 @@ void OscToolController::onToolButtonClicked(TL::BarsBeats barsBeats, UInt32 minS
 
 void OscToolController::onToolCreationRequest(QString bar, int beat, QString value, QString networkId, double inShift)
 {
-    // The end of a one-beat request is the picked beat's own tick, not raised to the earliest edit tick.
-    const auto ticks = RequestTicks(bar, beat, bar, beat);
-    if (!ticks)
-        return;
-    const std::uint32_t tick = std::max(ticks->second, BarList().LeadingTick());
-    CL::Osc cue(ShiftedTick(tick, inShift), WindowEventId(),
-                CL::OscProperties(value.toStdString(), networkId.toStdString()));
-    AddEvent(cue);
+    RunRequest([&] {
+        // The end of a one-beat request is the picked beat's own tick, not raised to the earliest edit tick.
+        const auto ticks = RequestTicks(bar, beat, bar, beat);
+        if (!ticks)
+            return;
+        const std::uint32_t tick = std::max(ticks->second, BarList().LeadingTick());
+        CL::Osc cue(ShiftedTick(tick, inShift), WindowEventId(),
+                    CL::OscProperties(value.toStdString(), networkId.toStdString()));
+        AddEvent(cue);
+    });
 }
 
 void OscToolController::onToolEdit(cmn::VemoEvent* vemoEvent, UInt32 minStartTick)
@@ -106,16 +108,18 @@ void OscToolController::onToolEdit(cmn::VemoEvent* vemoEvent, UInt32 minStartTic
 
 void OscToolController::onToolChangeRequest(QString bar, int beat, QString value, QString networkId, double inShift)
 {
-    if (EditedEvent() == nullptr)
-        return;
-    const auto ticks = RequestTicks(bar, beat, bar, beat);
-    if (!ticks)
-        return;
-    const std::uint32_t tick = std::max(ShiftedTick(ticks->second, inShift), player->GetCurrentStartTickIndex());
-    ApplyChange(tick, tick, [&] {
-        EditedEvent()->start(tick);
-        EditedEvent()->end(tick);
-        EditEventOscPropertyValues(EditedEvent(), CL::OscProperties(value.toStdString(), networkId.toStdString()));
+    RunRequest([&] {
+        if (EditedEvent() == nullptr)
+            return;
+        const auto ticks = RequestTicks(bar, beat, bar, beat);
+        if (!ticks)
+            return;
+        const std::uint32_t tick = std::max(ShiftedTick(ticks->second, inShift), player->GetCurrentStartTickIndex());
+        ApplyChange(tick, tick, [&] {
+            EditedEvent()->start(tick);
+            EditedEvent()->end(tick);
+            EditEventOscPropertyValues(EditedEvent(), CL::OscProperties(value.toStdString(), networkId.toStdString()));
+        });
     });
 }
 

@@ -146,11 +146,13 @@ void PrimarySFXToolController::onPrimarySFXCreationRequest(QString bar, int beat
                                                            int outputPathIndex, QString effectId, int effectIdIndex,
                                                            int volume, int pan, int reverb)
 {
-    RequestSfxCreation(bar, beat, bar, beat,
-                       {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb},
-                       [](std::uint32_t start, std::uint32_t, std::string id, const CL::SfxProperties& properties) {
-                           return std::make_unique<CL::Sfx>(start, std::move(id), properties);
-                       });
+    RunRequest([&] {
+        RequestSfxCreation(bar, beat, bar, beat,
+                           {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb},
+                           [](std::uint32_t start, std::uint32_t, std::string id, const CL::SfxProperties& properties) {
+                               return std::make_unique<CL::Sfx>(start, std::move(id), properties);
+                           });
+    });
 }
 
 void PrimarySFXToolController::onPrimarySFXEdit(cmn::VemoEvent* vemoEvent)
@@ -162,8 +164,10 @@ void PrimarySFXToolController::onPrimarySFXChangeRequest(QString bar, int beat, 
                                                          int outputPathIndex, QString effectId, int effectIdIndex,
                                                          int volume, int pan, int reverb)
 {
-    RequestSfxChange(bar, beat, bar, beat,
-                     {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb});
+    RunRequest([&] {
+        RequestSfxChange(bar, beat, bar, beat,
+                         {name, outputPath, outputPathIndex, effectId, effectIdIndex, volume, pan, reverb});
+    });
 }
 
 void PrimarySFXToolController::onPrimarySFXToolClosing()

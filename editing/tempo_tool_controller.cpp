@@ -46,11 +46,13 @@ void TempoToolController::onTempoButtonClicked(TL::BarsBeats startBarsBeats, TL:
 void TempoToolController::onTempoCreationRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                  int count)
 {
-    const auto ticks = RequestTicks(startBar, startBeat, endBar, endBeat);
-    if (!ticks)
-        return;
-    CL::TempoScale event(ticks->first, ticks->second, WindowEventId(), count / 100.0);
-    AddEvent(event);
+    RunRequest([&] {
+        const auto ticks = RequestTicks(startBar, startBeat, endBar, endBeat);
+        if (!ticks)
+            return;
+        CL::TempoScale event(ticks->first, ticks->second, WindowEventId(), count / 100.0);
+        AddEvent(event);
+    });
 }
 
 void TempoToolController::onTempoEdit(cmn::VemoEvent* vemoEvent)
@@ -64,12 +66,14 @@ void TempoToolController::onTempoEdit(cmn::VemoEvent* vemoEvent)
 void TempoToolController::onTempoChangeRequest(QString startBar, int startBeat, QString endBar, int endBeat,
                                                int count)
 {
-    const auto ticks = RequestTicks(startBar, startBeat, endBar, endBeat);
-    if (!ticks)
-        return;
-    // A change goes through the editor's single-precision value edit.
-    const auto factor = static_cast<float>(count / 100.0);
-    ApplyChange(ticks->first, ticks->second, [this, factor] { EditEventFloatValue(EditedEvent(), factor); });
+    RunRequest([&] {
+        const auto ticks = RequestTicks(startBar, startBeat, endBar, endBeat);
+        if (!ticks)
+            return;
+        // A change goes through the editor's single-precision value edit.
+        const auto factor = static_cast<float>(count / 100.0);
+        ApplyChange(ticks->first, ticks->second, [this, factor] { EditEventFloatValue(EditedEvent(), factor); });
+    });
 }
 
 void TempoToolController::onTempoToolClosing()

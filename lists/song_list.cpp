@@ -60,7 +60,7 @@ std::optional<UInt8> SongListModel::CycleAttacca(const std::string& songNumber)
 {
     const int row = IndexOfSong(songNumber);
     if (row >= rowCount()) {
-        std::cerr << "Invalid index for attacca state change.";
+        std::cerr << "Invalid index for attacca state change." << std::endl;
         return std::nullopt;
     }
     SongListItem& item = rows[static_cast<std::size_t>(row)];
@@ -134,8 +134,10 @@ void SongListController::CurrentItemChanged_(int index)
     if (following || index < 0 || index >= model->rowCount())
         return;
     const std::string number = model->SongNumberAt(index);
-    if (number != player->GetCurrentSongNumber())
-        player->LoadSong(number);
+    Guard("Error Loading Song", "The song could not be loaded: ", [&] {
+        if (number != player->GetCurrentSongNumber())
+            player->LoadSong(number);
+    });
 }
 
 void SongListController::AttaccaStateChanged_(QString songNumber)

@@ -45,7 +45,7 @@ private:
 };
 
 // The song list of the edit panel: loads the chosen song, steps attacca states and follows the
-// song the engine loaded.
+// song the engine loaded. A load that fails reaches the user through `error`.
 class SongListController : public ListController {
     Q_OBJECT
 

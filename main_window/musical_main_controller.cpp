@@ -37,6 +37,7 @@
 #include <QQuickItem>
 #include <QSettings>
 #include <QUrl>
+#include <QWindow>
 
 #include <filesystem>
 #include <iostream>
@@ -77,6 +78,9 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, Play
         ConstructInOrder();
     } catch (...) {
         StopEngineForRelease();
+        // A show that did not open leaves no main window on screen while its deletion waits.
+        if (auto* window = qobject_cast<QWindow*>(QmlObject()))
+            window->hide();
         throw;
     }
     dialogs.EndQueueing();
@@ -253,6 +257,7 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
             &MusicalMainController::onVemoEditDragged);
     connect(timelineController.get(), &TimelineController::timelineClicked, this,
             &MusicalMainController::onClearOscQueue);
+    connect(timelineController.get(), &QmlController::error, this, &MusicalMainController::onError);
 
     editController = std::make_unique<EditController>(
         engine, showManager, editModel, player, qobject_cast<QQuickItem*>(RootItem("editPanelControl")),

@@ -221,7 +221,11 @@ public slots:
     void onEngineEvent(int id, int value, QString text);
 
     void onEnqueueOscCommand(CL::Osc osc, uint32_t delay);
+    // Playback is about to start: the cue sender holds back the engine's cues until the flush.
+    void onPlaybackStarting();
+    // Sends the OSC cues held while stopped, then what the sender held back while playback started.
     void FlushPendingOscCommands();
+    void onPlaybackStartFailed();
     void onClearOscQueue();
 
     void onError(std::string message, std::string title);
@@ -280,6 +284,9 @@ private:
     void StopEngineForRelease() noexcept;
     // Runs one transport step; a std::exception becomes a "Playback Error" dialog.
     void Guarded(const std::function<void()>& step);
+    // Runs the engine call that starts playback, then sends the OSC cues held while stopped, ahead of
+    // every cue the start made the engine send.
+    void StartPlayback(const std::function<void()>& engineCall);
     // A fade completion for the engine's thread: emits FadeComplete(gotoNextSong) while this
     // controller lives, then runs `after` on the GUI thread.
     std::function<void()> FadeCompletion(bool gotoNextSong, bool stopAfter);

@@ -32,8 +32,11 @@ void MusicalMainController::restartOscServer()
                 });
         connect(handlers.get(), &VemoOscCallbacks::Notification, this,
                 [this] { InvokeOnBanner("highlightOscNotice"); });
+        connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, this, &MusicalMainController::onPlaybackStarting);
         connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, this,
                 &MusicalMainController::FlushPendingOscCommands);
+        connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, this,
+                &MusicalMainController::onPlaybackStartFailed);
         oscServer = osc::OscServer::Start(oscSettings.oscListenPort, std::move(handlers));
         if (player) {
             player->SetOscControlDefaultPort(static_cast<std::uint16_t>(oscSettings.oscListenPort));
@@ -64,6 +67,18 @@ void MusicalMainController::onEnqueueOscCommand(CL::Osc osc, uint32_t delay)
 {
     if (oscCallback)
         Guarded([&] { pendingOscCommands.Enqueue(osc, delay, player.get(), *oscCallback); });
+}
+
+void MusicalMainController::onPlaybackStarting()
+{
+    if (oscCallback)
+        oscCallback->HoldBackForStart();
+}
+
+void MusicalMainController::onPlaybackStartFailed()
+{
+    if (oscCallback)
+        oscCallback->ReleaseAfterStart(false);
 }
 
 void MusicalMainController::FlushPendingOscCommands()

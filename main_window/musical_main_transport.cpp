@@ -20,6 +20,18 @@ void MusicalMainController::Guarded(const std::function<void()>& step)
     }
 }
 
+void MusicalMainController::StartPlayback(const std::function<void()>& engineCall)
+{
+    onPlaybackStarting();
+    try {
+        engineCall();
+    } catch (...) {
+        onPlaybackStartFailed();
+        throw;
+    }
+    FlushPendingOscCommands();
+}
+
 std::function<void()> MusicalMainController::FadeCompletion(bool gotoNextSong, bool stopAfter)
 {
     // Made on the GUI thread; the engine calls the completion on its own thread, and the engine is
@@ -45,10 +57,7 @@ void MusicalMainController::Play_()
 {
     if (!player)
         return;
-    Guarded([this] {
-        player->Play();
-        FlushPendingOscCommands();
-    });
+    Guarded([this] { StartPlayback([this] { player->Play(); }); });
 }
 
 void MusicalMainController::Stop_()
@@ -75,8 +84,7 @@ void MusicalMainController::PauseToggle_(bool fadeCompleted)
     Guarded([this, fadeCompleted] {
         const bool stopped = !player->GetIsPlaying() && !player->GetIsFaded();
         if (player->GetIsPaused() || stopped) {
-            player->Play();
-            FlushPendingOscCommands();
+            StartPlayback([this] { player->Play(); });
         } else {
             player->Pause(fadeCompleted);
         }
@@ -87,20 +95,14 @@ void MusicalMainController::ContinuePlay_()
 {
     if (!player)
         return;
-    Guarded([this] {
-        player->Continue();
-        FlushPendingOscCommands();
-    });
+    Guarded([this] { StartPlayback([this] { player->Continue(); }); });
 }
 
 void MusicalMainController::ContinueFlow_()
 {
     if (!player)
         return;
-    Guarded([this] {
-        player->FlowControlExit();
-        FlushPendingOscCommands();
-    });
+    Guarded([this] { StartPlayback([this] { player->FlowControlExit(); }); });
 }
 
 void MusicalMainController::NextSong_()

@@ -6,6 +6,7 @@
 #include "editing/edit_controller.h"
 #include "main_window/drag_clamp.h"
 #include "main_window/show_manager.h"
+#include "osc/osc_entry_check.h"
 #include "sfx/sfx_manager_tool_controller.h"
 #include "timeline/timeline_controller.h"
 #include "windows/midi_manager_controller.h"
@@ -15,6 +16,8 @@
 #include <vemo_core/editor.h>
 
 #include <QQmlApplicationEngine>
+
+#include <stdexcept>
 
 namespace vemo::qt {
 
@@ -64,6 +67,7 @@ void MusicalMainController::ShowMidiManager_()
             return std::make_unique<MidiManagerController>(engine, showManager, settings, QmlObject());
         },
         [this](MidiManagerController& window) {
+            connect(&window, &QmlController::error, this, &MusicalMainController::onError);
             connect(this, &MusicalMainController::MidiLearned, &window, &MidiManagerController::MidiLearned);
             connect(this, &MusicalMainController::MidiUnlearned, &window, &MidiManagerController::MidiUnlearned);
         });
@@ -75,6 +79,7 @@ void MusicalMainController::ShowOscManager_()
         oscManager,
         [this] { return std::make_unique<OscManagerController>(engine, oscSettings, player, QmlObject()); },
         [this](OscManagerController& window) {
+            connect(&window, &QmlController::error, this, &MusicalMainController::onError);
             connect(&window, &OscManagerController::oscSettingsUpdated, this,
                     &MusicalMainController::onOscSettingsUpdated_);
         });
@@ -103,7 +108,9 @@ void MusicalMainController::onAudioSettingsUpdated()
         player->SetVolume(volume, VolumeType::Default);
         settings->SetDefaultVolume(volume);
         settings->SetDefaultOutputDevice(deviceId);
-        settings->Save();
+        if (!settings->Save())
+            throw std::runtime_error("The general settings could not be saved: this output device and volume apply "
+                                     "until the program ends.");
     } catch (const std::exception& e) {
         showDialog(e.what(), "Error Updating Audio Settings", 0);
     }
@@ -111,6 +118,11 @@ void MusicalMainController::onAudioSettingsUpdated()
 
 void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks)
 {
+    // The OSC Manager refuses such a port; should one come anyway, the working port stays, in the file too.
+    if (!osc::IsUsablePort(newSettings.oscListenPort)) {
+        showDialog(osc::kListenPortRefused, "OSC Settings Failed to Save", 0);
+        return;
+    }
     std::string failure;
     // The destinations live in the change log: they are applied even when the settings file fails.
     try {

@@ -9,6 +9,9 @@ configure_and_build "$build_dir" RelWithDebInfo -DVEMO_BUILD_TESTS=ON -DVEMO_BUI
 echo "== main: built after $(elapsed)"
 
 export QT_QPA_PLATFORM=offscreen
+# The cue senders' threads run with SCHED_FIFO where that is allowed (as root, always): one that ran 5 s
+# without blocking ends its test with SIGXCPU instead of holding a core. Every suite below inherits it.
+ulimit -S -R 5000000
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs")
 main_tests="$(cd "$build_dir" && ctest -N | sed -n 's/^Total Tests: //p')"
 echo "== main: ran $main_tests tests, done after $(elapsed)"

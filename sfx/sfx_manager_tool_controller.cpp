@@ -230,7 +230,8 @@ void SfxManagerToolController::onSoundEffectSelected(QVariant row)
 
 void SfxManagerToolController::onAddSoundEffectInstanceClicked(QString effectId)
 {
-    RequireEditor().OpenForEdit(effectId);
+    Guard(kManagerErrorTitle, "The sound-effect instance editor could not be opened: ",
+          [&] { RequireEditor().OpenForEdit(effectId); });
 }
 
 void SfxManagerToolController::onEditSoundEffectInstanceClicked(QString eventId)

@@ -116,7 +116,7 @@ ScorePageReader::~ScorePageReader() = default;
 
 std::uint64_t ScorePageReader::UnpackedBytes() const
 {
-    return unpacked_ ? unpacked_->produced : 0;
+    return unpackedBytes_;
 }
 
 int ScorePageReader::PageNumberFromName(const QString& name)
@@ -132,15 +132,28 @@ int ScorePageReader::PageNumberFromName(const QString& name)
 
 QStringList ScorePageReader::Read(std::istream& plain)
 {
-    archive_.reset();
-    unpacked_.reset();
     pages_.clear();
     pageBytesRead_ = 0;
+    unpackedBytes_ = 0;
     plain.ignore(kLeadBytes);
     archiveBytes_ = RestOf(plain);
-    if (!OpenArchive())
-        return {};
+    if (OpenArchive())
+        WalkEntries();
+    if (unpacked_)
+        unpackedBytes_ = unpacked_->produced;
+    Release();
 
+    std::stable_sort(pages_.begin(), pages_.end(), [](const Page& a, const Page& b) { return a.number < b.number; });
+    QStringList urls;
+    urls.reserve(static_cast<qsizetype>(pages_.size()));
+    for (Page& page : pages_)
+        urls.append(std::move(page.url));
+    pages_.clear();
+    return urls;
+}
+
+void ScorePageReader::WalkEntries()
+{
     archive_entry* entry = nullptr;
     for (;;) {
         const int result = archive_read_next_header(archive_.get(), &entry);
@@ -157,22 +170,24 @@ QStringList ScorePageReader::Read(std::istream& plain)
         if (ReadEntry(entry) == Walk::Stop)
             break;
     }
+}
 
-    std::stable_sort(pages_.begin(), pages_.end(), [](const Page& a, const Page& b) { return a.number < b.number; });
-    QStringList urls;
-    urls.reserve(static_cast<qsizetype>(pages_.size()));
-    for (Page& page : pages_)
-        urls.append(std::move(page.url));
-    pages_.clear();
-    return urls;
+// The handles first, then the stream they read, then the bytes, whose memory goes back at once.
+void ScorePageReader::Release()
+{
+    archive_.reset();
+    unpacked_.reset();
+    std::string().swap(archiveBytes_);
 }
 
 bool ScorePageReader::OpenArchive()
 {
     // Two readers: the first only decompresses (the "raw" format passes the stream through as one
-    // entry), the second walks the tar archive in what the first produced.
+    // entry), the second walks the tar archive in what the first produced. The walk ends at the
+    // archive limit, or sooner where the package is too small to hold that much of a real score.
+    const std::uint64_t packageBound = limits_.unpackedPerPackageByte * archiveBytes_.size() + limits_.unpackedAllowance;
     unpacked_ = std::make_unique<UnpackedStream>();
-    unpacked_->limit = limits_.archiveBytes;
+    unpacked_->limit = std::min(limits_.archiveBytes, packageBound);
     unpacked_->stream.reset(archive_read_new());
     archive* stream = unpacked_->stream.get();
     if (!stream || archive_read_support_format_raw(stream) != ARCHIVE_OK) {
@@ -213,7 +228,7 @@ ScorePageReader::Walk ScorePageReader::ReadEntry(archive_entry* entry)
     // the header understates (a sparse entry's) is caught by the stream's own limit.
     const la_int64_t walked = archive_filter_bytes(archive_.get(), 0);
     const auto position = static_cast<std::uint64_t>(std::max<la_int64_t>(0, walked));
-    if (position + DeclaredSize(entry) > limits_.archiveBytes) {
+    if (position + DeclaredSize(entry) > unpacked_->limit) {
         WalkStopped("too much archive data");
         return Walk::Stop;
     }

@@ -20,14 +20,29 @@ struct ScorePageLimits {
     std::uint64_t pageBytes = 32ull << 20; // one page; a larger page is left blank
     std::uint64_t totalPageBytes = 256ull << 20; // all pages together
     std::size_t pages = 10000;
-    std::uint64_t archiveBytes = 1ull << 30; // of the unpacked archive stream walked through
+    // What one entry, page or not, adds to the unpacked stream besides its data: its header block,
+    // an extended header (pax records, a long name) with its own block and up to 2.5 KiB of data,
+    // and the padding of its data to a whole block.
+    std::uint64_t entryBytes = 4096;
+    // Of the unpacked archive stream walked through: the pages' total, the headers and padding of up
+    // to `pages` entries (every entry counts, page or not), and the archive's end.
+    std::uint64_t archiveBytes = totalPageBytes + pages * entryBytes + kArchiveEndBytes;
+    // Of the unpacked stream for each byte of the package, and in all besides: PNG pages hardly
+    // compress, so a real score unpacks to about its own size; the allowance holds the headers and
+    // padding of 10000 entries, which compress to almost nothing. The smaller of this bound and
+    // `archiveBytes` ends the walk.
+    std::uint64_t unpackedPerPackageByte = 16;
+    std::uint64_t unpackedAllowance = 16ull << 20;
+
+    // The end of a tar archive: two zero blocks, padded to a whole record of the usual 20 blocks.
+    static constexpr std::uint64_t kArchiveEndBytes = 10240;
 };
 
 // The pages of a score archive. A page is a "*.png" entry; its number is the run of digits just
 // before the name's final extension, and its URL is "data:image/png;base64," and the image's bytes.
-// Reads the plain package (a 16-byte lead, then a tar archive, optionally compressed) and keeps
-// the archive's bytes and handle until it is destroyed. Problems are written as warnings; the
-// pages read before one are kept.
+// Reads the plain package (a 16-byte lead, then a tar archive, optionally compressed); the archive's
+// bytes and handles live only while Read runs. Problems are written as warnings; the pages read
+// before one are kept.
 class ScorePageReader {
 public:
     explicit ScorePageReader(ScorePageLimits limits = {});
@@ -44,7 +59,8 @@ public:
     static int PageNumberFromName(const QString& name);
 
     // How many bytes of the unpacked archive stream the last Read produced: the work its walk did,
-    // never more than the archive limit and one block whatever the entries' headers claim.
+    // never more than the smaller of the archive limit and the package's own bound, and one block,
+    // whatever the entries' headers claim.
     std::uint64_t UnpackedBytes() const;
 
 private:
@@ -62,12 +78,15 @@ private:
     struct UnpackedStream;
 
     bool OpenArchive();
+    void WalkEntries();
     Walk ReadEntry(archive_entry* entry);
     Walk ReadPage(archive_entry* entry, const QString& name);
+    void Release();
 
     ScorePageLimits limits_;
     std::vector<Page> pages_;
     std::uint64_t pageBytesRead_ = 0;
+    std::uint64_t unpackedBytes_ = 0;
     std::string archiveBytes_;
     // Declared after what they read, so that each is freed first: the tar reader, then the stream
     // it reads, then the bytes.

@@ -1,6 +1,9 @@
 #include "shows/score_view_controller.h"
 
+#include "shows/score_page_reader.h"
+
 #include <vemo_security/access_data.h>
+#include <vemo_security/twofish_cipher_stream.h>
 
 #include <QDebug>
 #include <QDir>
@@ -31,7 +34,6 @@ ScoreViewController::ScoreViewController(QObject* scoreItem, QQmlEngine* engine,
     : QmlController(scoreItem, engine)
     , player_(std::move(player))
     , store_(std::move(store))
-    , pageReader_(std::make_unique<shows::ScorePageReader>())
 {
     if (scoreItem)
         connect(scoreItem, SIGNAL(pageChanged(int)), this, SLOT(currentPageChanged_(int)));
@@ -52,8 +54,8 @@ void ScoreViewController::loadScore()
             return;
         }
         const vemo_sec::AccessData keys = vemo_sec::ReadAccessData(store_->CurrentRecordFile());
-        cipherStream_ = std::make_unique<vemo_sec::TwoFishCipherStream>(*file, keys.block1, keys.block2);
-        pageUrls_ = pageReader_->Read(cipherStream_->GetStream());
+        vemo_sec::TwoFishCipherStream package(*file, keys.block1, keys.block2);
+        pageUrls_ = shows::ScorePageReader().Read(package.GetStream());
     } catch (const std::exception& error) {
         qWarning().noquote() << "Failed to read score package: " + QString::fromStdString(error.what());
         pageUrls_.clear();

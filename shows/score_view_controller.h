@@ -1,11 +1,9 @@
 #pragma once
 
 #include "app/qml_controller.h"
-#include "shows/score_page_reader.h"
 
 #include <vemo_core/show_record.h>
 #include <vemo_player_core/interface.h>
-#include <vemo_security/twofish_cipher_stream.h>
 
 #include <QStringList>
 
@@ -25,8 +23,9 @@ public:
                         std::shared_ptr<ShowRecordStore> store);
     ~ScoreViewController() override;
 
-    // Reads the first "*.score" file of the current show's folder and hands the pane its pages.
-    // A missing or unreadable score gives the pane an empty page list; nothing is thrown.
+    // Reads the first "*.score" file of the current show's folder and hands the pane its pages; the
+    // deciphered package and the archive are let go once the page list is made. A missing or
+    // unreadable score gives the pane an empty page list; nothing is thrown.
     void loadScore();
     // The engine's 1-based page: the pane shows page - 1 (so 0 gives -1), without announcing it.
     void setCurrentPage(unsigned page);
@@ -41,10 +40,7 @@ private:
 
     std::shared_ptr<Interface> player_;
     std::shared_ptr<ShowRecordStore> store_;
-    std::unique_ptr<vemo_sec::TwoFishCipherStream> cipherStream_;
     QStringList pageUrls_;
-    // Holds the archive open for the controller's life; released first.
-    std::unique_ptr<shows::ScorePageReader> pageReader_;
 };
 
 } // namespace vemo::qt

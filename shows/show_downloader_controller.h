@@ -24,8 +24,7 @@ class ShowDownloaderController : public QmlController, public vemo::networking::
 
 public:
     // Loads the window (shown once the event loop runs). `clock` paces the progress reports.
-    ShowDownloaderController(QQmlEngine* engine, QObject* parent, int32_t productType,
-                             DownloadProgress::Clock clock = DownloadProgress::SteadyTicks);
+    ShowDownloaderController(QQmlEngine* engine, QObject* parent, int32_t productType, DownloadProgress::Clock clock);
     // Cancels a running download and waits for it. Call on the GUI thread.
     ~ShowDownloaderController() override;
 

@@ -122,6 +122,9 @@ void BarsBeatsViewController::Rebuild()
     MakeLines(*built.grid, built.songLength);
     drawnBy.assign(lines.size(), nullptr);
     lastDrawnBy.assign(lines.size(), nullptr);
+    appeared.assign(lines.size(), 0);
+    zoomed = false;
+    rebuilt = true;
     WriteAudioRegions(built.songLength, lines.back().z);
     Thin();
     Draw();
@@ -164,13 +167,17 @@ void BarsBeatsViewController::SetViewScale(double scale, bool immediate)
 
 void BarsBeatsViewController::UpdateLabels(bool immediate)
 {
+    // A line that shows after this zoom and did not before it (or after an earlier zoom not yet drawn)
+    // fades in, unless this zoom applies at once.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        appeared[i] = static_cast<char>(appeared[i] != 0 || !lines[i].visible);
     Thin();
-    // Only lines in view fade: the others are out of sight and take their state at once.
-    for (const std::size_t index : drawnLines) {
-        const int position = lines[index].position;
-        drawnBy[index]->Follow(lines[index], viewScale, immediate || position < viewFirst || position > viewLast);
-    }
-    Draw();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        appeared[i] = static_cast<char>(appeared[i] != 0 && lines[i].visible && !immediate);
+    zoomedAtOnce = (zoomed && zoomedAtOnce) || immediate;
+    zoomed = true;
+    if (catchUpItem)
+        catchUpItem->polish();
 }
 
 void BarsBeatsViewController::SetView(int firstUnit, int lastUnit)
@@ -186,7 +193,7 @@ void BarsBeatsViewController::SetView(int firstUnit, int lastUnit)
 
 void BarsBeatsViewController::CatchUp()
 {
-    if (viewMoved)
+    if (viewMoved || zoomed)
         Draw();
 }
 
@@ -196,6 +203,11 @@ BarController* BarsBeatsViewController::Drawn(std::size_t index)
     return index < drawnBy.size() ? drawnBy[index] : nullptr;
 }
 
+bool BarsBeatsViewController::InView(const RulerLine& line) const
+{
+    return line.position >= viewFirst && line.position <= viewLast;
+}
+
 void BarsBeatsViewController::Release(std::size_t index)
 {
     spare.push_back(drawnBy[index]);
@@ -203,9 +215,61 @@ void BarsBeatsViewController::Release(std::size_t index)
     drawnBy[index] = nullptr;
 }
 
+BarController* BarsBeatsViewController::ItemFor(std::size_t index, const RulerLine& line)
+{
+    if (!spare.empty()) {
+        // The item that drew this line last draws it again with the fewest writes.
+        auto taken = std::find(spare.begin(), spare.end(), lastDrawnBy[index]);
+        if (taken == spare.end())
+            taken = spare.end() - 1;
+        BarController* item = *taken;
+        *taken = spare.back();
+        spare.pop_back();
+        item->Show(line, viewScale);
+        return item;
+    }
+    QObject* document = engine == nullptr ? nullptr
+                                          : ItemDocuments::Of(*engine).Create(
+                                                kTimeBarUrl, parentItem,
+                                                {{"basePos", line.position},
+                                                 {"barLabel", QString::fromStdString(line.label)},
+                                                 {"isBar", line.bar},
+                                                 {"isEndBar", line.endBar},
+                                                 {"showLabel", line.showLabel},
+                                                 {"viewScale", viewScale},
+                                                 {"visible", line.visible},
+                                                 {"z", line.z}});
+    if (document == nullptr)
+        return nullptr;
+    items.push_back(std::make_unique<BarController>(document, engine, line, viewScale));
+    return items.back().get();
+}
+
+void BarsBeatsViewController::DeleteSpares()
+{
+    if (spare.empty())
+        return;
+    std::sort(spare.begin(), spare.end());
+    std::erase_if(items, [this](const std::unique_ptr<BarController>& item) {
+        return std::binary_search(spare.begin(), spare.end(), item.get());
+    });
+    spare.clear();
+    // The lines they drew last no longer find them.
+    std::fill(lastDrawnBy.begin(), lastDrawnBy.end(), nullptr);
+}
+
 void BarsBeatsViewController::Draw()
 {
+    const bool afterZoom = zoomed;
+    const bool keepSpares = !zoomed && !rebuilt;
     viewMoved = false;
+    zoomed = false;
+    rebuilt = false;
+    // Only lines in view fade: the others are out of sight and take their state at once.
+    if (afterZoom) {
+        for (const std::size_t index : drawnLines)
+            drawnBy[index]->Follow(lines[index], viewScale, zoomedAtOnce || !InView(lines[index]));
+    }
     const int span = viewLast - viewFirst;
     const int reachFirst = viewFirst - span;
     const int reachLast = viewLast + span;
@@ -225,38 +289,25 @@ void BarsBeatsViewController::Draw()
         const RulerLine& line = lines[index];
         if (!line.visible || drawnBy[index] != nullptr)
             continue;
-        if (!spare.empty()) {
-            // The item that drew this line last draws it again with the fewest writes.
-            auto taken = std::find(spare.begin(), spare.end(), lastDrawnBy[index]);
-            if (taken == spare.end())
-                taken = spare.end() - 1;
-            drawnBy[index] = *taken;
-            *taken = spare.back();
-            spare.pop_back();
-            drawnBy[index]->Show(line, viewScale);
-        } else {
-            QObject* document = engine == nullptr
-                                    ? nullptr
-                                    : ItemDocuments::Of(*engine).Create(
-                                          kTimeBarUrl, parentItem,
-                                          {{"basePos", line.position},
-                                           {"barLabel", QString::fromStdString(line.label)},
-                                           {"isBar", line.bar},
-                                           {"isEndBar", line.endBar},
-                                           {"showLabel", line.showLabel},
-                                           {"viewScale", viewScale},
-                                           {"z", line.z}});
-            if (document == nullptr)
-                continue;
-            items.push_back(std::make_unique<BarController>(document, engine, line, viewScale));
-            drawnBy[index] = items.back().get();
-        }
+        // A line the zoom brought back fades in from nothing, as one whose item it kept.
+        const bool fadeIn = afterZoom && appeared[index] != 0 && InView(line);
+        RulerLine start = line;
+        start.visible = !fadeIn;
+        drawnBy[index] = ItemFor(index, start);
+        if (drawnBy[index] == nullptr)
+            continue;
+        if (fadeIn)
+            drawnBy[index]->Follow(line, viewScale, false);
         drawnLines.push_back(index);
     }
+    if (afterZoom)
+        std::fill(appeared.begin(), appeared.end(), 0);
     for (BarController* item : spare) {
         if (!item->Hidden())
             item->Hide();
     }
+    if (!keepSpares)
+        DeleteSpares();
 }
 
 int BarsBeatsViewController::X(const RulerLine& line) const

@@ -23,7 +23,8 @@ class EditModel;
 // song (the beats of a pickup too), a double line at the song's end and the in, out and fade regions
 // of the audio. As the view zooms out, labels that would touch are thinned and beat lines disappear.
 // The thinning runs over every line of the song; items draw only the lines from a view's width before
-// the view to a view's width after it, and pass from line to line as the view moves.
+// the view to a view's width after it, and pass from line to line as the view moves. A zoom thins at
+// once and leaves the items to the catch-up before the next frame, when the view has its new range.
 class BarsBeatsViewController : public QObject {
     Q_OBJECT
 
@@ -37,12 +38,13 @@ public:
     // Whether the bars and beats, the song's length or its audio regions differ from the last Rebuild's.
     bool GridChanged() const;
     void SetViewScale(double scale, bool immediate);
-    // Thins the labels for the current scale.
+    // Thins the labels for the current scale; the items follow just before the window's next frame,
+    // or at the next CatchUp: lines in view then fade to their new state unless `immediate`.
     void UpdateLabels(bool immediate);
     // The units from `firstUnit` to `lastUnit` are in view. The items follow just before the window's
     // next frame, or at the next CatchUp.
     void SetView(int firstUnit, int lastUnit);
-    // Draws at once what a move of the view left to the next frame.
+    // Draws at once what a zoom or a move of the view left to the next frame.
     void CatchUp();
 
     // Every line of the song, in song order, with the state its item shows.
@@ -61,9 +63,14 @@ private:
     void Apply(RulerLine& line, bool show, bool& hidBeatLabel) const;
     int X(const RulerLine& line) const;
     int Right(const RulerLine& line) const;
-    // Gives an item to every visible line within reach of the view and takes it from lines out of reach.
+    // Gives an item to every visible line within reach of the view and takes it from lines out of reach;
+    // after a zoom, the drawn lines take the new scale first, and the items no line needs go.
     void Draw();
+    bool InView(const RulerLine& line) const;
+    // An item that draws `line`: the spare that drew line `index` last, another spare, or a new one.
+    BarController* ItemFor(std::size_t index, const RulerLine& line);
     void Release(std::size_t index);
+    void DeleteSpares();
     void WriteAudioRegions(std::uint32_t songLength, int endLineZ);
 
     // What a rebuild reads.
@@ -91,6 +98,13 @@ private:
     int viewLast = 0;
     // The view moved since the items last followed it.
     bool viewMoved = false;
+    // The scale changed since the items last followed it (at once when `zoomedAtOnce`), or the lines
+    // were built again: the next draw keeps no spare item.
+    bool zoomed = false;
+    bool zoomedAtOnce = false;
+    bool rebuilt = false;
+    // Per line: a zoom since the last draw made it visible, so that in view it fades in.
+    std::vector<char> appeared;
     // An item without contents of the ruler's parent item that runs CatchUp before the next frame.
     std::unique_ptr<QQuickItem> catchUpItem;
     // Per line, the item drawing it, and the item that drew it last.

@@ -98,6 +98,20 @@ void VemoEventController::Withdraw()
     }
 }
 
+bool VemoEventController::Held()
+{
+    const QObject* document = QmlObject();
+    return document != nullptr && document->property("held").toBool();
+}
+
+void VemoEventController::ShowOn(QObject* row)
+{
+    if (auto* item = qobject_cast<QQuickItem*>(QmlObject())) {
+        item->setParentItem(qobject_cast<QQuickItem*>(row));
+        item->setVisible(true);
+    }
+}
+
 void VemoEventController::Write(const char* property, const QVariant& value)
 {
     if (QObject* document = QmlObject())

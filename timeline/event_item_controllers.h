@@ -49,8 +49,12 @@ public:
     static std::string FamilyOf(const std::string& look);
     // The document was dragged: its position no longer follows its values, so it is never kept.
     bool Dragged() const { return dragged; }
+    // The pointer is pressed on the document (it may be dragging it): the item stays where it is.
+    bool Held();
     // Hides the document and takes it out of its row at once; its deletion stays with the controller's.
     void Withdraw();
+    // Shows a withdrawn document again on `row`.
+    void ShowOn(QObject* row);
 
 signals:
     void SelectedSignal(const cmn::VemoEvent* event);

@@ -15,28 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
 
 namespace vemo::qt {
 
 namespace {
 
 constexpr double kTicksPerUnit = 25.0;
-const QString kOscGlyph = "qrc:/images/lan.svg";
-
-int Units(std::uint32_t ticks)
-{
-    return static_cast<int>(ticks / kTicksPerUnit);
-}
-
-std::string TempoLabel(const TL::Tempo& tempo)
-{
-    std::ostringstream text;
-    text << " " << std::fixed << std::setprecision(2) << tempo.bpm(24);
-    return text.str();
-}
 
 } // namespace
 
@@ -50,6 +35,7 @@ TimelineController::TimelineController(QQmlEngine* qmlEngine, QQuickItem* timeli
     , player(std::move(enginePlayer))
     , sfxRowsEnabled(soundEffects)
     , enableOsc(oscEnabled)
+    , entries(qmlEngine, this)
     , showManager(std::move(manager))
     , editModel(std::move(model))
 {
@@ -70,6 +56,8 @@ TimelineController::~TimelineController()
     tempoItems.clear();
     meterItems.clear();
     glyphItems.clear();
+    entries.Clear();
+    spares.clear();
     player.reset();
 }
 
@@ -91,12 +79,16 @@ void TimelineController::Connect_(bool showAudioFadeRegion)
         ambientSfxBar = ItemProperty(document, "ambientSfxBar");
         effectBar = ItemProperty(document, "effectBar");
         playheadItem = ItemProperty(document, "playheadItem");
+        rows = {editsBar, markersBar, keyMarkersBar, tempoMarkersBar, meterMarkersBar, sfxBar, ambientSfxBar, effectBar};
     }
     barsView = std::make_unique<BarsBeatsViewController>(barsRegion, kTicksPerUnit, engine, editModel.get(),
                                                          showAudioFadeRegion);
     if (barsRegion != nullptr) {
-        retireJob = std::make_unique<PolishJob>([this] { FinishClearing(); });
-        retireJob->setParentItem(barsRegion);
+        frameJob = std::make_unique<PolishJob>([this] {
+            FinishClearing();
+            CatchUp();
+        });
+        frameJob->setParentItem(barsRegion);
     }
     if (document != nullptr) {
         connect(document, SIGNAL(viewStartChanged()), this, SLOT(ViewMoved_()));
@@ -122,6 +114,8 @@ void TimelineController::LoadSong(std::string songNumber)
         editModel->ResetBarsBeats();
     }
     SetBaseWidth(std::max(showManager->GetSongLength(songNumber), editModel->GetSongAudioEndTick()));
+    // The song opens at its start, also while the view does not follow the playhead.
+    ScrollTo(0);
     Rebuild();
 }
 
@@ -132,9 +126,6 @@ void TimelineController::Refresh()
     if (barsView->GridChanged())
         RebuildRuler();
     CreateItems();
-    DropRetired();
-    OrderRows();
-    UpdateLabelVisibility();
     ViewScaleChanged_(viewScale, false);
 }
 
@@ -163,11 +154,12 @@ void TimelineController::ClearItems()
     RetireAll(tempoItems);
     RetireAll(meterItems);
     RetireAll(glyphItems);
+    entries.Clear();
     if (clearPending)
         return;
     clearPending = true;
-    if (retireJob)
-        retireJob->polish();
+    if (frameJob)
+        frameJob->polish();
     QMetaObject::invokeMethod(this, [this] { FinishClearing(); }, Qt::QueuedConnection);
 }
 
@@ -181,24 +173,28 @@ void TimelineController::FinishClearing()
         RebuildRuler();
 }
 
-void TimelineController::DropRetired()
+void TimelineController::Drop(std::unique_ptr<VemoEventController>& item)
 {
     // A retired item's slot may be on the stack (a rebuild inside the item's own signal): its
     // controller and document are deleted by the event loop, both in the same pass.
-    const auto drop = [this](std::unique_ptr<VemoEventController>& item) {
-        QObject::disconnect(item.get(), nullptr, this, nullptr);
-        item->Withdraw();
-        if (QObject* document = item->QmlObject())
-            document->deleteLater();
-        item.release()->deleteLater();
-    };
+    if (!item)
+        return;
+    QObject::disconnect(item.get(), nullptr, this, nullptr);
+    item->Withdraw();
+    if (QObject* document = item->QmlObject())
+        document->deleteLater();
+    item.release()->deleteLater();
+}
+
+void TimelineController::DropRetired()
+{
     for (auto& [family, items] : retired) {
         for (auto& [look, item] : items)
-            drop(item);
+            Drop(item);
     }
     retired.clear();
     for (auto& item : dragged)
-        drop(item);
+        Drop(item);
     dragged.clear();
 }
 
@@ -225,90 +221,182 @@ void TimelineController::Rebuild()
     RebuildRuler();
     SetViewScale(viewScale);
     CreateItems();
-    DropRetired();
-    OrderRows();
-    UpdateLabelVisibility();
     ViewScaleChanged_(viewScale, false);
 }
 
 template<class Item, class... Args>
-Item* TimelineController::AddItem(std::vector<std::unique_ptr<Item>>& items, const cmn::VemoEvent* event,
-                                  bool editable, const Args&... args)
+Item* TimelineController::Take(const TimelineEntry& entry, const Args&... args)
 {
-    std::string look = Item::LookFor(event, editable, args...);
+    std::string look = Item::LookFor(entry.event, entry.editable, args...);
+    const std::string familyName = VemoEventController::FamilyOf(look);
     Item* item = nullptr;
-    const auto family = retired.find(VemoEventController::FamilyOf(look));
+    bool same = false;
+    const auto family = retired.find(familyName);
+    const auto spare = spares.find(familyName);
     if (family != retired.end() && !family->second.empty()) {
         // An item that draws the same stays as it is; otherwise one of its family takes the new values.
         auto found = family->second.find(look);
-        const bool same = found != family->second.end();
+        same = found != family->second.end();
         if (!same)
             found = family->second.begin();
         item = static_cast<Item*>(found->second.release());
         family->second.erase(found);
-        items.emplace_back(item);
-        // Its signals place its document, too.
-        item->blockSignals(false);
-        if (!same)
-            item->Reassign(event, editable, args...);
-        else
-            item->SetEvent(event);
-        item->SetEditable(editable);
-        if (item->IsSelected())
-            item->SetSelected(false);
+    } else if (spare != spares.end() && !spare->second.empty()) {
+        item = static_cast<Item*>(spare->second.back().release());
+        spare->second.pop_back();
+        --spareCount;
+        item->ShowOn(entry.row);
     } else {
-        auto made = std::make_unique<Item>(event, editable, args...);
+        auto made = std::make_unique<Item>(entry.event, entry.editable, args...);
         if (made->QmlObject() == nullptr)
             return nullptr;
         ConnectItem(*made);
-        item = made.get();
-        items.push_back(std::move(made));
+        return made.release();
     }
-    if (auto* document = qobject_cast<QQuickItem*>(item->QmlObject()))
-        rowOrder[document->parentItem()].push_back(document);
+    // Its signals place its document, too.
+    item->blockSignals(false);
+    if (!same)
+        item->Reassign(entry.event, entry.editable, args...);
+    else
+        item->SetEvent(entry.event);
+    item->SetEditable(entry.editable);
+    return item;
+}
+
+void TimelineController::KeepSpares(std::size_t drawn)
+{
+    for (auto& [family, items] : retired) {
+        for (auto& [look, item] : items) {
+            if (spareCount >= drawn)
+                break;
+            if (item->IsSelected())
+                item->SetSelected(false);
+            item->blockSignals(true);
+            item->Withdraw();
+            spares[family].push_back(std::move(item));
+            ++spareCount;
+        }
+    }
+    // Fewer items drawn than spares kept: the surplus goes with the free items.
+    for (auto& [family, items] : spares) {
+        while (spareCount > drawn && !items.empty()) {
+            Drop(items.back());
+            items.pop_back();
+            --spareCount;
+        }
+    }
+    DropRetired();
+}
+
+VemoEventController* TimelineController::Give(TimelineEntry& entry)
+{
+    using Family = TimelineEntry::Family;
+    QObject* row = entry.row;
+    VemoEventController* item = nullptr;
+    switch (entry.family) {
+    case Family::Region:
+        item = Take<TimeRegionController>(entry, entry.label, entry.position, entry.width, entry.kind, engine, row);
+        break;
+    case Family::Caesura:
+        item = Take<TimeLineCaesuraController>(entry, entry.position, engine, row);
+        break;
+    case Family::Glyph:
+        item = Take<TimeLineGlyphController>(entry, entry.position, engine, row, entry.glyphPath, entry.enableOsc);
+        break;
+    default:
+        if (auto* label = Take<TimeLineMarkerController>(entry, entry.label, entry.position, engine, row)) {
+            label->SetVisibleLabel(entry.visibleLabel);
+            item = label;
+        }
+        break;
+    }
+    if (item == nullptr)
+        return nullptr;
+    if (item->IsSelected() != entry.selected)
+        item->SetSelected(entry.selected);
+    item->ApplyViewScale(viewScale);
     return item;
 }
 
 void TimelineController::CreateItems()
 {
-    const CL::SongLog* log = player->GetSongLog();
-    const bool editable = permissions.edit;
-    const auto addRegions = [&](const auto& events, const char* name, int kind, QQuickItem* row) {
-        for (const auto& event : events)
-            AddItem(regionItems, event.get(), editable, std::string(name), Units(event->abs_time()),
-                    Units(event->GetLengthTicks()), kind, engine, static_cast<QObject*>(row));
+    entries.Build(*player->GetSongLog(), player->GetTimeline(), rows, permissions.edit, sfxRowsEnabled, enableOsc);
+    entries.Thin(viewScale);
+    Draw();
+}
+
+void TimelineController::CatchUp()
+{
+    if (drawPending && !clearPending)
+        Draw();
+}
+
+void TimelineController::Draw()
+{
+    drawPending = false;
+    const QObject* document = QmlObject();
+    const int viewFirst = document == nullptr ? 0 : document->property("viewStart").toInt();
+    const int viewLast = std::max(viewFirst, document == nullptr ? 0 : document->property("viewEnd").toInt());
+    const int span = viewLast - viewFirst;
+    // The vectors hand their items over to the entries that they draw; Collect takes them back.
+    const auto handOver = [](auto& items) {
+        for (auto& item : items)
+            static_cast<void>(item.release());
+        items.clear();
     };
-    addRegions(log->GetFermatas(), "Skip", 1, editsBar);
-    addRegions(log->GetVamps(), "Vamp", 3, editsBar);
-    addRegions(log->GetCuts(), "Cut", 0, editsBar);
-    addRegions(log->GetRepeats(), "Repeat", 2, editsBar);
-    for (const CL::Caesura* caesura : log->GetDisplayCaesurasRef())
-        AddItem(caesuraItems, caesura, editable, Units(caesura->abs_time()), engine, static_cast<QObject*>(editsBar));
-    for (const auto& marker : log->GetMarkers())
-        AddItem(markerItems, marker.get(), editable, " " + marker->value(), Units(marker->abs_time()), engine,
-                static_cast<QObject*>(markersBar));
-    const TL::Timeline timeline = player->GetTimeline();
-    for (const TL::Key& key : timeline.GetKeys())
-        AddItem(keyItems, nullptr, false, " " + Keys::keyNameFromSig(key.sharpsFlats, key.mode), Units(key.tick),
-                engine, static_cast<QObject*>(keyMarkersBar));
-    addRegions(log->GetTranspositions(), "Transpose", 5, keyMarkersBar);
-    for (const TL::Tempo& tempo : timeline.GetTempos())
-        AddItem(tempoItems, nullptr, false, TempoLabel(tempo), Units(tempo.tick), engine,
-                static_cast<QObject*>(tempoMarkersBar));
-    for (const TL::Meter& meter : timeline.GetMeters())
-        AddItem(meterItems, nullptr, false, " " + meter.label(), Units(meter.tick), engine,
-                static_cast<QObject*>(meterMarkersBar));
-    addRegions(log->GetClicks(), "Click", 6, meterMarkersBar);
-    addRegions(log->GetTempoScales(), "Tempo Scale", 4, tempoMarkersBar);
-    if (sfxRowsEnabled) {
-        for (const auto& cue : log->GetSfxs())
-            AddItem(glyphItems, cue.get(), editable, Units(cue->abs_time()), engine, static_cast<QObject*>(sfxBar),
-                    QString(), enableOsc);
-        addRegions(log->GetSfxAmbients(), "Ambient SFX", 8, ambientSfxBar);
+    handOver(regionItems);
+    handOver(caesuraItems);
+    handOver(markerItems);
+    handOver(keyItems);
+    handOver(tempoItems);
+    handOver(meterItems);
+    handOver(glyphItems);
+    std::vector<TimelineEntry>& all = entries.All();
+    std::vector<bool> reached(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        TimelineEntry& entry = all[i];
+        reached[i] = TimelineEntries::Reaches(entry, viewScale, viewFirst - span, viewLast + span);
+        if (reached[i] || entry.drawnBy == nullptr || entry.drawnBy->Held())
+            continue;
+        std::unique_ptr<VemoEventController> item(entry.drawnBy);
+        entry.drawnBy = nullptr;
+        if (item->Dragged()) {
+            dragged.push_back(std::move(item));
+            continue;
+        }
+        const std::string& look = item->Look();
+        retired[VemoEventController::FamilyOf(look)].emplace(look, std::move(item));
     }
-    for (const auto& cue : log->GetOscs())
-        AddItem(glyphItems, cue.get(), editable, Units(cue->abs_time()), engine, static_cast<QObject*>(effectBar),
-                kOscGlyph, enableOsc);
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (reached[i] && all[i].drawnBy == nullptr)
+            all[i].drawnBy = Give(all[i]);
+        drawn += all[i].drawnBy != nullptr;
+    }
+    KeepSpares(drawn);
+    Collect();
+}
+
+void TimelineController::Collect()
+{
+    using Family = TimelineEntry::Family;
+    for (const TimelineEntry& entry : entries.All()) {
+        VemoEventController* item = entry.drawnBy;
+        if (item == nullptr)
+            continue;
+        switch (entry.family) {
+        case Family::Region: regionItems.emplace_back(static_cast<TimeRegionController*>(item)); break;
+        case Family::Caesura: caesuraItems.emplace_back(static_cast<TimeLineCaesuraController*>(item)); break;
+        case Family::Marker: markerItems.emplace_back(static_cast<TimeLineMarkerController*>(item)); break;
+        case Family::Key: keyItems.emplace_back(static_cast<TimeLineMarkerController*>(item)); break;
+        case Family::Tempo: tempoItems.emplace_back(static_cast<TimeLineMarkerController*>(item)); break;
+        case Family::Meter: meterItems.emplace_back(static_cast<TimeLineMarkerController*>(item)); break;
+        case Family::Glyph: glyphItems.emplace_back(static_cast<TimeLineGlyphController*>(item)); break;
+        }
+        if (auto* drawn = qobject_cast<QQuickItem*>(item->QmlObject()))
+            rowOrder[drawn->parentItem()].push_back(drawn);
+    }
+    OrderRows();
 }
 
 void TimelineController::ConnectItem(VemoEventController& item)
@@ -322,11 +410,10 @@ void TimelineController::ConnectItem(VemoEventController& item)
 
 void TimelineController::UpdateLabelVisibility()
 {
-    for (const auto* items : {&markerItems, &keyItems, &tempoItems, &meterItems}) {
-        for (std::size_t i = 0; i + 1 < items->size(); ++i)
-            (*items)[i]->SetVisibleLabel((*items)[i]->Right() + 10 < (*items)[i + 1]->X());
-        if (!items->empty())
-            items->back()->SetVisibleLabel(true);
+    entries.Thin(viewScale);
+    for (const TimelineEntry& entry : entries.All()) {
+        if (entry.drawnBy != nullptr && entry.IsLabel())
+            static_cast<TimeLineMarkerController*>(entry.drawnBy)->SetVisibleLabel(entry.visibleLabel);
     }
 }
 
@@ -362,12 +449,21 @@ void TimelineController::ViewScaleChanged_(double val, bool)
         playheadItem->setProperty("viewScale", val);
     barsView->SetViewScale(val, false);
     emit SetViewStart_(ViewStartTick() / 25);
+    AskForDraw();
 }
 
 void TimelineController::ViewMoved_()
 {
     if (const QObject* document = QmlObject())
         barsView->SetView(document->property("viewStart").toInt(), document->property("viewEnd").toInt());
+    AskForDraw();
+}
+
+void TimelineController::AskForDraw()
+{
+    drawPending = true;
+    if (frameJob)
+        frameJob->polish();
 }
 
 int TimelineController::ViewStartTick()
@@ -444,46 +540,47 @@ void TimelineController::SuspendViewFollow(int milliseconds)
 void TimelineController::TimelineClicked_(int pos)
 {
     emit timelineClicked();
-    std::uint32_t tick = pos > 0 ? static_cast<std::uint32_t>(pos * kTicksPerUnit) : 0;
-    tick = std::min(tick, player->GetSongLength(player->GetCurrentSongNumber()));
-    const std::shared_ptr<BarsBeatsEventSequence> barsBeats = editModel->barsBeats;
-    player->Seek(barsBeats->NearestBeatTick(tick));
+    Guard("Error Seeking", "The position could not be reached: ", [&] {
+        std::uint32_t tick = pos > 0 ? static_cast<std::uint32_t>(pos * kTicksPerUnit) : 0;
+        tick = std::min(tick, player->GetSongLength(player->GetCurrentSongNumber()));
+        const std::shared_ptr<BarsBeatsEventSequence> barsBeats = editModel->barsBeats;
+        player->Seek(barsBeats->NearestBeatTick(tick));
+    });
 }
 
 void TimelineController::SelectEventItem(const EventInfoItem& row)
 {
-    const auto select = [&](auto& items) {
-        for (auto& item : items) {
-            const bool match = item->Event() != nullptr && MakeEventInfoItem(*item->Event()) == row;
-            item->SetSelected(match);
-            if (match)
-                ScrollTo(static_cast<int>(item->Event()->start() / 25));
-        }
-    };
-    select(regionItems);
-    select(caesuraItems);
-    select(markerItems);
-    select(glyphItems);
+    for (TimelineEntry& entry : entries.All()) {
+        if (entry.event == nullptr)
+            continue;
+        entry.selected = MakeEventInfoItem(*entry.event) == row;
+        if (entry.drawnBy != nullptr)
+            entry.drawnBy->SetSelected(entry.selected);
+        if (entry.selected)
+            ScrollTo(static_cast<int>(entry.event->start() / 25));
+    }
 }
 
 void TimelineController::SelectMarkerItem(const MarkerInfoItem& row)
 {
-    for (auto& item : markerItems) {
-        const cmn::VemoEvent* event = item->Event();
-        item->SetSelected(event != nullptr && MarkerInfoItem::FromMarker(CL::Marker(*event)) == row);
+    for (TimelineEntry& entry : entries.All()) {
+        if (entry.family != TimelineEntry::Family::Marker)
+            continue;
+        entry.selected = entry.event != nullptr && MarkerInfoItem::FromMarker(CL::Marker(*entry.event)) == row;
+        if (entry.drawnBy != nullptr)
+            entry.drawnBy->SetSelected(entry.selected);
     }
 }
 
 void TimelineController::onEditRegionSelected(const cmn::VemoEvent* event)
 {
-    const auto select = [event](auto& items) {
-        for (auto& item : items)
-            item->SetSelected(event != nullptr && SameEvent(item->Event(), event));
-    };
-    select(regionItems);
-    select(caesuraItems);
-    select(markerItems);
-    select(glyphItems);
+    for (TimelineEntry& entry : entries.All()) {
+        if (entry.event == nullptr)
+            continue;
+        entry.selected = event != nullptr && SameEvent(entry.event, event);
+        if (entry.drawnBy != nullptr)
+            entry.drawnBy->SetSelected(entry.selected);
+    }
     emit EditSelectedSignal(event);
 }
 

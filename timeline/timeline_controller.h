@@ -8,6 +8,7 @@
 #include "main_window/show_manager.h"
 #include "timeline/bars_beats_view_controller.h"
 #include "timeline/event_item_controllers.h"
+#include "timeline/timeline_entries.h"
 
 #include <vemo_core/vemo_event.h>
 #include <vemo_player_core/interface.h>
@@ -28,7 +29,10 @@ namespace vemo::qt {
 
 // Drives the main window's timeline for the current song: builds the event items and the ruler,
 // places the playhead, applies the zoom, follows the playhead, seeks on a click and relays item
-// selections, double clicks and drags (drags in ticks).
+// selections, double clicks and drags (drags in ticks). Every event has an entry (Entries()); items
+// draw only the entries from a view's width before the view to a view's width after it, and pass
+// from entry to entry as the view moves, as the ruler's items do. An item that is pressed stays.
+// A click's seek that fails reaches the user through `error`.
 class TimelineController : public QmlController {
     Q_OBJECT
 
@@ -38,7 +42,8 @@ public:
                        bool showAudioFadeRegion, Permissions& permissions, bool soundEffects, bool oscEnabled);
     ~TimelineController() override;
 
-    // Resets the zoom, switches the edit model to the song, reloads its bars and beats and rebuilds.
+    // Resets the zoom, switches the edit model to the song, reloads its bars and beats, scrolls to the
+    // song's start and rebuilds.
     void LoadSong(std::string songNumber);
     // Puts the playhead 8 ticks before `tick`, written to the document only when that moves it by at
     // least one device pixel; the view follows when the tick leaves it.
@@ -59,14 +64,20 @@ public:
     // Copied from the main window's record; the edit flag applies from the next rebuild.
     Permissions permissions;
 
-    const std::vector<std::unique_ptr<TimeRegionController>>& RegionItems() const { return regionItems; }
-    const std::vector<std::unique_ptr<TimeLineCaesuraController>>& CaesuraItems() const { return caesuraItems; }
-    const std::vector<std::unique_ptr<TimeLineMarkerController>>& MarkerItems() const { return markerItems; }
-    const std::vector<std::unique_ptr<TimeLineMarkerController>>& KeyItems() const { return keyItems; }
-    const std::vector<std::unique_ptr<TimeLineMarkerController>>& TempoItems() const { return tempoItems; }
-    const std::vector<std::unique_ptr<TimeLineMarkerController>>& MeterItems() const { return meterItems; }
-    const std::vector<std::unique_ptr<TimeLineGlyphController>>& GlyphItems() const { return glyphItems; }
+    // The items within the view's reach, in creation order, after CatchUp.
+    const std::vector<std::unique_ptr<TimeRegionController>>& RegionItems() { return CaughtUp(regionItems); }
+    const std::vector<std::unique_ptr<TimeLineCaesuraController>>& CaesuraItems() { return CaughtUp(caesuraItems); }
+    const std::vector<std::unique_ptr<TimeLineMarkerController>>& MarkerItems() { return CaughtUp(markerItems); }
+    const std::vector<std::unique_ptr<TimeLineMarkerController>>& KeyItems() { return CaughtUp(keyItems); }
+    const std::vector<std::unique_ptr<TimeLineMarkerController>>& TempoItems() { return CaughtUp(tempoItems); }
+    const std::vector<std::unique_ptr<TimeLineMarkerController>>& MeterItems() { return CaughtUp(meterItems); }
+    const std::vector<std::unique_ptr<TimeLineGlyphController>>& GlyphItems() { return CaughtUp(glyphItems); }
+    // Every event and label of the song in creation order, each with the item drawing it (after CatchUp).
+    const std::vector<TimelineEntry>& Entries() { return CaughtUp(entries.All()); }
     BarsBeatsViewController& Ruler() { return *barsView; }
+    // Gives items at once to the entries that a move of the view brought within reach, and takes them
+    // from those it left behind; otherwise that happens just before the window's next frame.
+    void CatchUp();
 
 signals:
     void SetViewStart_(int val);
@@ -88,18 +99,38 @@ private:
     void Connect_(bool showAudioFadeRegion);
     void Rebuild();
     void RebuildRuler();
-    // Makes the items of the current log: a retired item that draws the same stays, one of the same
-    // document and row takes the new values, and only the rest are made.
+    // Makes the entries of the current log and draws those within reach.
     void CreateItems();
+    // Gives an item to every entry within the view's reach and takes the items of the entries out of
+    // reach, except pressed ones: an entry keeps its item, else takes a free one that draws the same,
+    // else one of the same document and row with the new values, else a spare; only the rest are made.
+    void Draw();
+    VemoEventController* Give(TimelineEntry& entry);
+    // Withdraws free items left over after a draw as spares, as many as `drawn` in all, and drops the
+    // rest.
+    void KeepSpares(std::size_t drawn);
+    // Puts the items back into the vectors in entry order and stacks each row's items in that order.
+    void Collect();
     // Withdraws the retired items no refresh kept and leaves their deletion to the event loop.
     void DropRetired();
+    // Withdraws one item and leaves its deletion to the event loop.
+    void Drop(std::unique_ptr<VemoEventController>& item);
     // Stacks each row's items in creation order.
     void OrderRows();
+    template<class Items>
+    Items& CaughtUp(Items& items)
+    {
+        CatchUp();
+        return items;
+    }
     // What ClearItems left for later when no Refresh came.
     void FinishClearing();
     void ConnectItem(VemoEventController& item);
+    // Thins the labels of every label row and shows the result on the drawn labels.
     void UpdateLabelVisibility();
     void SetViewScale(double scale);
+    // Leaves the items' following of the view to the next frame or CatchUp.
+    void AskForDraw();
     void SetBaseWidth(std::uint32_t ticks);
     int ViewStartTick();
     int ViewEndTick();
@@ -112,8 +143,7 @@ private:
     void PlacePlayhead(int tick, bool always);
 
     template<class Item, class... Args>
-    Item* AddItem(std::vector<std::unique_ptr<Item>>& items, const cmn::VemoEvent* event, bool editable,
-                  const Args&... args);
+    Item* Take(const TimelineEntry& entry, const Args&... args);
     template<class Item>
     void RetireAll(std::vector<std::unique_ptr<Item>>& items);
 
@@ -128,6 +158,7 @@ private:
     QQuickItem* effectBar = nullptr;
     QQuickItem* barsRegion = nullptr;
     QQuickItem* playheadItem = nullptr;
+    TimelineRows rows;
     double viewScale = 1.0;
     // The device pixel the playhead was last written at; none once the zoom changed.
     std::optional<long long> playheadPixel;
@@ -140,6 +171,9 @@ private:
     std::vector<std::unique_ptr<TimeLineMarkerController>> tempoItems;
     std::vector<std::unique_ptr<TimeLineMarkerController>> meterItems;
     std::vector<std::unique_ptr<TimeLineGlyphController>> glyphItems;
+    TimelineEntries entries;
+    // The view moved or zoomed since the items last followed it.
+    bool drawPending = false;
     std::unique_ptr<BarsBeatsViewController> barsView;
     std::shared_ptr<ShowManager> showManager;
     std::shared_ptr<EditModel> editModel;
@@ -148,13 +182,19 @@ private:
     // the next Refresh, or else to the window's next polish or the next event-loop turn, whichever
     // comes first.
     bool clearPending = false;
-    std::unique_ptr<QQuickItem> retireJob;
+    // Runs before the window's next frame what ClearItems and moves of the view left for it.
+    std::unique_ptr<QQuickItem> frameJob;
     // Items retired by ClearItems, hidden, by family and look, until a refresh or rebuild keeps, reuses
-    // or drops them; dragged ones, whose documents no longer follow their values, only wait to go.
+    // or drops them, and items of entries out of reach during a draw; dragged ones, whose documents no
+    // longer follow their values, only wait to go.
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>
         retired;
     std::vector<std::unique_ptr<VemoEventController>> dragged;
-    // The items of each row in creation order, as a refresh or rebuild makes them.
+    // Withdrawn items by family, given again with new values before new ones are made (a zoom step
+    // back and forth makes nothing); no more than the items drawn.
+    std::unordered_map<std::string, std::vector<std::unique_ptr<VemoEventController>>> spares;
+    std::size_t spareCount = 0;
+    // The items of each row in creation order, as a draw leaves them.
     std::unordered_map<QQuickItem*, std::vector<QQuickItem*>> rowOrder;
 };
 

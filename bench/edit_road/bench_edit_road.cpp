@@ -1,8 +1,11 @@
 // Times one edit's road through the edit controller over a generated song of 400 bars with 300
-// events in all, 25 of each kind spread over the song (bench::FillEveryKind), offscreen, on the simulated engine's manual clock: (a) one add through
-// onVemoMakeEvent with its refresh of the bars, the lists and the timeline, (b) one undo, and (c) a
-// bare rebuild of the timeline in the same run. Prints median and 95th percentile of 200 runs after
-// warm-up, and the ratios of (a) and (b) to (c) against the goal of at most 2.
+// events in all, 25 of each kind spread over the song (bench::FillEveryKind), offscreen, on the
+// simulated engine's manual clock: (a) one add through onVemoMakeEvent with its refresh of the bars,
+// the lists and the timeline, (b) one undo, and (c) a real rebuild of the timeline in the same run:
+// its LoadSong of that song while a short song of another shape (bench::ShortSong) is shown, the
+// engine having loaded it first (untimed), with the deletion of the short song's items. Prints median
+// and 95th percentile of 200 runs after warm-up, and the ratios of (a) and (b) to (c) against the
+// goal of at most 2.
 
 #include "editing/edit_controller.h"
 #include "main_window/edit_model.h"
@@ -72,7 +75,7 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     bench::UseOffscreenSoftware(root);
     QGuiApplication app(argc, argv);
-    auto engine = bench::MakeEngine(bench::WriteShow(root, kBars, FillSong));
+    auto engine = bench::MakeEngine(bench::WriteShow(root, {{"1", kBars, FillSong}, bench::ShortSong("2")}));
     engine->LoadSong("1");
     engine->Probe().Drain();
     auto showManager = std::make_shared<vemo::ShowManager>(engine);
@@ -106,13 +109,28 @@ int main(int argc, char** argv)
         controller.onVemoMakeEvent(added);
         settle();
     }, [&] { controller.UndoRequested(); }, settle);
-    const bench::Stats refresh = Measure(none, [&] { timeline.Refresh(); }, settle);
+    const auto showSong = [&](const char* song) {
+        engine->LoadSong(song);
+        engine->Probe().Drain();
+    };
+    const bench::Stats rebuild = Measure(
+        [&] {
+            showSong("2");
+            timeline.LoadSong("2");
+            settle();
+            showSong("1");
+        },
+        [&] {
+            timeline.LoadSong("1");
+            bench::DeliverDeferredDeletes();
+        },
+        settle);
 
     PrintP95("(a) add through the edit controller", add);
     PrintP95("(b) undo through the edit controller", undo);
-    PrintP95("(c) bare timeline rebuild", refresh);
+    PrintP95("(c) timeline rebuild from another song", rebuild);
     std::printf("\nGoal (median ratio to (c)):\n");
-    std::printf("  (a) / (c)   %6.2f (goal <= 2.0)\n", add.median / refresh.median);
-    std::printf("  (b) / (c)   %6.2f (goal <= 2.0)\n", undo.median / refresh.median);
+    std::printf("  (a) / (c)   %6.2f (goal <= 2.0)\n", add.median / rebuild.median);
+    std::printf("  (b) / (c)   %6.2f (goal <= 2.0)\n", undo.median / rebuild.median);
     return 0;
 }

@@ -1,17 +1,25 @@
-// bench_osc_cue_timing [seconds]: the cue sender under a show's load on 127.0.0.1, on a quiet and then a
-// busy machine, beside a plain thread that sends the same load pattern.
+// bench_osc_cue_timing [seconds] [--without=slack|fifo|slice ...]: the cue sender under a show's load on
+// 127.0.0.1, on a quiet and then a busy machine, beside a plain thread that sends the same load pattern.
+// --without leaves out one of what the sending thread asks of the system when it starts (timer slack of
+// 1 ns, SCHED_FIFO, a short time slice under the default policy); it may be given more than once.
 //
 // The load pattern: every 20 ms, 0 to 4 cues with delays of 0 to 20 ms (the engine reaching cues), and
 // every 2 to 4 s a flush of 4, 8 or 16 held cues with delay 0 (the program's Play from stop).
 // - Sender: a thread standing in for the engine and one standing in for the GUI's flush call
 //   ExecuteEvent at the pattern's times. The player is the simulated engine on the demo show, set
-//   playing, with NETWORK0 pointed at the receiver. Due time = call + delay.
-// - Reference: one plain thread sleeps on the steady clock until each due time of the same pattern
-//   (planned call + delay, in due order) and sends a datagram with sendto. Due time = planned due.
+//   playing, with NETWORK0 pointed at the receiver. Due time = call + delay. The sending thread is
+//   scheduled as it asked (printed).
+// - Reference: one plain thread with the default policy sleeps on the steady clock until each due time
+//   of the same pattern (planned call + delay, in due order) and sends a datagram with sendto. Due time
+//   = planned due.
 // For the second half of the run, one busy thread per core this process may use spins at normal
-// priority inside this process. A receiver thread stamps every sequence-numbered arrival on the same
-// steady clock: error = arrival - due. A cue counts as sent with at most 8 pending when at its call at
-// most 8 cues of its side (itself included) had been called and had not yet arrived.
+// priority inside this process. The kernel stamps every sequence-numbered arrival (SO_TIMESTAMPNS; on
+// loopback inside the sending call), so the receiving thread's own wake-up does not count. The stamps
+// are on the realtime clock: they are moved to the steady clock by the offset between the two, read at
+// the start and at the end; a run whose offset moved (a clock step) does not count. Error = arrival -
+// due. A cue counts as sent with at most 8 pending when at its call at most 8 cues of its side (itself
+// included) had been called and had not yet arrived.
+#include "send/timely_wakeups.h"
 #include "send/vemo_player_osc_callback.h"
 
 #include <vemo_core/show_record.h>
@@ -27,18 +35,25 @@
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -48,6 +63,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxPending = 8;
 constexpr int kReferenceBase = 1 << 24; // sequence numbers of the reference's datagrams start here
 constexpr double kGoalUs = 1000.0;
+// How far the offset between the realtime and the steady clock may move in a run: reading jitter, not a
+// clock step.
+constexpr double kOffsetToleranceUs = 50.0;
 
 double Microseconds(Clock::duration duration)
 {
@@ -88,7 +106,33 @@ std::vector<Planned> LoadPattern(int seconds)
     return pattern;
 }
 
-// A blocking UDP socket on 127.0.0.1 that stamps every datagram when it arrives.
+std::int64_t RealtimeNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The realtime clock minus the steady clock, in ns: of many readings, the one whose two steady reads
+// around the realtime read lie closest together.
+std::int64_t RealtimeMinusSteadyNs()
+{
+    std::int64_t offset = 0;
+    Clock::duration narrowest = Clock::duration::max();
+    for (int i = 0; i < 64; ++i) {
+        const Clock::time_point before = Clock::now();
+        const std::int64_t realtime = RealtimeNs();
+        const Clock::time_point after = Clock::now();
+        if (after - before < narrowest) {
+            narrowest = after - before;
+            const Clock::time_point middle = before + (after - before) / 2;
+            offset = realtime - std::chrono::duration_cast<std::chrono::nanoseconds>(middle.time_since_epoch()).count();
+        }
+    }
+    return offset;
+}
+
+// A blocking UDP socket on 127.0.0.1 whose datagrams the kernel stamps on arrival (realtime clock).
 class Receiver {
 public:
     Receiver()
@@ -103,6 +147,8 @@ public:
         port_ = ntohs(address.sin_port);
         const int buffer = 4 << 20;
         ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        const int stamp = 1;
+        ::setsockopt(socket_, SOL_SOCKET, SO_TIMESTAMPNS, &stamp, sizeof stamp);
         timeval timeout{0, 200000};
         ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         thread_ = std::thread([this] { Run(); });
@@ -117,27 +163,52 @@ public:
 
     std::uint16_t Port() const { return port_; }
 
-    // Sequence number (the datagram's last int32) to arrival time.
-    std::map<int, Clock::time_point> Arrivals()
+    // Sequence number (the datagram's last int32) to the kernel's arrival stamp, in ns on the realtime
+    // clock.
+    std::map<int, std::int64_t> Arrivals()
     {
         std::lock_guard lock(mutex_);
         return arrivals_;
+    }
+
+    std::size_t Unstamped()
+    {
+        std::lock_guard lock(mutex_);
+        return unstamped_;
     }
 
 private:
     void Run()
     {
         char buffer[512];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
         while (running_) {
-            const ssize_t size = ::recv(socket_, buffer, sizeof buffer, 0);
-            const Clock::time_point now = Clock::now();
+            iovec data{buffer, sizeof buffer};
+            msghdr message{};
+            message.msg_iov = &data;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t size = ::recvmsg(socket_, &message, 0);
             if (size < 4) {
                 continue;
+            }
+            std::optional<std::int64_t> stamp;
+            for (cmsghdr* part = CMSG_FIRSTHDR(&message); part != nullptr; part = CMSG_NXTHDR(&message, part)) {
+                if (part->cmsg_level == SOL_SOCKET && part->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec when{};
+                    std::memcpy(&when, CMSG_DATA(part), sizeof when);
+                    stamp = std::int64_t{when.tv_sec} * 1'000'000'000 + when.tv_nsec;
+                }
             }
             std::uint32_t sequence = 0;
             std::memcpy(&sequence, buffer + size - 4, 4);
             std::lock_guard lock(mutex_);
-            arrivals_.emplace(static_cast<int>(ntohl(sequence)), now);
+            if (stamp) {
+                arrivals_.emplace(static_cast<int>(ntohl(sequence)), *stamp);
+            } else {
+                ++unstamped_;
+            }
         }
     }
 
@@ -146,7 +217,8 @@ private:
     std::atomic<bool> running_ = true;
     std::thread thread_;
     std::mutex mutex_;
-    std::map<int, Clock::time_point> arrivals_;
+    std::map<int, std::int64_t> arrivals_;
+    std::size_t unstamped_ = 0;
 };
 
 // One cue as it went: when it was called and when it was due.
@@ -244,6 +316,17 @@ struct HalfFigures {
     Figures crowded; // more than 8 pending
 };
 
+// The arrival stamps on the steady clock.
+std::map<int, Clock::time_point> OnTheSteadyClock(const std::map<int, std::int64_t>& stamps, std::int64_t offsetNs)
+{
+    std::map<int, Clock::time_point> arrivals;
+    for (const auto& [sequence, realtime] : stamps) {
+        arrivals.emplace(sequence, Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::nanoseconds(realtime - offsetNs))));
+    }
+    return arrivals;
+}
+
 // The figures of one side in each half (due before `middle`, and from it on).
 std::array<HalfFigures, 2> Evaluate(const std::vector<Sent>& sent, int firstSequence,
                                     const std::map<int, Clock::time_point>& arrivals, Clock::time_point middle)
@@ -316,13 +399,57 @@ void RunReference(const std::vector<Planned>& pattern, Clock::time_point start, 
     ::close(socket);
 }
 
+struct Options {
+    int seconds = 60;
+    vemo::WakeRequest wake;
+};
+
+// Reads [seconds] and any --without=slack|fifo|slice; nothing on a word it does not know.
+std::optional<Options> ReadOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--without=slack") {
+            options.wake.timerSlack = false;
+        } else if (word == "--without=fifo") {
+            options.wake.realTime = false;
+        } else if (word == "--without=slice") {
+            options.wake.shortSlice = false;
+        } else if (!word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos) {
+            options.seconds = std::max(2, std::atoi(argv[i]));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+const char* OnOff(bool on)
+{
+    return on ? "on" : "off";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     vemo::core::RegisterQtMetaTypes();
-    const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 60;
+    const std::optional<Options> options = ReadOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "Usage: bench_osc_cue_timing [seconds] [--without=slack|fifo|slice ...]\n");
+        return 2;
+    }
+    const int seconds = options->seconds;
     const int cores = CoresOfThisProcess();
     utsname system{};
     ::uname(&system);
@@ -333,17 +460,18 @@ int main(int argc, char** argv)
     const std::filesystem::path show = vemo::core::ShowRecordStore(data).CurrentShowFolder();
 
     Receiver receiver;
-    vemo::AudioInterface::Options options;
-    options.clock = vemo::AudioInterface::Options::Clock::Manual;
-    auto engine = std::make_shared<vemo::AudioInterface>(show.string(), data.string(), false, nullptr, options);
+    vemo::AudioInterface::Options engineOptions;
+    engineOptions.clock = vemo::AudioInterface::Options::Clock::Manual;
+    auto engine = std::make_shared<vemo::AudioInterface>(show.string(), data.string(), false, nullptr, engineOptions);
     CL::NetworkPathVectorT networks = engine->GetNetworks();
     networks.at(0).SetPort(receiver.Port());
     engine->GetChangeLogEditor()->UpdateNetworks(networks);
     engine->LoadNewChangeLog();
     engine->Probe().SetTransport(true, false, false);
 
-    auto sender = std::make_unique<vemo::VemoPlayerOscCallback>(receiver.Port());
+    auto sender = std::make_unique<vemo::VemoPlayerOscCallback>(receiver.Port(), options->wake);
     sender->SetPlayer(engine);
+    const vemo::WakeGrant granted = sender->SendingThreadGranted();
     Ledger senderLedger;
     Ledger referenceLedger;
     const auto send = [&](unsigned delayMs) {
@@ -354,9 +482,16 @@ int main(int argc, char** argv)
     };
 
     const std::vector<Planned> pattern = LoadPattern(seconds);
-    std::printf("Kernel %s, %d cores for this process. Sending %zu cues in %d s from the sender and as many from "
-                "the reference; %d busy threads in the second half...\n",
-                system.release, cores, pattern.size(), seconds, cores);
+    std::printf("Kernel %s, %d cores for this process, load average %s.\n", system.release, cores,
+                LoadAverage().c_str());
+    std::printf("Sending thread asked for: timer slack %s, SCHED_FIFO %s, short time slice %s.\n",
+                OnOff(options->wake.timerSlack), OnOff(options->wake.realTime), OnOff(options->wake.shortSlice));
+    std::printf("Sending thread got: %s.\n", granted.Describe().c_str());
+    std::printf("Sending %zu cues in %d s from the sender and as many from the reference; %d busy threads in the "
+                "second half...\n",
+                pattern.size(), seconds, cores);
+    std::fflush(stdout);
+    const std::int64_t offsetAtStart = RealtimeMinusSteadyNs();
     const Clock::time_point start = Clock::now() + std::chrono::milliseconds(100);
     const Clock::time_point middle = start + std::chrono::seconds(seconds) / 2;
     // Replays the pattern's cues of one kind at their call times.
@@ -380,27 +515,50 @@ int main(int argc, char** argv)
     sender.reset();
     busy.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::int64_t offsetAtEnd = RealtimeMinusSteadyNs();
 
-    const auto arrivals = receiver.Arrivals();
+    const auto arrivals = OnTheSteadyClock(receiver.Arrivals(), offsetAtStart);
     const auto ours = Evaluate(senderLedger.All(), 0, arrivals, middle);
     const auto reference = Evaluate(referenceLedger.All(), kReferenceBase, arrivals, middle);
     std::printf("\nerror = arrival - due, in us\n%-6s %-10s %-6s %6s %9s %9s %9s %5s\n", "half", "side", "pending",
                 "cues", "p50", "p99", "max", "lost");
     const char* names[] = {"quiet", "busy"};
-    bool met = true;
-    bool counts = true;
+    std::size_t lost = 0;
     for (int half = 0; half < 2; ++half) {
         PrintLine(names[half], "sender", "<=8", ours[half].calm);
         PrintLine(names[half], "sender", ">8", ours[half].crowded);
         PrintLine(names[half], "reference", "<=8", reference[half].calm);
         PrintLine(names[half], "reference", ">8", reference[half].crowded);
-        met = met && ours[half].calm.p99 <= kGoalUs && ours[half].calm.lost == 0 && ours[half].crowded.lost == 0;
-        counts = counts && reference[half].calm.p99 <= kGoalUs;
+        lost += ours[half].calm.lost + ours[half].crowded.lost;
     }
-    std::printf("\nGoal, each half: sender p99 at most %.0f us with at most 8 pending, nothing lost: %s.\n", kGoalUs,
-                met ? "met" : "NOT met");
-    std::printf("The run %s: the reference's p99 %s %.0f us in both halves.\n", counts ? "counts" : "does not count",
-                counts ? "is within" : "is not within", kGoalUs);
+    const double offsetMovedUs = std::abs(static_cast<double>(offsetAtEnd - offsetAtStart)) / 1000.0;
+    const bool clockSteady = offsetMovedUs <= kOffsetToleranceUs;
+    const Figures& quiet = ours[0].calm;
+    const Figures& busyOurs = ours[1].calm;
+    const Figures& busyReference = reference[1].calm;
+    const bool quietCounts = reference[0].calm.p99 <= kGoalUs;
+    const bool quietMet = quiet.p99 <= kGoalUs;
+    const bool busyRatioMet = busyOurs.p99 <= 0.5 * busyReference.p99;
+    const bool busyBoundMet = !granted.RealTime() || busyOurs.p99 <= kGoalUs;
+    std::printf("\nLoad average at the end: %s.\n", LoadAverage().c_str());
+    std::printf("Clock offset moved by %.1f us: %s.\n", offsetMovedUs,
+                clockSteady ? "the stamps are good" : "a clock step, the run does NOT count");
+    std::printf("Quiet half: sender p99 %.0f us, goal at most %.0f us: %s; counts only with the reference's p99 "
+                "within %.0f us (%.0f us): %s.\n",
+                quiet.p99, kGoalUs, quietMet ? "met" : "NOT met", kGoalUs, reference[0].calm.p99,
+                quietCounts ? "counts" : "does not count");
+    std::printf("Busy half: sender p99 %.0f us, goal at most 0.5 x the reference's p99 %.0f us = %.0f us: %s.\n",
+                busyOurs.p99, busyReference.p99, 0.5 * busyReference.p99, busyRatioMet ? "met" : "NOT met");
+    if (granted.RealTime()) {
+        std::printf("Busy half with SCHED_FIFO: sender p99 %.0f us, goal at most %.0f us: %s.\n", busyOurs.p99, kGoalUs,
+                    busyBoundMet ? "met" : "NOT met");
+    }
+    std::printf("Nothing lost: %zu of the sender's cues lost (%zu arrivals without a stamp): %s.\n", lost,
+                receiver.Unstamped(), lost == 0 ? "met" : "NOT met");
+    const char* quietVerdict = !quietCounts ? "does not count" : quietMet ? "met" : "NOT met";
+    std::printf("Verdict: %s; quiet half %s, busy half %s, nothing lost %s.\n",
+                clockSteady ? "the run counts" : "the run does NOT count (clock step)", quietVerdict,
+                busyRatioMet && busyBoundMet ? "met" : "NOT met", lost == 0 ? "met" : "NOT met");
     engine->Shutdown();
     return 0;
 }

@@ -55,7 +55,7 @@ void WriteService(const std::filesystem::path& service)
         QByteArray bytes(static_cast<qsizetype>(kFileBytes), char('a' + i));
         const QString name = QString("file%1.bin").arg(i);
         WriteFile(show / "files" / name.toStdString(), bytes);
-        files.append(QJsonObject{{"type", "ART"},
+        files.append(QJsonObject{{"type", "EXTRA"},
                                  {"name", name},
                                  {"size", double(bytes.size())},
                                  {"sha256", QString(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}});
@@ -90,7 +90,8 @@ WindowRun RunWithWindow(QQmlEngine& engine, const std::filesystem::path& target)
         run.longestStallMs = std::max(run.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
     });
-    auto controller = std::make_unique<vemo::qt::ShowDownloaderController>(&engine, nullptr, 1);
+    auto controller = std::make_unique<vemo::qt::ShowDownloaderController>(&engine, nullptr, 1,
+                                                                        vemo::qt::DownloadProgress::SteadyTicks);
     QObject::connect(controller.get(), &vemo::qt::ShowDownloaderController::totalProgressChanged, &loop,
                      [&] { ++run.totalReports; }, Qt::QueuedConnection);
     QObject::connect(controller.get(), &vemo::qt::ShowDownloaderController::DownloadFinishedSignal, &loop,

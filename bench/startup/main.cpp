@@ -5,15 +5,30 @@
 // folders. Only a clean start counts: a run fails when anything was written on standard error before
 // its first frame, or when another window (a dialog) was open then. 10 alternating runs of each;
 // medians, ratios and goals printed (time at most 1.5, memory at most 1.45 times the bare program).
+// In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
+// (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
+// with its listed size and digest, so that the start-up check plans no download that would repair
+// it; there the page walk's one warning on standard error is accepted. Goal: its first frame at most
+// 0.5 s after the program's own.
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
 #include "program_runs.h"
+#include "score_archives.h"
+
+#include <vemo_core/show_record.h>
+#include <vemo_networking_http/network_api.h>
+#include <vemo_security/score_package.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +42,11 @@ namespace {
 constexpr int kRounds = 10;
 constexpr double kTimeGoal = 1.5;
 constexpr double kMemoryGoal = 1.45;
+constexpr double kBombDelayGoalMs = 500.0;
+constexpr const char* kScoreName = "TheLanternKeeper.score";
+constexpr int kProductType = 1;
+// What the page walk says when it stops a bomb.
+const QByteArray kWalkWarning = "Score archive reading stopped: too much archive data";
 
 long long MonotonicNanoseconds()
 {
@@ -40,9 +60,91 @@ struct Sample {
     double megabytes = 0.0;
 };
 
+bool DownloadPlanned(const std::filesystem::path& dataDirectory)
+{
+    const ShowRecordStore store(dataDirectory);
+    vemo::networking::NetworkApiInterface client(vemo::networking::DefaultApiBaseAddress());
+    client.SetCredentials(store.CurrentRecord().credential, kProductType);
+    const auto files = client.GetAllShowFiles();
+    return !files.data || !client.ValidateDownloadPlan(client.GetDownloadPlan(*files.data), store.CurrentShowFolder())->empty();
+}
+
+QByteArray ReadBytes(const std::filesystem::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool WriteBytes(const std::filesystem::path& file, const QByteArray& bytes)
+{
+    QFile out(QString::fromStdString(file.string()));
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+// The demo's score package and where the show and the web service keep it.
+class DemoScore {
+public:
+    explicit DemoScore(const std::filesystem::path& dataDirectory)
+    {
+        const ShowRecordStore store(dataDirectory);
+        showFile_ = store.CurrentShowFolder() / kScoreName;
+        const std::filesystem::path service =
+            QUrl(QString::fromStdString(vemo::networking::DefaultApiBaseAddress())).toLocalFile().toStdString();
+        serviceFolder_ = service / "shows" / store.CurrentShowId();
+        own_ = ReadBytes(showFile_);
+        const ShowRecord& record = store.CurrentRecord();
+        const std::filesystem::path packed = dataDirectory / "bomb.score";
+        vemo_sec::WriteScorePackage(packed, bench::ScoreBomb(bench::Filter::Bzip2), record.keyMaterial1,
+                                    record.keyMaterial2);
+        bomb_ = ReadBytes(packed);
+        std::filesystem::remove(packed);
+    }
+
+    qsizetype BombBytes() const { return bomb_.size(); }
+
+    // Puts the bomb, or the show's own score, into the show folder and the web service, whose file
+    // list then gives its size and digest.
+    bool Use(bool bomb) const
+    {
+        const QByteArray& bytes = bomb ? bomb_ : own_;
+        if (own_.isEmpty() || !WriteBytes(showFile_, bytes) || !WriteBytes(serviceFolder_ / "files" / kScoreName, bytes))
+            return false;
+        QJsonObject list = QJsonDocument::fromJson(ReadBytes(serviceFolder_ / "files.json")).object();
+        QJsonArray files = list.value("files").toArray();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QJsonObject entry = files[i].toObject();
+            if (entry.value("name").toString() == kScoreName) {
+                entry.insert("size", bytes.size());
+                entry.insert("sha256", QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+                files[i] = entry;
+            }
+        }
+        list.insert("files", files);
+        return WriteBytes(serviceFolder_ / "files.json", QJsonDocument(list).toJson());
+    }
+
+private:
+    std::filesystem::path showFile_;
+    std::filesystem::path serviceFolder_;
+    QByteArray own_;
+    QByteArray bomb_;
+};
+
+// Whether what was written on standard error before the first frame is nothing, or only lines of
+// the accepted warning.
+bool CleanStart(const QByteArray& written, const QByteArray& accepted)
+{
+    if (written.isEmpty())
+        return true;
+    if (accepted.isEmpty() || !written.endsWith('\n'))
+        return false;
+    const QList<QByteArray> lines = written.chopped(1).split('\n');
+    return std::all_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return line == accepted; });
+}
+
 // Runs one program to its first frame. Its standard error goes to `errorFile`, of which the program
-// reports how much was written before that frame.
-std::optional<Sample> Run(const char* program, const QString& errorFile)
+// reports how much was written before that frame; only `accepted` lines may be there.
+std::optional<Sample> Run(const char* program, const QString& errorFile, const QByteArray& accepted = {})
 {
     QProcess process;
     process.setStandardErrorFile(errorFile);
@@ -73,9 +175,10 @@ std::optional<Sample> Run(const char* program, const QString& errorFile)
         std::fprintf(stderr, "%s reported no first frame\n", program);
         return std::nullopt;
     }
-    if (errorBytes != 0) {
+    const QByteArray beforeFrame = errorText.left(errorBytes < 0 ? errorText.size() : errorBytes);
+    if (errorBytes < 0 || !CleanStart(beforeFrame, accepted)) {
         std::fprintf(stderr, "%s wrote on standard error before its first frame:\n%s\n", program,
-                     errorText.left(errorBytes < 0 ? errorText.size() : errorBytes).constData());
+                     beforeFrame.constData());
         return std::nullopt;
     }
     if (!otherWindows.isEmpty()) {
@@ -110,19 +213,32 @@ int main(int argc, char** argv)
     }
     bench::WriteOwnOscPort(dataDirectory);
     const QString errorFile = root.filePath("stderr.txt");
+    const DemoScore score(dataDirectory);
+    if (!score.Use(true) || DownloadPlanned(dataDirectory) || !score.Use(false)) {
+        std::fprintf(stderr, "The score bomb could not be put in place of the demo's score\n");
+        return 1;
+    }
 
-    std::vector<double> programTimes, programMemory, bareTimes, bareMemory;
+    // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
+    enum Kind { Program, Bomb, Bare };
+    std::vector<double> times[3], memory[3];
     for (int round = 0; round < kRounds; ++round) {
-        const bool programFirst = round % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool program = (turn == 0) == programFirst;
-            const std::optional<Sample> sample = Run(program ? TOLBRIN_STARTUP : BARE_STARTUP, errorFile);
+        for (int turn = 0; turn < 3; ++turn) {
+            const int kind = (round + turn) % 3;
+            if (!score.Use(kind == Bomb))
+                return 1;
+            const std::optional<Sample> sample =
+                Run(kind == Bare ? BARE_STARTUP : TOLBRIN_STARTUP, errorFile, kind == Bomb ? kWalkWarning : QByteArray());
             if (!sample)
                 return 1;
-            (program ? programTimes : bareTimes).push_back(sample->milliseconds);
-            (program ? programMemory : bareMemory).push_back(sample->megabytes);
+            times[kind].push_back(sample->milliseconds);
+            memory[kind].push_back(sample->megabytes);
         }
     }
+    const std::vector<double>& programTimes = times[Program];
+    const std::vector<double>& programMemory = memory[Program];
+    const std::vector<double>& bareTimes = times[Bare];
+    const std::vector<double>& bareMemory = memory[Bare];
 
     const double timeRatio = Median(programTimes) / Median(bareTimes);
     const double memoryRatio = Median(programMemory) / Median(bareMemory);
@@ -130,6 +246,11 @@ int main(int argc, char** argv)
                 Median(programTimes), Median(bareTimes), timeRatio, kTimeGoal);
     std::printf("VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB, ratio %.2f (goal at most %.2f)\n",
                 Median(programMemory), Median(bareMemory), memoryRatio, kMemoryGoal);
+    const double delay = Median(times[Bomb]) - Median(programTimes);
+    std::printf("score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own (goal at most "
+                "%.0f ms); VmRSS %.1f MB\n",
+                static_cast<long long>(score.BombBytes()), Median(times[Bomb]), delay, kBombDelayGoalMs,
+                Median(memory[Bomb]));
     std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
     return 0;
 }

@@ -59,34 +59,42 @@ void DeliverDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
-                                const std::function<void(CL::SongDocument&)>& fill,
-                                const std::function<void(CL::SongDocument&)>& fillSecond)
+namespace {
+
+QJsonObject SongRecord(const SongSpec& spec)
+{
+    const auto at = [](int bar, const char* key, int value) { return QJsonObject{{"bar", bar}, {key, value}}; };
+    const auto meter = [](int bar, int num, int den) { return QJsonObject{{"bar", bar}, {"num", num}, {"den", den}}; };
+    const auto key = [](int bar, int sf, int mi) { return QJsonObject{{"bar", bar}, {"sf", sf}, {"mi", mi}}; };
+    QJsonObject song{{"number", QString::fromStdString(spec.number)},
+                     {"title", spec.number == "1" ? QString("Benchmark")
+                                                  : "Benchmark " + QString::fromStdString(spec.number)},
+                     {"bars", spec.bars}};
+    if (spec.compound) {
+        song["meters"] = QJsonArray{meter(1, 6, 8)};
+        song["tempos"] = QJsonArray{at(1, "bpm", 100)};
+        song["keys"] = QJsonArray{key(1, -1, 0)};
+    } else {
+        song["meters"] = QJsonArray{meter(1, 4, 4), meter(101, 3, 4), meter(201, 4, 4)};
+        song["tempos"] = QJsonArray{at(1, "bpm", 120), at(150, "bpm", 96), at(300, "bpm", 132)};
+        song["keys"] = QJsonArray{key(1, 0, 0), key(120, 2, 0), key(320, -3, 1)};
+    }
+    return song;
+}
+
+} // namespace
+
+std::filesystem::path WriteShow(const QTemporaryDir& root, const std::vector<SongSpec>& songs)
 {
     const std::filesystem::path folder = std::filesystem::path(root.path().toStdString()) / "shows" / "bench";
     std::filesystem::create_directories(folder);
-    QJsonObject song{
-        {"number", "1"},
-        {"title", "Benchmark"},
-        {"bars", bars},
-        {"meters", QJsonArray{QJsonObject{{"bar", 1}, {"num", 4}, {"den", 4}},
-                              QJsonObject{{"bar", 101}, {"num", 3}, {"den", 4}},
-                              QJsonObject{{"bar", 201}, {"num", 4}, {"den", 4}}}},
-        {"tempos", QJsonArray{QJsonObject{{"bar", 1}, {"bpm", 120}}, QJsonObject{{"bar", 150}, {"bpm", 96}},
-                              QJsonObject{{"bar", 300}, {"bpm", 132}}}},
-        {"keys", QJsonArray{QJsonObject{{"bar", 1}, {"sf", 0}, {"mi", 0}}, QJsonObject{{"bar", 120}, {"sf", 2}, {"mi", 0}},
-                            QJsonObject{{"bar", 320}, {"sf", -3}, {"mi", 1}}}},
-    };
-    QJsonArray songs{song};
-    if (fillSecond) {
-        song["number"] = "2";
-        song["title"] = "Benchmark 2";
-        songs.append(song);
-    }
+    QJsonArray records;
+    for (const SongSpec& song : songs)
+        records.append(SongRecord(song));
     const QJsonObject show{{"format", "vemo-show/1"},
                            {"id", "bench"},
                            {"name", "Bench"},
-                           {"songs", songs},
+                           {"songs", records},
                            {"networks", QJsonArray{QJsonObject{{"networkId", "NET1"}, {"name", "Desk"},
                                                                {"ip", "127.0.0.1"}, {"port", 9001}}}}};
     std::ofstream(folder / "show.json") << QJsonDocument(show).toJson().toStdString();
@@ -94,11 +102,28 @@ std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
     CL::ChangeLogDocument log;
     log.SetShowId("bench");
     log.SetVersion(cmn::VEMOVersion{1, 0});
-    fill(log.SongForWriting("1"));
-    if (fillSecond)
-        fillSecond(log.SongForWriting("2"));
+    for (const SongSpec& song : songs)
+        song.fill(log.SongForWriting(song.number));
     log.Save(folder / "Bench-1.0.logdata");
     return folder;
+}
+
+std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
+                                const std::function<void(CL::SongDocument&)>& fill,
+                                const std::function<void(CL::SongDocument&)>& fillSecond)
+{
+    std::vector<SongSpec> songs{{"1", bars, fill}};
+    if (fillSecond)
+        songs.push_back({"2", bars, fillSecond});
+    return WriteShow(root, songs);
+}
+
+SongSpec ShortSong(std::string number)
+{
+    constexpr int bars = 48;
+    constexpr UInt32 compoundBar = kBar * 6 / 8;
+    return {std::move(number), bars,
+            [](CL::SongDocument& events) { FillEveryKindOver(events, bars * compoundBar, 1); }, true};
 }
 
 UInt32 SongTicks(int bars)
@@ -109,9 +134,14 @@ UInt32 SongTicks(int bars)
 
 void FillEveryKind(CL::SongDocument& events, int bars, int eachKind, int firstKind)
 {
+    FillEveryKindOver(events, SongTicks(bars), eachKind, firstKind);
+}
+
+void FillEveryKindOver(CL::SongDocument& events, UInt32 ticks, int eachKind, int firstKind)
+{
     const auto add = [&events](std::shared_ptr<cmn::VemoEvent> event) { events.Insert(std::move(event)); };
     const int total = 12 * eachKind;
-    const UInt32 spacing = (SongTicks(bars) - 2 * kBar) / static_cast<UInt32>(total);
+    const UInt32 spacing = (ticks - 2 * kBar) / static_cast<UInt32>(total);
     CL::SfxProperties sfx;
     sfx.setName("Thunder");
     for (int i = 0; i < total; ++i) {

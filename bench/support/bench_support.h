@@ -11,6 +11,7 @@ class QQuickItem;
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -37,6 +38,20 @@ Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void
 void Print(const char* name, const Stats& stats);
 void DeliverDeferredDeletes();
 
+// A song of the show WriteShow writes: its number, its bars and the events `fill` writes to it.
+struct SongSpec {
+    std::string number;
+    int bars = 400;
+    std::function<void(CL::SongDocument&)> fill;
+    // 6/8 throughout at 100 bpm in F major, instead of 4/4, 3/4 from bar 101 and 4/4 again from bar
+    // 201 with tempo and key changes at bars 120, 150, 300 and 320 (the song then needs 320 bars).
+    bool compound = false;
+};
+
+// show.json of the show "bench" with `songs`, and the network "NET1"; then its change log with each
+// song's events. Returns the show's folder under `root`.
+std::filesystem::path WriteShow(const QTemporaryDir& root, const std::vector<SongSpec>& songs);
+
 // show.json of the show "bench": song "1" of `bars` bars (at least 320) in 4/4, 3/4
 // from bar 101 and 4/4 again from bar 201, with tempo and key changes, and the network "NET1";
 // then its change log, whose song "1" `fill` writes. With `fillSecond`, a song "2" like song "1",
@@ -54,6 +69,11 @@ UInt32 SongTicks(int bars);
 // `firstKind` (0 to 11: vamp, repeat, cut, transpose, tempo scale, marker, click, skip, caesura,
 // sound effect, ambient sound effect, OSC); the OSC cues go to the network "NET1".
 void FillEveryKind(CL::SongDocument& events, int bars, int eachKind, int firstKind = 0);
+// The same over a song of `ticks` ticks.
+void FillEveryKindOver(CL::SongDocument& events, UInt32 ticks, int eachKind, int firstKind = 0);
+
+// A short song of another shape: 48 bars of 6/8 with one event of each kind.
+SongSpec ShortSong(std::string number);
 
 // Offscreen platform, software renderer, the Basic controls style, and data and config folders
 // under `root`: call it before the application object exists.

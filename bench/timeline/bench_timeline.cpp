@@ -1,24 +1,30 @@
 // Times the timeline over the song of bench/edit_road: bench::WriteShow's 400 bars (bars 1-100 and
-// 201-400 in 4/4, bars 101-200 in 3/4: 1,500 beats, 720,000 ticks) with 300 events in all, 25 of each
-// kind spread over the song (bench::FillEveryKind), and its three key, tempo and meter changes; and a
-// second song like it with every kind at other places. Offscreen with the software renderer, on the
-// simulated engine's manual clock. Every timing counts the deletion of what its work replaces (the
-// deferred deletes are delivered inside the timed code):
-// - full rebuild: LoadSong of the other song, so that every item changes, then the deletion of the
-//   items it retired;
-// - first frame after a rebuild: the frame drawn right after LoadSong's items exist (grabWindow);
-// - edit refresh: the timeline's share of adding one marker as the edit controller does it: ClearItems,
-//   (untimed: the editor's AddEvent and the engine's LoadNewChangeLog), then Refresh and the deletion
-//   of what it retired; the marker is taken out again untimed. Rebuilds and refreshes alternate, each
-//   run starting with the other, so their order does not decide the ratio;
-// - zoom steps (the document's viewScale, as the zoom buttons and the wheel write it) below and across
-//   1.0, and playhead moves in view and one that scrolls 200 bars, the latter also with the ruler's
-//   catch-up that the window runs before its next frame.
-// References in the same run count the song's items, whatever the timeline makes of them: one per bar,
-// beat and end line, one per event, one per key, tempo and meter label. R1 creates that many plain
+// 201-400 in 4/4, bars 101-200 in 3/4: 1,500 beats, 720,000 ticks) with its three key, tempo and meter
+// changes, once with 300 events (song "1": 25 of each kind spread over the song, bench::FillEveryKind)
+// and once with 3,000 (song "3": 250 of each kind); song "2" is a short song of another shape
+// (bench::ShortSong: 48 bars of 6/8, one event of each kind). Offscreen with the software renderer, on
+// the simulated engine's manual clock. Every timing counts the deletion of what its work replaces (the
+// deferred deletes are delivered inside the timed code). For each long song, in one loop:
+// - switch in: LoadSong of the long song while the short one is shown (the engine loads it first,
+//   untimed), then the deletion of the short song's items;
+// - first frame after it: the frame drawn right after the switch in (grabWindow);
+// - edit refresh: the timeline's share of adding one marker as the edit controller does it:
+//   ClearItems, (untimed: the editor's AddEvent and the engine's LoadNewChangeLog), then Refresh and
+//   the deletion of what it retired; the marker is taken out again untimed;
+// - switch out: LoadSong of the short song and the deletion of the long song's items, then a frame
+//   (untimed);
+// - R1 in the same loop, before the switch in on even runs and after the switch out on odd ones.
+// Then zoom steps on each long song (the document's viewScale, as the zoom buttons and the wheel write
+// it) below and across 1.0, each with the catch-up that the window runs before its next frame; on the
+// 300-event song, playhead moves in view and one that scrolls 200 bars, the latter also with the
+// catch-up.
+// References count the long song's own items, whatever the timeline makes of them: one per bar, beat
+// and end line, one per event, one per key, tempo and meter label. R1 creates that many plain
 // Rectangles from one component on the ruler's item and deletes them (deferred, delivered inside the
-// timed code, as the rebuild's); R2 writes one property on each. Prints median and 90th percentile
-// after warm-up, and the goal ratios.
+// timed code, as the switch's); R2 writes one property on each.
+// Resident memory: VmRSS after the first frame of each long song, each in a fresh process of this
+// program (--rss <song>): the show loaded, the song switched to and drawn once.
+// Prints median and 90th percentile after warm-up, and the goal ratios.
 
 #include "main_window/edit_model.h"
 #include "main_window/permissions.h"
@@ -32,8 +38,8 @@
 #include <vemo_core/events.h>
 #include <vemo_core/song_log.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -43,8 +49,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(com_quorvane_vemo_uiPlugin)
@@ -55,24 +64,20 @@ namespace {
 using bench::kBar;
 using bench::Stats;
 constexpr int kBars = 400;
-constexpr int kEachKind = 25;
+const std::string kShortSong = "2";
 
-void FillSong(CL::SongDocument& events)
+std::vector<bench::SongSpec> Songs()
 {
-    bench::FillEveryKind(events, kBars, kEachKind);
+    return {{"1", kBars, [](CL::SongDocument& events) { bench::FillEveryKind(events, kBars, 25); }},
+            bench::ShortSong(kShortSong),
+            {"3", kBars, [](CL::SongDocument& events) { bench::FillEveryKind(events, kBars, 250); }}};
 }
 
-// The same events with the kinds turned by half: every kind at other places.
-void FillSecondSong(CL::SongDocument& events)
-{
-    bench::FillEveryKind(events, kBars, kEachKind, 6);
-}
-
-// The song's items: a line per bar and beat before the song's end and the end line, an item per
-// event of the published log, and the key, tempo and meter labels.
+// The current song's items: a line per bar and beat before the song's end and the end line, an item
+// per event of the published log, and the key, tempo and meter labels.
 std::size_t SongItems(vemo::AudioInterface& engine, const vemo::qt::BarsBeatsEventSequence& grid)
 {
-    const UInt32 length = engine.GetSongLength("1");
+    const UInt32 length = engine.GetSongLength(engine.GetCurrentSongNumber());
     std::size_t items = 1;
     for (std::size_t position = 0; position < grid.BarCount(); ++position) {
         const vemo::qt::BarRecord bar = grid.BarAt(position);
@@ -95,6 +100,224 @@ double Micros(const std::function<void()>& work)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
 }
 
+// The resident memory of this process in kB.
+long ResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+    }
+    return 0;
+}
+
+// The timeline document in a shown window over the engine, as the main window holds it.
+struct Rig {
+    explicit Rig(const QTemporaryDir& root)
+        : engine(bench::MakeEngine(bench::WriteShow(root, Songs())))
+        , showManager(std::make_shared<vemo::ShowManager>(engine))
+        , editModel(std::make_shared<vemo::qt::EditModel>(showManager, true))
+    {
+        qml.addImportPath("qrc:/qt/qml");
+        window.resize(1366, 270);
+        QQmlComponent component(&qml, QUrl("qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLine.qml"));
+        document.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!document) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return;
+        }
+        document->setParentItem(window.contentItem());
+        document->setSize({1366, 270});
+        window.show();
+        timeline = std::make_unique<vemo::qt::TimelineController>(&qml, document.get(), engine, showManager,
+                                                                  editModel, true, permissions, true, true);
+    }
+    ~Rig()
+    {
+        timeline.reset();
+        bench::DeliverDeferredDeletes();
+    }
+
+    // The engine loads the song (untimed), then the timeline.
+    double Switch(const std::string& song)
+    {
+        engine->LoadSong(song);
+        engine->Probe().Drain();
+        return Micros([&] {
+            timeline->LoadSong(song);
+            bench::DeliverDeferredDeletes();
+        });
+    }
+
+    // What the window runs before its next frame.
+    void CatchUp()
+    {
+        timeline->Ruler().CatchUp();
+        timeline->CatchUp();
+    }
+
+    std::shared_ptr<vemo::AudioInterface> engine;
+    std::shared_ptr<vemo::ShowManager> showManager;
+    std::shared_ptr<vemo::qt::EditModel> editModel;
+    QQmlEngine qml;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> document;
+    Permissions permissions{true, false};
+    std::unique_ptr<vemo::qt::TimelineController> timeline;
+};
+
+struct SwitchStats {
+    std::size_t items = 0;
+    // After the switch in: the entries that have an item, and the ruler lines that have one.
+    std::size_t drawnEvents = 0;
+    std::size_t drawnLines = 0;
+    Stats in;
+    Stats frame;
+    Stats refresh;
+    Stats out;
+    Stats r1;
+    Stats zoomBelow;
+    Stats zoomAcross;
+    Stats r2;
+};
+
+// R1: `items` plain Rectangles made from one component on the ruler's item, then deleted.
+double CreateAndDelete(Rig& rig, QQmlComponent& rectangle, std::size_t items)
+{
+    QQuickItem* parent = rig.document->property("barsRegion").value<QQuickItem*>();
+    return Micros([&] {
+        std::vector<QQuickItem*> plain;
+        for (std::size_t i = 0; i < items; ++i) {
+            auto* item = qobject_cast<QQuickItem*>(rectangle.create());
+            item->setParentItem(parent);
+            plain.push_back(item);
+        }
+        for (QQuickItem* item : plain)
+            item->deleteLater();
+        bench::DeliverDeferredDeletes();
+    });
+}
+
+// The timeline's share of an added marker: ClearItems; Refresh and the deletion of the old items;
+// the editor's and the engine's share untimed.
+double RefreshAddedMarker(Rig& rig)
+{
+    const CL::Marker marker(360 * kBar + 240, "Added", "MRK9999");
+    CL::Editor& editor = *rig.showManager->GetEditorForEdit();
+    double micros = Micros([&] { rig.timeline->ClearItems(); });
+    const cmn::VemoEvent* added = editor.AddEvent(marker);
+    rig.engine->LoadNewChangeLog();
+    micros += Micros([&] {
+        rig.timeline->Refresh();
+        bench::DeliverDeferredDeletes();
+    });
+    rig.timeline->ClearItems();
+    editor.DeleteEvent(*added);
+    rig.engine->LoadNewChangeLog();
+    rig.timeline->Refresh();
+    bench::DeliverDeferredDeletes();
+    return micros;
+}
+
+SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle)
+{
+    SwitchStats stats;
+    rig.Switch(song);
+    stats.items = SongItems(*rig.engine, *rig.editModel->barsBeats);
+    for (const auto& entry : rig.timeline->Entries())
+        stats.drawnEvents += entry.drawnBy != nullptr;
+    for (std::size_t line = 0; line < rig.timeline->Ruler().Lines().size(); ++line)
+        stats.drawnLines += rig.timeline->Ruler().Drawn(line) != nullptr;
+    rig.Switch(kShortSong);
+    rig.window.grabWindow();
+    std::vector<double> in, frame, refresh, out, r1;
+    for (int run = 0; run < bench::kWarmUp + bench::kRuns; ++run) {
+        const bool referenceFirst = run % 2 == 0;
+        const double referenceBefore = referenceFirst ? CreateAndDelete(rig, rectangle, stats.items) : 0.0;
+        const double switchIn = rig.Switch(song);
+        const double firstFrame = Micros([&] { rig.window.grabWindow(); });
+        const double edit = RefreshAddedMarker(rig);
+        const double switchOut = rig.Switch(kShortSong);
+        rig.window.grabWindow();
+        const double referenceAfter = referenceFirst ? 0.0 : CreateAndDelete(rig, rectangle, stats.items);
+        if (run < bench::kWarmUp)
+            continue;
+        in.push_back(switchIn);
+        frame.push_back(firstFrame);
+        refresh.push_back(edit);
+        out.push_back(switchOut);
+        r1.push_back(referenceBefore + referenceAfter);
+    }
+    stats.in = bench::Summarize(in, 90);
+    stats.frame = bench::Summarize(frame, 90);
+    stats.refresh = bench::Summarize(refresh, 90);
+    stats.out = bench::Summarize(out, 90);
+    stats.r1 = bench::Summarize(r1, 90);
+
+    rig.Switch(song);
+    rig.window.grabWindow();
+    const auto zoom = [&](double scale) {
+        rig.document->setProperty("viewScale", scale);
+        rig.CatchUp();
+    };
+    stats.zoomBelow = bench::Measure([&] { zoom(0.8); }, [&] { zoom(0.7); });
+    stats.zoomAcross = bench::Measure([&] { zoom(0.95); }, [&] { zoom(1.05); });
+    zoom(1.0);
+    std::vector<QQuickItem*> plain;
+    for (std::size_t i = 0; i < stats.items; ++i) {
+        auto* item = qobject_cast<QQuickItem*>(rectangle.create());
+        item->setParentItem(rig.document->property("barsRegion").value<QQuickItem*>());
+        plain.push_back(item);
+    }
+    double x = 0.0;
+    stats.r2 = bench::Measure([] {}, [&] {
+        x += 1.0;
+        for (QQuickItem* item : plain)
+            item->setProperty("x", x);
+    });
+    qDeleteAll(plain);
+    return stats;
+}
+
+void PrintSong(const char* title, const SwitchStats& stats)
+{
+    std::printf("%s: %zu items (bars, beats, end line, events, key/tempo/meter labels), %zu event items and %zu "
+                "ruler items drawn after the switch\n",
+                title, stats.items, stats.drawnEvents, stats.drawnLines);
+    bench::Print("  switch in from the short song (deletion)", stats.in);
+    bench::Print("  first frame after it", stats.frame);
+    bench::Print("  edit refresh of one marker", stats.refresh);
+    bench::Print("  switch out to the short song (deletion)", stats.out);
+    bench::Print("  R1: create and delete plain Rectangles", stats.r1);
+    bench::Print("  zoom step below 1.0 (0.8 -> 0.7), catch-up", stats.zoomBelow);
+    bench::Print("  zoom step across 1.0 (0.95 -> 1.05)", stats.zoomAcross);
+    bench::Print("  R2: one property write on each", stats.r2);
+}
+
+void PrintGoals(const char* title, const SwitchStats& stats)
+{
+    std::printf("  %s\n", title);
+    std::printf("    switch in / R1             %6.2f (goal <= 1.5)\n", stats.in.median / stats.r1.median);
+    std::printf("    first frame after it       %6.2f ms (goal <= 16)\n", stats.frame.median / 1000.0);
+    std::printf("    edit refresh / switch in   %6.2f (goal <= 0.5)\n", stats.refresh.median / stats.in.median);
+    std::printf("    zoom below 1.0 / R2        %6.2f (goal <= 10)\n", stats.zoomBelow.median / stats.r2.median);
+    std::printf("    zoom across 1.0 / R2       %6.2f (goal <= 10)\n", stats.zoomAcross.median / stats.r2.median);
+}
+
+// VmRSS in kB of a fresh process of this program after the first frame of `song`; 0 when it failed.
+long ResidentInFreshProcess(const std::string& song)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {"--rss", QString::fromStdString(song)});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return 0;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toLong();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,157 +326,58 @@ int main(int argc, char** argv)
     bench::UseOffscreenSoftware(root);
     QGuiApplication app(argc, argv);
     Q_INIT_RESOURCE(vemo_images);
-
-    auto engine = bench::MakeEngine(bench::WriteShow(root, kBars, FillSong, FillSecondSong));
-    auto showManager = std::make_shared<vemo::ShowManager>(engine);
-    auto editModel = std::make_shared<vemo::qt::EditModel>(showManager, true);
-
-    QQmlEngine qml;
-    qml.addImportPath("qrc:/qt/qml");
-    QQuickWindow window;
-    window.resize(1366, 270);
-    QQmlComponent component(&qml, QUrl("qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLine.qml"));
-    std::unique_ptr<QQuickItem> document(qobject_cast<QQuickItem*>(component.create()));
-    if (!document) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    Rig rig(root);
+    if (!rig.timeline)
         return 1;
-    }
-    document->setParentItem(window.contentItem());
-    document->setSize({1366, 270});
-    window.show();
 
-    Permissions permissions{true, false};
-    vemo::qt::TimelineController timeline(&qml, document.get(), engine, showManager, editModel, true, permissions, true,
-                                          true);
-    QElapsedTimer firstTimer;
-    firstTimer.start();
-    timeline.LoadSong("1");
-    const double firstLoad = firstTimer.nsecsElapsed() / 1000.0;
-    bench::DeliverDeferredDeletes();
-    const std::size_t items = SongItems(*engine, *editModel->barsBeats);
-    std::printf("Song: %d bars, %u ticks, %zu items (bars, beats, end line, events, key/tempo/meter labels)\n\n",
-                kBars, engine->GetSongLength("1"), items);
-
-    // Rebuild: LoadSong of the other song (the engine loads it first, untimed) and the deletion of the
-    // old items. Refresh: the timeline's share of an added marker (ClearItems; Refresh and the deletion
-    // of the old items), the editor's and the engine's share untimed.
-    std::string song = "1";
-    const auto switchSong = [&] {
-        song = song == "1" ? "2" : "1";
-        engine->LoadSong(song);
-        engine->Probe().Drain();
-    };
-    const auto rebuild = [&] {
-        switchSong();
-        return Micros([&] {
-            timeline.LoadSong(song);
-            bench::DeliverDeferredDeletes();
-        });
-    };
-    const CL::Marker marker(360 * kBar + 240, "Added", "MRK9999");
-    const auto refresh = [&] {
-        CL::Editor& editor = *showManager->GetEditorForEdit();
-        double micros = Micros([&] { timeline.ClearItems(); });
-        const cmn::VemoEvent* added = editor.AddEvent(marker);
-        engine->LoadNewChangeLog();
-        micros += Micros([&] {
-            timeline.Refresh();
-            bench::DeliverDeferredDeletes();
-        });
-        timeline.ClearItems();
-        editor.DeleteEvent(*added);
-        engine->LoadNewChangeLog();
-        timeline.Refresh();
-        bench::DeliverDeferredDeletes();
-        return micros;
-    };
-    std::vector<double> rebuilds;
-    std::vector<double> refreshes;
-    for (int run = 0; run < bench::kWarmUp + bench::kRuns; ++run) {
-        const bool rebuildFirst = run % 2 == 0;
-        const double first = rebuildFirst ? rebuild() : refresh();
-        const double second = rebuildFirst ? refresh() : rebuild();
-        if (run < bench::kWarmUp)
-            continue;
-        rebuilds.push_back(rebuildFirst ? first : second);
-        refreshes.push_back(rebuildFirst ? second : first);
+    if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
+        rig.Switch(kShortSong);
+        rig.Switch(argv[2]);
+        rig.window.grabWindow();
+        std::printf("%ld\n", ResidentKilobytes());
+        return 0;
     }
-    const Stats load = bench::Summarize(rebuilds, 90);
-    const Stats edit = bench::Summarize(refreshes, 90);
-    const Stats frame = bench::Measure(
-        [&] {
-            switchSong();
-            timeline.LoadSong(song);
-            bench::DeliverDeferredDeletes();
-        },
-        [&] { window.grabWindow(); });
-    const Stats zoomBelow = bench::Measure([&] { document->setProperty("viewScale", 0.8); },
-                                           [&] { document->setProperty("viewScale", 0.7); });
-    const Stats zoomAcross = bench::Measure([&] { document->setProperty("viewScale", 0.95); },
-                                            [&] { document->setProperty("viewScale", 1.05); });
-    document->setProperty("viewScale", 1.0);
+
+    const double firstLoad = rig.Switch(kShortSong);
+    rig.window.grabWindow();
+
+    QQmlComponent rectangle(&rig.qml);
+    rectangle.setData("import QtQuick\nRectangle { width: 1; height: 10 }", QUrl());
+    const SwitchStats normal = TimeSong(rig, "1", rectangle);
+    const SwitchStats dense = TimeSong(rig, "3", rectangle);
+
+    rig.Switch("1");
+    rig.window.grabWindow();
     const Stats playheadInView =
-        bench::Measure([&] { timeline.SetPlayheadTick(0); }, [&] { timeline.SetPlayheadTick(480); });
-    const Stats playheadScrolls =
-        bench::Measure([&] { timeline.SetPlayheadTick(0); }, [&] { timeline.SetPlayheadTick(200 * kBar); });
-    // The same, with the ruler's catch-up that the window runs before its next frame.
+        bench::Measure([&] { rig.timeline->SetPlayheadTick(0); }, [&] { rig.timeline->SetPlayheadTick(480); });
+    const Stats playheadScrolls = bench::Measure([&] { rig.timeline->SetPlayheadTick(0); },
+                                                 [&] { rig.timeline->SetPlayheadTick(200 * kBar); });
     const Stats scrollCatchUp = bench::Measure(
         [&] {
-            timeline.SetPlayheadTick(0);
-            timeline.Ruler().CatchUp();
+            rig.timeline->SetPlayheadTick(0);
+            rig.CatchUp();
         },
         [&] {
-            timeline.SetPlayheadTick(200 * kBar);
-            timeline.Ruler().CatchUp();
+            rig.timeline->SetPlayheadTick(200 * kBar);
+            rig.CatchUp();
         });
+    const long normalResident = ResidentInFreshProcess("1");
+    const long denseResident = ResidentInFreshProcess("3");
 
-    QQmlComponent rectangle(&qml);
-    rectangle.setData("import QtQuick\nRectangle { width: 1; height: 10 }", QUrl());
-    QQuickItem* parent = document->property("barsRegion").value<QQuickItem*>();
-    std::vector<QQuickItem*> plain;
-    const auto none = [] {};
-    const Stats r1 = bench::Measure(none, [&] {
-        for (std::size_t i = 0; i < items; ++i) {
-            auto* item = qobject_cast<QQuickItem*>(rectangle.create());
-            item->setParentItem(parent);
-            plain.push_back(item);
-        }
-        for (QQuickItem* item : plain)
-            item->deleteLater();
-        plain.clear();
-        bench::DeliverDeferredDeletes();
-    });
-    for (std::size_t i = 0; i < items; ++i) {
-        auto* item = qobject_cast<QQuickItem*>(rectangle.create());
-        item->setParentItem(parent);
-        plain.push_back(item);
-    }
-    double x = 0.0;
-    const Stats r2 = bench::Measure(none, [&] {
-        x += 1.0;
-        for (QQuickItem* item : plain)
-            item->setProperty("x", x);
-    });
-    qDeleteAll(plain);
-
-    bench::Print("full rebuild (LoadSong, deletion)", load);
-    std::printf("%-44s once   %10.1f us\n", "  the first after start", firstLoad);
-    bench::Print("first frame after a rebuild", frame);
-    bench::Print("edit refresh of one marker", edit);
-    bench::Print("zoom step below 1.0 (0.8 -> 0.7)", zoomBelow);
-    bench::Print("zoom step across 1.0 (0.95 -> 1.05)", zoomAcross);
-    bench::Print("playhead in view", playheadInView);
+    std::printf("%-44s once   %10.1f us\n\n", "first LoadSong after start (short song)", firstLoad);
+    PrintSong("400 bars, 300 events", normal);
+    PrintSong("400 bars, 3,000 events", dense);
+    bench::Print("playhead in view (300 events)", playheadInView);
     bench::Print("playhead that scrolls", playheadScrolls);
-    bench::Print("  and the ruler's catch-up before the frame", scrollCatchUp);
-    bench::Print("R1: create and delete plain Rectangles", r1);
-    bench::Print("R2: one property write on each", r2);
+    bench::Print("  and the catch-up before the frame", scrollCatchUp);
+    std::printf("resident after the first frame, fresh process: %.1f MB (300 events), %.1f MB (3,000 events)\n",
+                normalResident / 1024.0, denseResident / 1024.0);
     std::printf("\nGoals (medians):\n");
-    std::printf("  full rebuild / R1          %6.2f (goal <= 1.5)\n", load.median / r1.median);
-    std::printf("  first frame after rebuild  %6.2f ms (goal <= 16)\n", frame.median / 1000.0);
-    std::printf("  edit refresh / rebuild     %6.2f (goal <= 0.5)\n", edit.median / load.median);
-    std::printf("  zoom below 1.0 / R2        %6.2f (goal <= 10)\n", zoomBelow.median / r2.median);
-    std::printf("  zoom across 1.0 / R2       %6.2f (goal <= 10)\n", zoomAcross.median / r2.median);
+    PrintGoals("300 events", normal);
+    PrintGoals("3,000 events", dense);
     std::printf("  playhead in view           %6.1f us (goal <= 50)\n", playheadInView.median);
     std::printf("  playhead that scrolls      %6.1f us (goal <= 50)\n", playheadScrolls.median);
+    std::printf("  resident 3,000 / 300       %6.2f (goal <= 1.2)\n",
+                normalResident > 0 ? static_cast<double>(denseResident) / normalResident : 0.0);
     return 0;
 }

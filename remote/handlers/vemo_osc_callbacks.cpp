@@ -54,9 +54,10 @@ void VemoOscCallbacks::Play(std::string show, std::string song)
         return;
     }
     if (MatchesSong(song)) {
-        player_->Stop();
-        player_->Play();
-        emit RequestPlayQueudOscEvents();
+        StartPlayback([this] {
+            player_->Stop();
+            player_->Play();
+        });
         return;
     }
     try {
@@ -71,8 +72,21 @@ void VemoOscCallbacks::LoadAndPlay(const std::string& song)
     if (!player_->SongExists(song)) {
         throw std::runtime_error("Song " + song + " does not exist.");
     }
-    player_->LoadSong(player_->GetActualSongNumber(song));
-    player_->Play();
+    StartPlayback([this, &song] {
+        player_->LoadSong(player_->GetActualSongNumber(song));
+        player_->Play();
+    });
+}
+
+void VemoOscCallbacks::StartPlayback(const std::function<void()>& engineCalls)
+{
+    emit PlaybackStarting();
+    try {
+        engineCalls();
+    } catch (...) {
+        emit PlaybackStartFailed();
+        throw;
+    }
     emit RequestPlayQueudOscEvents();
 }
 
@@ -98,8 +112,7 @@ void VemoOscCallbacks::Volume(float gain)
 void VemoOscCallbacks::Advance(std::string show, std::string song)
 {
     if (Matches(show, song)) {
-        player_->Continue();
-        emit RequestPlayQueudOscEvents();
+        StartPlayback([this] { player_->Continue(); });
     }
 }
 
@@ -109,8 +122,7 @@ void VemoOscCallbacks::Pause(std::string show, std::string song)
         return;
     }
     if (player_->GetIsPaused()) {
-        player_->Continue();
-        emit RequestPlayQueudOscEvents();
+        StartPlayback([this] { player_->Continue(); });
     } else {
         player_->Pause(false);
     }
@@ -140,8 +152,7 @@ void VemoOscCallbacks::GoToEvent(std::string show, std::string song, std::string
             SeekOrNextSong(end);
         }
     } else if (tick == start) {
-        player_->Continue();
-        emit RequestPlayQueudOscEvents();
+        StartPlayback([this] { player_->Continue(); });
     } else {
         SeekOrNextSong(start);
     }
@@ -151,18 +162,21 @@ void VemoOscCallbacks::SeekOrNextSong(unsigned tick)
 {
     const std::string song = player_->GetCurrentSongNumber();
     if (tick < player_->GetSongAudioEndTick(song)) {
-        player_->Pause(false);
-        player_->Seek(tick);
-        player_->Continue();
-        emit RequestPlayQueudOscEvents();
+        StartPlayback([this, tick] {
+            player_->Pause(false);
+            player_->Seek(tick);
+            player_->Continue();
+        });
         return;
     }
-    const UInt8 attacca = player_->GetAttacca(song);
-    player_->NextSong();
-    if (attacca == 1) {
-        player_->Continue();
-        emit RequestPlayQueudOscEvents();
+    if (player_->GetAttacca(song) != 1) {
+        player_->NextSong();
+        return;
     }
+    StartPlayback([this] {
+        player_->NextSong();
+        player_->Continue();
+    });
 }
 
 void VemoOscCallbacks::SfxPlay(std::string show, std::string sfxId)

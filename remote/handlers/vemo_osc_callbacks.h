@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,14 +46,21 @@ signals:
     void FadeRequested(float fadeTime);
     // Milliseconds (at most 10000) and the linear gain to fade to.
     void FadeToRequested(float fadeTime, float targetVolumePercent, bool gotoNextSong);
+    // A command is about to start or continue playback; RequestPlayQueudOscEvents follows when its
+    // engine calls returned, PlaybackStartFailed when one of them threw.
+    void PlaybackStarting();
     // A command started or continued playback: the OSC cues held while stopped may go out.
     void RequestPlayQueudOscEvents();
+    void PlaybackStartFailed();
     // An OSC message was received.
     void Notification();
 
 private:
     bool Matches(const std::string& show, const std::string& song) const;
     void LoadAndPlay(const std::string& song);
+    // Runs the engine calls of a command that starts playback between PlaybackStarting and
+    // RequestPlayQueudOscEvents (PlaybackStartFailed when they throw).
+    void StartPlayback(const std::function<void()>& engineCalls);
 
     std::shared_ptr<Interface> player_;
     std::string oscShowName_;

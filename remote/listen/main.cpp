@@ -136,6 +136,9 @@ int Listen(QCoreApplication& app, const osc::ListenOptions& options)
         printJournals();
         PrintLine("[osc] OUT");
     }));
+    QObject::connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, &app, [&sender] { sender->HoldBackForStart(); });
+    QObject::connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, &app,
+        [&sender] { sender->ReleaseAfterStart(false); });
     QObject::connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, &app,
         Guarded([&printJournals, &heldCues, &player, &sender] {
             printJournals();

@@ -11,7 +11,18 @@ void HeldOscCues::Enqueue(const CL::Osc& cue, std::uint32_t delayMs, Interface* 
     cues_.push_back({cue, player != nullptr ? player->GetCurrentSongNumber() : std::string()});
 }
 
-void HeldOscCues::Flush(Interface* player, PlayerOscCallback& sender)
+void HeldOscCues::Flush(Interface* player, VemoPlayerOscCallback& sender)
+{
+    try {
+        SendCurrentSongs(player, sender);
+    } catch (...) {
+        sender.ReleaseAfterStart(true);
+        throw;
+    }
+    sender.ReleaseAfterStart(true);
+}
+
+void HeldOscCues::SendCurrentSongs(Interface* player, VemoPlayerOscCallback& sender)
 {
     std::string first;
     std::string current;
@@ -24,7 +35,7 @@ void HeldOscCues::Flush(Interface* player, PlayerOscCallback& sender)
         const Held held = cues_.front();
         cues_.pop_front();
         if (held.song == current || (held.song.empty() && current == first)) {
-            sender.ExecuteEvent(held.cue, 0);
+            sender.ExecuteHeldEvent(held.cue);
         }
     }
 }

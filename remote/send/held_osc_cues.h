@@ -1,5 +1,7 @@
 #pragma once
 
+#include "send/vemo_player_osc_callback.h"
+
 #include <vemo_core/events.h>
 #include <vemo_player_core/callbacks.h>
 #include <vemo_player_core/interface.h>
@@ -17,9 +19,10 @@ class HeldOscCues {
 public:
     // Sends a cue at once while the player plays; otherwise holds it with delay 0 and the current song.
     void Enqueue(const CL::Osc& cue, std::uint32_t delayMs, Interface* player, PlayerOscCallback& sender);
-    // Sends the held cues of the current song (a cue held without a player counts for the show's first
-    // song), in order, and drops the rest.
-    void Flush(Interface* player, PlayerOscCallback& sender);
+    // Playback started: sends the held cues of the current song (a cue held without a player counts
+    // for the show's first song), in order, and drops the rest; then lets go what the sender held back
+    // while playback started, whatever happened here.
+    void Flush(Interface* player, VemoPlayerOscCallback& sender);
     void Clear() { cues_.clear(); }
     std::size_t Size() const { return cues_.size(); }
 
@@ -28,6 +31,8 @@ private:
         CL::Osc cue;
         std::string song;
     };
+    void SendCurrentSongs(Interface* player, VemoPlayerOscCallback& sender);
+
     std::deque<Held> cues_;
 };
 

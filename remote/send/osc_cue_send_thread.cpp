@@ -3,13 +3,36 @@
 #include "osc/osc_udp_client.h"
 
 #include <algorithm>
+#include <future>
+#include <iostream>
 #include <tuple>
 
 namespace vemo {
+namespace {
 
-OscCueSendThread::OscCueSendThread(std::function<void()> sent, std::function<void(const QString&)> failed)
-    : sent_(std::move(sent)), failed_(std::move(failed)), thread_([this] { Run(); })
+// One line per process, written before the first sender's constructor returns, so that nothing the
+// senders do later can come before it or between the lines of others.
+void ReportOnce(const WakeGrant& granted)
 {
+    static std::once_flag reported;
+    std::call_once(reported, [&granted] { std::cerr << "OSC cue sender: " + granted.Describe() + '\n' << std::flush; });
+}
+
+} // namespace
+
+OscCueSendThread::OscCueSendThread(std::function<void()> sent, std::function<void(const QString&)> failed,
+                                   const WakeRequest& wake)
+    : sent_(std::move(sent)), failed_(std::move(failed))
+{
+    std::promise<WakeGrant> granting;
+    std::future<WakeGrant> granted = granting.get_future();
+    // Asked once, on the sending thread only: what it is granted stays with it for every cue.
+    thread_ = std::thread([this, wake, granting = std::move(granting)]() mutable {
+        granting.set_value(RequestTimelyWakeups(wake));
+        Run();
+    });
+    granted_ = granted.get();
+    ReportOnce(granted_);
 }
 
 OscCueSendThread::~OscCueSendThread()

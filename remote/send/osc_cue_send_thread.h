@@ -1,5 +1,7 @@
 #pragma once
 
+#include "send/timely_wakeups.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -16,14 +18,16 @@ namespace vemo {
 // One thread that sends OSC cue texts, each as one datagram at its due time on the steady clock. Cues
 // leave in order of due time, and cues due at the same time in the order they were posted. The thread
 // sleeps until the earliest due time and wakes early only for a cue due sooner. Every cue goes through
-// one OscUdpClient that the thread makes and owns.
+// one OscUdpClient that the thread makes and owns. When it starts, the thread asks the system to wake
+// it on time (RequestTimelyWakeups); the first sender of the process says on standard error what it got.
 class OscCueSendThread {
 public:
     using Clock = std::chrono::steady_clock;
 
     // `sent` runs on the sending thread after each cue that left in full; `failed` gets the text of
-    // each failed write there.
-    OscCueSendThread(std::function<void()> sent, std::function<void(const QString&)> failed);
+    // each failed write there. Returns once the thread has what it asked for with `wake`.
+    OscCueSendThread(std::function<void()> sent, std::function<void(const QString&)> failed,
+                     const WakeRequest& wake = {});
     // Sends every cue posted so far, each at its due time, then ends the thread. Neither callback runs
     // after it returns. Never called on the sending thread.
     ~OscCueSendThread();
@@ -33,6 +37,9 @@ public:
 
     // Any thread. Returns at once; the cue leaves at `due` or as soon after it as the thread runs.
     void Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port);
+
+    // How the sending thread is scheduled, as it was when it started.
+    const WakeGrant& Granted() const { return granted_; }
 
 private:
     struct Cue {
@@ -54,6 +61,7 @@ private:
     std::vector<Cue> cues_;
     std::uint64_t nextSequence_ = 0;
     bool closing_ = false;
+    WakeGrant granted_;
     std::thread thread_; // last: starts once everything above exists
 };
 

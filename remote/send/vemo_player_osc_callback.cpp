@@ -19,10 +19,10 @@ void PrintLine(const std::string& line)
 
 } // namespace
 
-VemoPlayerOscCallback::VemoPlayerOscCallback(std::uint16_t defaultPort)
+VemoPlayerOscCallback::VemoPlayerOscCallback(std::uint16_t defaultPort, const WakeRequest& wake)
     : defaultPort_(defaultPort),
       sending_(std::make_unique<OscCueSendThread>([this] { emit OutgoingNotification(); },
-                                                  [](const QString& text) { PrintLine(text.toStdString()); }))
+                                                  [](const QString& text) { PrintLine(text.toStdString()); }, wake))
 {
 }
 
@@ -39,8 +39,75 @@ void VemoPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned delayMs)
     if (!Resolve(cue, destination)) {
         return;
     }
-    sending_->Post(due, QString::fromStdString(cue.osc_properties().Message()), std::move(destination.address),
-                   destination.port);
+    Resolved resolved{due, QString::fromStdString(cue.osc_properties().Message()), std::move(destination)};
+    std::lock_guard hold(startMutex_);
+    if (start_) {
+        start_->reached.push_back(std::move(resolved));
+        return;
+    }
+    Post(std::move(resolved));
+}
+
+void VemoPlayerOscCallback::ExecuteHeldEvent(const CL::Osc& cue)
+{
+    Destination destination;
+    if (!Resolve(cue, destination)) {
+        return;
+    }
+    std::lock_guard hold(startMutex_);
+    Post({start_ ? start_->moment : OscCueSendThread::Clock::now(), QString::fromStdString(cue.osc_properties().Message()),
+          std::move(destination)});
+}
+
+void VemoPlayerOscCallback::HoldBackForStart()
+{
+    std::lock_guard hold(startMutex_);
+    if (!start_) {
+        start_ = Start{OscCueSendThread::Clock::now(), {}, {}};
+    }
+}
+
+void VemoPlayerOscCallback::ReleaseAfterStart(bool started)
+{
+    std::vector<Landed> toHold;
+    {
+        std::lock_guard hold(startMutex_);
+        if (!start_) {
+            return;
+        }
+        const bool playing = started && PlayerPlays();
+        for (const Landed& landed : start_->landed) {
+            Destination destination;
+            if (!playing) {
+                toHold.push_back(landed);
+            } else if (Resolve(landed.cue, destination)) {
+                Post({start_->moment + std::chrono::milliseconds(landed.delayMs),
+                      QString::fromStdString(landed.cue.osc_properties().Message()), std::move(destination)});
+            }
+        }
+        for (Resolved& reached : start_->reached) {
+            Post(std::move(reached));
+        }
+        start_.reset();
+    }
+    for (const Landed& landed : toHold) {
+        emit enqueueOscCommand(landed.cue, landed.delayMs);
+    }
+}
+
+void VemoPlayerOscCallback::Post(Resolved cue)
+{
+    sending_->Post(cue.due, std::move(cue.text), std::move(cue.destination.address), cue.destination.port);
+}
+
+bool VemoPlayerOscCallback::PlayerPlays() const
+{
+    std::shared_ptr<Interface> player;
+    {
+        std::lock_guard lock(mutex_);
+        player = player_;
+    }
+    return player && player->GetIsPlaying();
 }
 
 bool VemoPlayerOscCallback::Resolve(const CL::Osc& cue, Destination& destination) const
@@ -90,6 +157,18 @@ bool VemoPlayerOscCallback::Resolve(const CL::Osc& cue, Destination& destination
 
 void VemoPlayerOscCallback::EnqueueEvent(const CL::Osc& cue, unsigned delayMs)
 {
+    {
+        std::lock_guard hold(startMutex_);
+        if (start_) {
+            start_->landed.push_back({cue, delayMs});
+            return;
+        }
+    }
+    // Round the GUI thread, a cue for a player that already plays would fall behind the engine's next ones.
+    if (PlayerPlays()) {
+        ExecuteEvent(cue, delayMs);
+        return;
+    }
     emit enqueueOscCommand(cue, delayMs);
 }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace vemo {
 
@@ -20,13 +22,18 @@ namespace vemo {
 // counted from the call. One sending thread of its own sends them in order of due time, cues due
 // together in call order. The destination is the cue's network looked up in the player; without a
 // player every cue goes to 127.0.0.1 on the default port. Cues the engine hands over for later are
-// passed on through enqueueOscCommand.
+// passed on through enqueueOscCommand, or sent at once when the player already plays.
+//
+// While playback starts, the engine may reach its first cues before the GUI thread has sent the cues
+// held while stopped. Between HoldBackForStart and ReleaseAfterStart the sender therefore holds back
+// what the engine reaches, so that the held cues (ExecuteHeldEvent) leave first.
 class VemoPlayerOscCallback : public QObject, public PlayerOscCallback {
     Q_OBJECT
 
 public:
     // The caller converts a listen port outside 1 to 65535 to 0: nothing is ever sent to port 0.
-    explicit VemoPlayerOscCallback(std::uint16_t defaultPort);
+    // `wake` is what the sending thread asks of the system so that it wakes on time.
+    explicit VemoPlayerOscCallback(std::uint16_t defaultPort, const WakeRequest& wake = {});
     // Waits until every accepted cue is sent at its due time; nothing is sent or emitted afterwards.
     ~VemoPlayerOscCallback() override;
 
@@ -34,6 +41,20 @@ public:
     void ExecuteEvent(const CL::Osc& cue, unsigned delayMs) override;
     void EnqueueEvent(const CL::Osc& cue, unsigned delayMs) override;
     void SetDefaultPort(std::uint16_t port) override;
+
+    // How the sending thread is scheduled.
+    const WakeGrant& SendingThreadGranted() const { return sending_->Granted(); }
+    // GUI thread, before the engine calls that start playback. Until ReleaseAfterStart, the cues the
+    // engine reaches wait here, and the cues it hands over for later (the start's own landing) are
+    // kept for the start. A second call before the release changes nothing.
+    void HoldBackForStart();
+    // GUI thread. A cue held while stopped: due at the moment the hold began, so it leaves before
+    // every cue the start made the engine send; without a hold, due at once.
+    void ExecuteHeldEvent(const CL::Osc& cue);
+    // GUI thread. Ends the hold. When playback started, the landing's cues go as held cues, then the
+    // engine's at their own due times; otherwise the engine's go and the landing's are passed on
+    // through enqueueOscCommand, to be held. Without a hold, nothing happens.
+    void ReleaseAfterStart(bool started);
 
     virtual void SetPlayer(std::shared_ptr<Interface> player);
     virtual void ClearPlayer();
@@ -49,12 +70,32 @@ private:
         std::uint16_t port = 0;
     };
 
+    struct Resolved {
+        OscCueSendThread::Clock::time_point due;
+        QString text;
+        Destination destination;
+    };
+    struct Landed {
+        CL::Osc cue;
+        unsigned delayMs = 0;
+    };
+    // What the engine handed over while playback started.
+    struct Start {
+        OscCueSendThread::Clock::time_point moment;
+        std::vector<Resolved> reached;
+        std::vector<Landed> landed;
+    };
+
     // Resolves the cue's destination on the player. False when the cue is to be dropped.
     bool Resolve(const CL::Osc& cue, Destination& destination) const;
+    bool PlayerPlays() const;
+    void Post(Resolved cue);
 
     mutable std::mutex mutex_;  // guards player_ and defaultPort_
     std::shared_ptr<Interface> player_;
     std::uint16_t defaultPort_;
+    std::mutex startMutex_;  // guards start_; never taken while mutex_ is held
+    std::optional<Start> start_;
     std::unique_ptr<OscCueSendThread> sending_;
 };
 

@@ -132,10 +132,13 @@ int MidiManagerCommandController::StatusIndex(int status) const
 
 void MidiManagerCommandController::SendMidiCommand()
 {
-    if (channel >= 0 && note >= 0 && status >= 0) {
+    if (channel < 0 || note < 0 || status < 0) {
+        return;
+    }
+    Guard(kMidiManagerErrorTitle, "The MIDI message could not be assigned: ", [this] {
         showManager->GetPlayer()->SetMidiCommand(static_cast<UInt8>(commandId), static_cast<UInt8>(status),
                                                  static_cast<UInt8>(channel), static_cast<UInt8>(note));
-    }
+    });
 }
 
 void MidiManagerCommandController::onMidiStatusChanged_(int status)
@@ -159,7 +162,12 @@ void MidiManagerCommandController::onNoteChanged_(int note)
 void MidiManagerCommandController::onLearnClicked_()
 {
     SetLearning(true);
-    showManager->GetPlayer()->LearnMidiCommand(static_cast<UInt8>(commandId));
+    const bool learning = Guard(kMidiManagerErrorTitle, "The MIDI message could not be learned: ", [this] {
+        showManager->GetPlayer()->LearnMidiCommand(static_cast<UInt8>(commandId));
+    });
+    if (!learning) {
+        SetLearning(false);
+    }
 }
 
 } // namespace vemo::qt

@@ -10,8 +10,12 @@
 
 namespace vemo::qt {
 
+// The title of the "MIDI Manager" window's error dialogs.
+inline constexpr char kMidiManagerErrorTitle[] = "MIDI Manager Error";
+
 // One row of the "MIDI Manager" window: the MIDI message (status, channel, note) assigned to one
-// engine command, chosen by hand or learned by the engine.
+// engine command, chosen by hand or learned by the engine. What the engine refuses reaches the user
+// through `error`.
 class MidiManagerCommandController : public QmlController {
     Q_OBJECT
 

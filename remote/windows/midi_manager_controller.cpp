@@ -38,6 +38,7 @@ MidiManagerController::MidiManagerController(QQmlEngine* engine, std::shared_ptr
         const bool learning = player->IsMidiCommandLearning(id);
         rows.push_back(std::make_unique<MidiManagerCommandController>(engine, this->showManager, id,
             QString::fromStdString(name), learned, learning, status, channel, note, column));
+        connect(rows.back().get(), &QmlController::error, this, &QmlController::error);
     }
     connect(root, SIGNAL(sourceSelected(int)), this, SLOT(onSourceSelected_(int)), Qt::UniqueConnection);
 
@@ -107,15 +108,20 @@ void MidiManagerController::MidiUnlearned(int commandId)
 
 void MidiManagerController::onSourceSelected_(int index)
 {
-    showManager->GetPlayer()->SetMidiSource(index);
+    const bool applied = Guard(kMidiManagerErrorTitle, "The MIDI source could not be opened: ",
+                               [&] { showManager->GetPlayer()->SetMidiSource(index); });
     QObject* root = QmlObject();
-    if (root == nullptr) {
+    if (!applied || root == nullptr) {
         return;
     }
     const QStringList names = root->property("sourceModel").toStringList();
     if (index >= 0 && index < names.size()) {
         settings->currentMidiSourceName = names[index];
-        settings->Save();
+        if (!settings->Save()) {
+            emit error("The MIDI source is in use, but the general settings could not be written: the next start "
+                       "will not choose it.",
+                       "MIDI Settings Failed to Save");
+        }
     }
 }
 

@@ -11,7 +11,8 @@
 namespace vemo::qt {
 
 // The "MIDI Manager" window: the engine's MIDI source and one row per engine command. The source
-// the user picks is applied and its name kept in the general settings.
+// the user picks is applied and its name kept in the general settings. What the engine refuses, here
+// or in a row, and a settings file that cannot be written reach the user through `error`.
 class MidiManagerController : public QmlController {
     Q_OBJECT
 

@@ -2,10 +2,13 @@
 
 #include "windows/qlab_patch_writer.h"
 
+#include "osc/osc_entry_check.h"
+
 #include <QSaveFile>
 #include <QUrl>
 
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -74,8 +77,14 @@ void OscManagerController::onOkayClicked_()
         return;
     }
     const bool enabled = root->property("oscEnabled").toBool();
-    const int port = root->property("oscListenPortString").toString().toInt(nullptr, 10);
-    const osc::OscSettings settings(enabled, port);
+    const std::optional<std::uint16_t> port = osc::ListenPortFromText(root->property("oscListenPortString").toString());
+    if (!port) {
+        // The window stays open: a typo must not replace the working port nor stop the server.
+        root->setProperty("refusal", QString(osc::kListenPortRefused));
+        return;
+    }
+    root->setProperty("refusal", QString());
+    const osc::OscSettings settings(enabled, *port);
 
     CL::NetworkPathVectorT networks;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -95,17 +104,34 @@ void OscManagerController::exportQLab_(QString folder)
 {
     const std::string fileName = osc::QLabPatchWriter::QLabPatchFileName();
     const QString path = QUrl(folder + "/" + QString::fromStdString(fileName), QUrl::TolerantMode).toLocalFile();
-    try {
-        std::ostringstream patch;
-        osc::QLabPatchWriter(player).WriteQLabPatch(patch);
-        SaveWhole(path, patch.str());
-    } catch (const std::exception& error) {
-        std::cerr << "Error exporting qlab: " << error.what() << std::endl;
+    RunReporting(
+        [&] {
+            std::ostringstream patch;
+            osc::QLabPatchWriter(player).WriteQLabPatch(patch);
+            SaveWhole(path, patch.str());
+        },
+        [this](const std::string& what) {
+            std::cerr << "Error exporting qlab: " << what << std::endl;
+            emit error("The QLab patch could not be exported: " + what, "QLab Export Failed");
+        });
+}
+
+bool OscManagerController::EditorAccepts(const QString& ip, int port)
+{
+    const QString problem = osc::DestinationProblem(ip, port);
+    if (QObject* root = QmlObject()) {
+        if (auto* editor = root->property("networkEditor").value<QObject*>()) {
+            editor->setProperty("refusal", problem);
+        }
     }
+    return problem.isEmpty();
 }
 
 void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, QString name)
 {
+    if (!EditorAccepts(ip, port)) {
+        return;
+    }
     auto item = std::make_shared<NetworkItem>();
     item->ipAddress = ip;
     item->port = port;
@@ -119,7 +145,7 @@ void OscManagerController::onEditNetwork_(int index, QString ip, int port, QStri
                                           QString networkId)
 {
     NetworkItem* item = model->Network(index);
-    if (item == nullptr) {
+    if (item == nullptr || !EditorAccepts(ip, port)) {
         return;
     }
     item->ipAddress = ip;

@@ -14,7 +14,10 @@
 namespace vemo::qt {
 
 // The "OSC Manager" window: the listen settings, the show's network destinations and the QLab patch
-// export. Nothing leaves the window until OK, which emits oscSettingsUpdated and hides it.
+// export. Nothing leaves the window until OK, which emits oscSettingsUpdated and hides it. A listen
+// port nothing could listen on is refused at OK, and a destination the cue sender cannot send to in
+// the destination editor; each window then stays open with the reason shown. An export that fails
+// reaches the user through `error`.
 class OscManagerController : public QmlController {
     Q_OBJECT
 
@@ -36,6 +39,10 @@ public slots:
     void onEditNetwork_(int index, QString ip, int port, QString mode, QString name, QString networkId);
 
 private:
+    // Shows in the destination editor why the destination cannot receive cues, or clears the message.
+    // True when it can.
+    bool EditorAccepts(const QString& ip, int port);
+
     std::shared_ptr<Interface> player;
     std::unique_ptr<NetworkListModel> model;
 };

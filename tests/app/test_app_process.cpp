@@ -200,6 +200,25 @@ private slots:
         QVERIFY2(log.contains("\tException: No current show in "), qPrintable(log));
     }
 
+    // "Loading Edits Failed" ends the run with exit code 1 once it is closed, as the other start-up
+    // failure does, and writes no crash log: the program did nothing wrong.
+    void aNewerEventLogEndsTheRunWithoutACrashLog()
+    {
+        const auto dataHome = FreshFolder("data");
+        const auto showFolder = dataHome / "tolbrin" / "shows" / "the-lantern-keeper";
+        std::filesystem::create_directories(showFolder);
+        QFile log(QString::fromStdString((showFolder / "TheLanternKeeper-3.0.logdata").string()));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(R"({"format": "3.0"})");
+        log.close();
+        const Run result = RunProgram(TOLBRIN_CLOSING_WINDOW, {}, QString::fromStdString(dataHome.string()),
+                                      QString::fromStdString(FreshFolder("working").string()), Show::DemoWithoutService);
+        QVERIFY2(result.out.contains("closing window \"Loading Edits Failed\"\n"), qPrintable(result.out + result.err));
+        QVERIFY2(!result.out.contains("still running"), qPrintable(result.out));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(!std::filesystem::exists(dataHome / "tolbrin" / "vemo_tn_error_log.txt"));
+    }
+
 private:
     Run Probe(const QStringList& arguments, const std::filesystem::path& dataHome,
               const std::filesystem::path& workingDirectory = FreshFolder("working"))

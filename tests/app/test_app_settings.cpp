@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using vemo::AppSettings;
 
 namespace {
@@ -155,6 +157,65 @@ private slots:
         auto settings = OpenAndLoad(path);
         QCOMPARE(settings->DefaultOutputDevice(), QString("Device, with comma"));
         QCOMPARE(settings->currentMidiSourceName, QString("spaced"));
+    }
+
+    void staleStagingFilesAreRemoved_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("at start") << true;
+        QTest::newRow("before a save") << false;
+    }
+
+    // What a write killed half-way leaves (its staging file and that file's lock) goes; everything
+    // else in the folder stays, however alike its name.
+    void staleStagingFilesAreRemoved()
+    {
+        QFETCH(bool, atStart);
+        const QDir dir(folder.path());
+        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QVERIFY(QFileInfo(dir.filePath(name)).isDir() ? QDir(dir.filePath(name)).removeRecursively()
+                                                          : QFile::remove(dir.filePath(name)));
+        WriteFile(path, "[General]\ndefaultVolume=0.5\n");
+        std::unique_ptr<AppSettings> settings;
+        if (!atStart)
+            settings = OpenAndLoad(path);
+        const QStringList stale{"general_settings.vemo.Ab12Cd", "general_settings.vemo.Ab12Cd.lock",
+                                "general_settings.vemo.zzzzzz"};
+        const QStringList others{"general_settings.vemo.lock", "general_settings.vemo.Ab12C",
+                                 "general_settings.vemo.Ab12Cde", "general_settings.vemo.Ab-2Cd",
+                                 "general_settings.vemo.Ab12Cd.lock2", "general_settings.vemoXAb12Cd",
+                                 "osc_settings.vemo.Ab12Cd", "target"};
+        for (const QString& name : stale + others)
+            WriteFile(dir.filePath(name), "x");
+        QVERIFY(dir.mkdir("general_settings.vemo.Folder"));
+        QVERIFY(QFile::link("target", dir.filePath("general_settings.vemo.Link01")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("general_settings.vemo.Fifo01")).constData(), 0600), 0);
+        const QStringList kept = QStringList(others) << "general_settings.vemo" << "general_settings.vemo.Fifo01"
+                                                     << "general_settings.vemo.Folder" << "general_settings.vemo.Link01";
+
+        if (atStart)
+            settings = OpenAndLoad(path);
+        else
+            QVERIFY(settings->Save());
+        QStringList found = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        found.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(settings->DefaultVolume(), 0.5);
+        QCOMPARE(ReadFile(dir.filePath("target")), QByteArray("x"));
+    }
+
+    // A do-not-show-again choice that cannot be written is said on standard error; the file stays.
+    void aDialogChoiceThatCannotBeWrittenIsSaid()
+    {
+        QVERIFY(QDir(folder.path()).mkpath("general_settings.vemo/kept"));
+        auto settings = Open(path);
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("The choice for the dialog \"ClickToolNotification\" could not be saved in " + path));
+        settings->SetDialogShow("ClickToolNotification", false);
+        QVERIFY(QFileInfo(path + "/kept").isDir());
+        QVERIFY(QDir(path).removeRecursively());
     }
 
     void dataFoldersAreIsolated()

@@ -20,6 +20,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -153,6 +155,20 @@ private slots:
         QCOMPARE(Launcher::BuildUpdateMessage(plan), message);
     }
 
+    // The clock the launcher hands to its download window: a step of the wall clock would stop or
+    // flood the reports, so it is the steady clock, counted from boot rather than from 1970.
+    void theDownloadClockIsTheSteadyClock()
+    {
+        using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
+        const auto ticks = [](auto now) { return std::chrono::duration_cast<Ticks>(now.time_since_epoch()).count(); };
+        const int64_t steady = ticks(std::chrono::steady_clock::now());
+        const int64_t reading = Launcher::DownloadClock()();
+        const int64_t wall = ticks(std::chrono::system_clock::now());
+        constexpr int64_t second = 10'000'000;
+        QVERIFY2(std::llabs(reading - steady) < second, QByteArray::number(qint64(reading - steady)));
+        QVERIFY2(std::llabs(reading - wall) > 24 * 3600 * second, QByteArray::number(qint64(reading - wall)));
+    }
+
     void firstStartDownloadsSecondStartOpensAtOnceCloseEndsTheRun()
     {
         qputenv("VEMO_WEB_THROTTLE_BPS", QByteArray::number(DemoLogSize()));
@@ -187,8 +203,8 @@ private slots:
         QTest::newRow("folder that cannot exist") << "missing" << "Getting file list failed: Web service folder not found: ";
         QTest::newRow("not a file address") << "http://localhost/"
                                             << "Getting file list failed: This build reaches the web service only "
-                                               "through file:// addresses";
-        QTest::newRow("service refuses") << "" << "Getting file list failed: Service unavailable";
+                                               "through file:// addresses\n";
+        QTest::newRow("service refuses") << "" << "Getting file list failed: Service unavailable\n";
     }
 
     void failingFileListOpensTheMainWindowAtOnce()

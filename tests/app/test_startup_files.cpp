@@ -5,7 +5,9 @@
 // at the main window, or at the failure that file gives; it never waits on the FIFO (a second
 // thread releases any reader of one, which fails the row); the replaced file stays as it was (or
 // the download repairs it from the service), and no other file changes beyond what a start without
-// the replacement changes. A reader added later joins by one row.
+// the replacement changes. The show files the service holds run a second time with the service
+// unreachable, so that their readers meet the replacement rather than the download's repair. A
+// reader added later joins by one row.
 #include "launcher_rig.h"
 
 #include <vemo_test/pipe_watch.h>
@@ -133,6 +135,7 @@ private:
     fs::path machine = vemo::testing::TestRoot() / "machine";
     fs::path config = vemo::testing::TestRoot() / "config";
     std::set<std::string> normallyChanged; // by a start with every file in place
+    std::set<std::string> changedOffline;  // by such a start with the service unreachable
     int copies = 0;
 
     // The folder a row's file lies in: "data" or "machine".
@@ -149,6 +152,30 @@ private:
         std::ifstream left(file, std::ios::binary);
         std::ifstream right(served, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(left), {}) == std::string(std::istreambuf_iterator<char>(right), {});
+    }
+
+    // Points the web client at a folder that does not exist, or back at the service of the data folder.
+    void SetServiceReachable(bool reachable)
+    {
+        if (reachable)
+            qunsetenv("VEMO_WEB_BASE");
+        else
+            qputenv("VEMO_WEB_BASE", QByteArray::fromStdString("file://" + (vemo::testing::TestRoot() / "no-service").string()));
+    }
+
+    // The paths a start with every file in place changes.
+    std::set<std::string> BaselineChanges()
+    {
+        UseCopyOfSettledHome();
+        const Snapshot before = Take({rig->dataHome, machine, config});
+        bool fifoOpened = false;
+        const Outcome outcome = StartWatching(rig->dataHome, fifoOpened);
+        [&] {
+            QVERIFY(outcome.mainWindow);
+            QCOMPARE(outcome.dialogs, QStringList());
+        }();
+        rig->Stop();
+        return Changed(before, Take({rig->dataHome, machine, config}), rig->dataHome);
     }
 
     // A copy of the settled data folder as the program's data folder.
@@ -196,14 +223,11 @@ private slots:
         rig->Stop();
         settledHome = rig->dataHome;
 
-        UseCopyOfSettledHome();
-        const Snapshot before = Take({rig->dataHome, machine, config});
-        bool fifoOpened = false;
-        const Outcome outcome = StartWatching(rig->dataHome, fifoOpened);
-        QVERIFY(outcome.mainWindow);
-        QCOMPARE(outcome.dialogs, QStringList());
-        rig->Stop();
-        normallyChanged = Changed(before, Take({rig->dataHome, machine, config}), rig->dataHome);
+        normallyChanged = BaselineChanges();
+        SetServiceReachable(false);
+        changedOffline = BaselineChanges();
+        SetServiceReachable(true);
+        QVERIFY(!QTest::currentTestFailed());
     }
 
     void cleanupTestCase() { rig.reset(); }
@@ -214,33 +238,39 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("showFile"); // its failure is the show's failure to open
         QTest::addColumn<int>("replacement");
+        QTest::addColumn<bool>("offline"); // the service unreachable, so that nothing repairs the file
         const struct {
             const char* folder;
             const char* file;
             bool showFile;
+            bool served; // the service holds it: it runs again with the service unreachable
         } files[] = {
-            {"data", "tolbrin/general_settings.vemo", false},
-            {"data", "tolbrin/osc_settings.vemo", false},
-            {"data", "tolbrin/midi_commands.json", false},
-            {"data", "tolbrin/showrecords.json", true},
-            {"data", "tolbrin/shows/the-lantern-keeper/show.json", true},
-            {"data", "tolbrin/shows/the-lantern-keeper/show.record", true},
-            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-2.0.logdata", true},
-            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-1.1.logdata", false},
-            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-1.0.logdata", false},
-            {"data", "tolbrin/shows/the-lantern-keeper/AlbumArtwork.jpg", false},
-            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper.score", false},
-            {"data", "tolbrin/shows/the-lantern-keeper/outputpathdevices.json", false},
-            {"data", "vemo_webservice/credentials.json", false},
-            {"data", "vemo_webservice/shows/the-lantern-keeper/files.json", false},
-            {"machine", "vemo_data/sfx/manifest.json", false},
+            {"data", "tolbrin/general_settings.vemo", false, false},
+            {"data", "tolbrin/osc_settings.vemo", false, false},
+            {"data", "tolbrin/midi_commands.json", false, false},
+            {"data", "tolbrin/showrecords.json", true, false},
+            {"data", "tolbrin/shows/the-lantern-keeper/show.json", true, true},
+            {"data", "tolbrin/shows/the-lantern-keeper/show.record", true, true},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-2.0.logdata", true, false},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-1.1.logdata", false, false},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper-1.0.logdata", false, false},
+            {"data", "tolbrin/shows/the-lantern-keeper/AlbumArtwork.jpg", false, true},
+            {"data", "tolbrin/shows/the-lantern-keeper/TheLanternKeeper.score", false, true},
+            {"data", "tolbrin/shows/the-lantern-keeper/outputpathdevices.json", false, false},
+            {"data", "vemo_webservice/credentials.json", false, false},
+            {"data", "vemo_webservice/shows/the-lantern-keeper/files.json", false, false},
+            {"machine", "vemo_data/sfx/manifest.json", false, false},
         };
-        for (const auto& row : files) {
-            for (const auto& [replacement, name] : {std::pair{Replacement::Fifo, "FIFO"},
-                                                    std::pair{Replacement::DeviceLink, "link to /dev/zero"},
-                                                    std::pair{Replacement::Sparse, "100 MB"}}) {
-                QTest::addRow("%s as %s", row.file, name)
-                    << QString(row.folder) << QString(row.file) << row.showFile << int(replacement);
+        for (const bool offline : {false, true}) {
+            for (const auto& row : files) {
+                if (offline && !row.served)
+                    continue;
+                for (const auto& [replacement, name] : {std::pair{Replacement::Fifo, "FIFO"},
+                                                        std::pair{Replacement::DeviceLink, "link to /dev/zero"},
+                                                        std::pair{Replacement::Sparse, "100 MB"}}) {
+                    QTest::addRow("%s as %s%s", row.file, name, offline ? ", service unreachable" : "")
+                        << QString(row.folder) << QString(row.file) << row.showFile << int(replacement) << offline;
+                }
             }
         }
     }
@@ -251,14 +281,17 @@ private slots:
         QFETCH(QString, file);
         QFETCH(bool, showFile);
         QFETCH(int, replacement);
+        QFETCH(bool, offline);
         UseCopyOfSettledHome();
         const fs::path replaced = Root(folder) / file.toStdString();
         // The machine folder is shared by every copy: its file comes back after the row.
         const fs::path kept = replaced.string() + ".kept";
         if (folder == "machine" && fs::exists(replaced))
             fs::rename(replaced, kept);
+        SetServiceReachable(!offline);
         const auto restore = qScopeGuard([&] {
             rig->Stop();
+            SetServiceReachable(true);
             if (fs::exists(kept)) {
                 fs::remove(replaced);
                 fs::rename(kept, replaced);
@@ -278,13 +311,14 @@ private slots:
         rig->Stop();
 
         const Snapshot after = Take({rig->dataHome, machine, config});
-        if (!RepairedByTheDownload(replaced))
+        if (offline || !RepairedByTheDownload(replaced))
             QCOMPARE(QString::fromStdString(after.at(replaced)), QString::fromStdString(before.at(replaced)));
+        const std::set<std::string>& expected = offline ? changedOffline : normallyChanged;
         for (const std::string& changed : Changed(before, after, rig->dataHome)) {
             // A show that could not be opened leaves its record in the crash log.
             const bool crashLog = outcome.dialogs.contains(kCannotOpen) && changed == "tolbrin/vemo_tn_error_log.txt";
             if ((rig->dataHome / changed).lexically_normal() != replaced && !crashLog)
-                QVERIFY2(normallyChanged.contains(changed), changed.c_str());
+                QVERIFY2(expected.contains(changed), changed.c_str());
         }
     }
 };

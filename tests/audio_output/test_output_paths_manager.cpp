@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -283,7 +284,16 @@ private slots:
         }
         const StreamCapture capture;
         rig.MakeManager();
-        QCOMPARE(capture.Text(), std::string());
+        // A missing file is no news; one that is there but refused is said, on a line of its own.
+        const std::string printed = capture.Text();
+        if (kind == "missing") {
+            QCOMPARE(printed, std::string());
+        } else {
+            QVERIFY2(printed.starts_with("Output path devices not applied: ") && printed.ends_with("\n")
+                         && std::count(printed.begin(), printed.end(), '\n') == 1,
+                     printed.c_str());
+            QCOMPARE(capture.Errors(), printed);
+        }
         QCOMPARE(Rows(*rig.manager), (std::vector<Row>{{"Left", "old", "Old"}}));
     }
 

@@ -162,8 +162,9 @@ std::string ItemFacts(const std::string& row, const cmn::VemoEvent& event)
            + std::to_string(event.start()) + ", " + std::to_string(event.end()) + "]";
 }
 
-// The timeline's event items against the published log (kind, id, start and end on each row), each
-// row's child items against the items, and the ruler's bar lines against the engine's bars.
+// The timeline's entries against the published log (kind, id, start and end on each row, and what a
+// fresh build makes of each event), each drawn item's document against its entry, each row's child
+// items against the drawn items, and the ruler's bar lines against the engine's bars.
 std::string CheckTimeline(EditRig& rig, const CL::SongLog* log)
 {
     std::multiset<std::string> expected;
@@ -174,11 +175,10 @@ std::string CheckTimeline(EditRig& rig, const CL::SongLog* log)
         });
     }
     std::multiset<std::string> shown;
-    timelinetest::EachItem(*rig.timeline, [&shown](vemo::qt::VemoEventController& item) {
-        const auto* document = qobject_cast<QQuickItem*>(item.QmlObject());
-        if (item.Event() != nullptr && document != nullptr && document->parentItem() != nullptr)
-            shown.insert(ItemFacts(document->parentItem()->objectName().toStdString(), *item.Event()));
-    });
+    for (const vemo::qt::TimelineEntry& entry : rig.timeline->Entries()) {
+        if (entry.event != nullptr && entry.row != nullptr)
+            shown.insert(ItemFacts(entry.row->objectName().toStdString(), *entry.event));
+    }
     for (const std::string& facts : expected) {
         if (shown.count(facts) != expected.count(facts))
             return "the timeline shows " + std::to_string(shown.count(facts)) + " items of " + facts;
@@ -187,6 +187,8 @@ std::string CheckTimeline(EditRig& rig, const CL::SongLog* log)
         if (!expected.contains(facts))
             return "the timeline shows " + facts + ", which the published log does not hold";
     }
+    if (std::string drawn = timelinetest::ItemsDrawTheirEntries(*rig.timeline, *rig.timelineItem); !drawn.empty())
+        return "timeline: " + drawn;
     if (std::string rows = timelinetest::RowsHoldExactlyTheItems(*rig.timeline, *rig.timelineItem); !rows.empty())
         return "timeline: " + rows;
 

@@ -153,6 +153,9 @@ private:
         const UInt32 length = rig.engine->GetSongLength(shadow.current);
         if ((event.IsPairedEvent() && event.end() < event.start()) || event.start() > length || event.end() > length)
             return false;
+        const bool loopOrSkip = event.code() == '@' || event.code() == 'A' || event.code() == 'M';
+        if (loopOrSkip && event.end() == event.start())
+            return false;
         switch (event.code()) {
         case '@': if (event.int_value() < 0) return false; break;
         case 'A': if (event.int_value() < 1) return false; break;

@@ -1,5 +1,7 @@
 #include "list_rig.h"
 
+#include <vemo_test/stream_capture.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -120,7 +122,9 @@ private slots:
         rig.songs->CurrentItemChanged_(3);
         rig.songs->CurrentItemChanged_(-1);
         QCOMPARE(rig.Loads(), std::vector<std::string>{});
+        vemo::testing::CapturedStream errors(std::cerr);
         QCOMPARE(rig.songs->Model().CycleAttacca("01"), std::optional<UInt8>{});
+        QCOMPARE(errors.text(), std::string("Invalid index for attacca state change.\n"));
     }
 };
 

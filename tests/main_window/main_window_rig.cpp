@@ -74,9 +74,27 @@ void MainWindowRig::Unshow()
         window->setVisible(false);
 }
 
+QObject* MainWindowRig::SfxManagerWindow()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->metaObject()->indexOfSignal("deleteSoundEffectInstanceClicked(QString)") >= 0)
+            return window;
+    }
+    return nullptr;
+}
+
 QObject* MainWindowRig::Root() const
 {
     return controller->QmlObject();
+}
+
+QObject* MainWindowRig::WindowOfType(const char* typePrefix) const
+{
+    for (QObject* child : Root()->children()) {
+        if (QString(child->metaObject()->className()).startsWith(typePrefix))
+            return child;
+    }
+    return nullptr;
 }
 
 QObject* MainWindowRig::Child(const char* objectName) const

@@ -49,8 +49,13 @@ struct MainWindowRig {
     // Hides every window: Qt's software renderer keeps allocations of the frames it draws, which
     // LeakSanitizer reports, and nothing tested here depends on pixels.
     static void Unshow();
+    // The sound-effect manager's window: none until it is first shown.
+    static QObject* SfxManagerWindow();
     QObject* Root() const;
     QObject* Child(const char* objectName) const;
+    // The child of the window's document whose QML type name starts with `typePrefix` (a tool or
+    // manager window made over the main window); null when there is none.
+    QObject* WindowOfType(const char* typePrefix) const;
     EngineProbe& Engine() const;
     // Runs the engine's clock, then lets the handed-over notifications arrive.
     void Advance(int milliseconds) const;

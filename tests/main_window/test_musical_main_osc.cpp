@@ -3,14 +3,18 @@
 #include "main_window_rig.h"
 
 #include <osc/osc_datagram_builder.h>
+#include <osc/osc_entry_check.h>
 #include <osc/osc_settings.h>
 #include <osc_test_support.h>
 #include <vemo_test/stream_capture.h>
 
+#include <QFile>
 #include <QHostAddress>
 #include <QUdpSocket>
+#include <QWindow>
 #include <QtTest>
 
+#include <stdexcept>
 #include <string>
 
 using vemo::osc::testing::FreeUdpPort;
@@ -39,6 +43,15 @@ QStringList Received(QUdpSocket& socket)
 CL::Osc CueTo(const std::string& networkId)
 {
     return CL::Osc(0, "OSCT", CL::OscProperties("/test/cue 1", networkId));
+}
+
+// Makes the window with its OSC server on a free port, and returns the port.
+std::uint16_t CreateListening(MainWindowRig& rig)
+{
+    const std::uint16_t port = FreeUdpPort();
+    vemo::testing::WriteOscListenPort(port);
+    rig.Create();
+    return port;
 }
 
 // Opens the window stopped, then the engine hands over a cue for the show's desk from its thread.
@@ -115,13 +128,57 @@ private slots:
         QUdpSocket holder;
         holder.bind(QHostAddress::Any, 55037);
         MainWindowRig rig;
-        const std::uint16_t port = FreeUdpPort();
-        vemo::testing::WriteOscListenPort(port);
-        rig.Create();
+        const std::uint16_t port = CreateListening(rig);
         QCOMPARE(rig.DialogTitles(), QStringList());
         QObject* banner = rig.Child("statusBanner");
         Send(port, "/vemo/stop");
         QTRY_COMPARE(rig.Child("oscLamp")->property("color"), banner->property("highlightedNotificationColor"));
+    }
+
+    // A listen port nothing could listen on is refused: typed into the OSC Manager, the window says
+    // why; handed to the main window anyway, a dialog says so. Either way the settings file
+    // keeps the working port and the server goes on listening there.
+    void aListenPortTypoKeepsTheWorkingPort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("typed");
+        for (const char* text : {"0", "65536", "99999", "-5", "", "abc"})
+            QTest::addRow("typed %s", text) << QString(text) << true;
+        QTest::newRow("handed over 99999") << "99999" << false;
+    }
+
+    void aListenPortTypoKeepsTheWorkingPort()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, typed);
+        MainWindowRig rig;
+        const std::uint16_t port = CreateListening(rig);
+        QFile file(QString::fromStdString((vemo::testing::DataDirectory() / "osc_settings.vemo").string()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        file.close();
+        if (typed) {
+            rig.controller->ShowOscManager_();
+            QWindow* manager = nullptr;
+            for (QObject* child : rig.Root()->children()) {
+                auto* window = qobject_cast<QWindow*>(child);
+                manager = window != nullptr && window->title() == "OSC Manager" ? window : manager;
+            }
+            QVERIFY(manager != nullptr);
+            manager->setProperty("oscListenPortString", text);
+            QMetaObject::invokeMethod(manager, "okay");
+            QCOMPARE(manager->property("refusal").toString(), QString(vemo::osc::kListenPortRefused));
+            QCOMPARE(rig.DialogTitles(), QStringList());
+        } else {
+            CL::NetworkPathVectorT networks;
+            rig.controller->onOscSettingsUpdated_(vemo::osc::OscSettings(true, text.toInt()), networks);
+            QCOMPARE(rig.DialogTitles(), QStringList{"OSC Settings Failed to Save"});
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
+        Send(port, "/vemo/stop");
+        QTRY_COMPARE(rig.Child("oscLamp")->property("color"),
+                     rig.Child("statusBanner")->property("highlightedNotificationColor"));
     }
 
     // Received fade times far outside the engine's range saturate; a NaN is refused on the way in.
@@ -139,9 +196,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, call);
         MainWindowRig rig;
-        const std::uint16_t port = FreeUdpPort();
-        vemo::testing::WriteOscListenPort(port);
-        rig.Create();
+        const std::uint16_t port = CreateListening(rig);
         QMetaObject::invokeMethod(rig.Root(), "play");
         rig.Advance(100);
         rig.Engine().ClearJournal();
@@ -173,6 +228,25 @@ private slots:
         QTRY_VERIFY((seen += Received(desk)).contains("/test/cue"));
         QTRY_COMPARE(rig.Child("oscLamp")->property("color").value<QColor>(), QColor("#FFD700"));
         rig.Advance(100);
+    }
+
+    // A Play whose engine call fails sends no held cue, and holds nothing back afterwards: a cue the
+    // engine reaches later leaves at once.
+    void aFailedPlaySendsNoHeldCue()
+    {
+        QUdpSocket desk;
+        QVERIFY(desk.bind(QHostAddress(QHostAddress::LocalHost), 9001));
+        MainWindowRig rig;
+        HoldCue(rig, 0);
+        rig.Engine().FailNext("Play", std::make_exception_ptr(std::runtime_error("No audio device")));
+        QMetaObject::invokeMethod(rig.Root(), "play");
+        QCOMPARE(rig.DialogTitles(), QStringList{"Playback Error"});
+
+        rig.Engine().SetTransport(true, false, false);
+        rig.Engine().FireOscCue(CL::Osc(0, "OSCN", CL::OscProperties("/test/reached 1", "NETWORK0")), 0, false);
+        QStringList seen;
+        QTRY_VERIFY((seen += Received(desk)).contains("/test/reached"));
+        QVERIFY(!seen.contains("/test/cue"));
     }
 
     // A cue held in one song is dropped when the user moves to another.

@@ -133,6 +133,51 @@ private slots:
         QCOMPARE(root->property("meter").toString(), QString("6/8"));
     }
 
+    // Exit Vamp pulses while the second song's caesura holds, and goes out when it releases it.
+    void exitVampIsLitWhileTheCaesuraHolds()
+    {
+        MainWindowRig rig;
+        rig.Create();
+        QObject* root = rig.Root();
+        QMetaObject::invokeMethod(root, "nextSong");
+        rig.Advance(0);
+        QTRY_COMPARE(root->property("songTitle").toString(), QString("Lantern Waltz"));
+        // Bar 17 starts a beat before the caesura.
+        QMetaObject::invokeMethod(root, "jumpToBar", Q_ARG(QString, "17"));
+        QMetaObject::invokeMethod(root, "play");
+        rig.Advance(1000);
+        QTRY_COMPARE(root->property("flowControlLabel").toString(), QString("Caesura"));
+        QVERIFY(root->property("highlightContinueButton").toBool());
+        QMetaObject::invokeMethod(root, "continueFlow");
+        rig.Advance(100);
+        QTRY_VERIFY(!root->property("highlightContinueButton").toBool());
+        QCOMPARE(root->property("flowControlLabel").toString(), QString());
+        QCOMPARE(TransportState(rig), QString("playing"));
+    }
+
+    // The marker list shades the last marker at or before the position, after a Stop and a seek too.
+    void thePassedMarkerFollowsStopAndSeek()
+    {
+        MainWindowRig rig;
+        rig.Create();
+        QObject* root = rig.Root();
+        QObject* markers = rig.Child("markerList");
+        QMetaObject::invokeMethod(root, "nextSong");
+        rig.Advance(0);
+        QTRY_COMPARE(root->property("songTitle").toString(), QString("Lantern Waltz"));
+        // The song starts at its pickup, before its one marker ("Verse", bar 1).
+        QTRY_COMPARE(markers->property("passedIndex").toInt(), -1);
+        QMetaObject::invokeMethod(root, "play");
+        rig.Advance(1000);
+        QTRY_COMPARE(markers->property("passedIndex").toInt(), 0);
+        QMetaObject::invokeMethod(root, "stop");
+        rig.Advance(0);
+        QTRY_COMPARE(markers->property("passedIndex").toInt(), -1);
+        QMetaObject::invokeMethod(root, "jumpToBar", Q_ARG(QString, "9"));
+        rig.Advance(0);
+        QTRY_COMPARE(markers->property("passedIndex").toInt(), 0);
+    }
+
     // The jump-to-bar text goes to the engine as typed, whatever it holds.
     void jumpToBarPassesTheTextAsTyped_data()
     {

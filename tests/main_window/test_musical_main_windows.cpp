@@ -133,6 +133,7 @@ private slots:
         QTest::newRow("stop") << "Stop" << 0.25 << false << false;
         QTest::newRow("device") << "SetOutputDeviceUid" << 0.125 << false << false;
         QTest::newRow("volume") << "SetVolume" << 0.0625 << true << false;
+        QTest::newRow("settings file") << "save" << 0.03125 << true << false;
     }
     void audioSettingsReachTheEngine()
     {
@@ -147,17 +148,24 @@ private slots:
         QObject* window = RootChildOfType(*rig, "AudioManager");
         QVERIFY(window != nullptr);
         window->setProperty("outputVolumeLinear", volume);
-        if (!failing.isEmpty())
+        // A folder in the settings file's place, with something in it: the save cannot replace it.
+        const std::filesystem::path settingsFile = vemo::testing::DataDirectory() / "general_settings.vemo";
+        if (failing == "save") {
+            std::filesystem::remove(settingsFile);
+            std::filesystem::create_directories(settingsFile / "kept");
+        } else if (!failing.isEmpty()) {
             rig->Engine().FailNext(failing.toStdString(), Failure("refused"));
+        }
         QMetaObject::invokeMethod(window, "okay");
         QCOMPARE(rig->DialogTitles(),
                  failing.isEmpty() ? QStringList() : QStringList{"Error Updating Audio Settings"});
         QCOMPARE(rig->JournalHas("SetVolume(" + QByteArray::number(volume).toStdString() + ",1)"), volumeSet);
         rig.reset();
+        if (failing == "save")
+            std::filesystem::remove_all(settingsFile);
 
-        vemo::AppSettings settings(std::make_unique<QSettings>(
-            QString::fromStdString((vemo::testing::DataDirectory() / "general_settings.vemo").string()),
-            QSettings::IniFormat));
+        vemo::AppSettings settings(
+            std::make_unique<QSettings>(QString::fromStdString(settingsFile.string()), QSettings::IniFormat));
         settings.Load();
         QCOMPARE(settings.DefaultVolume() == volume, stored);
     }

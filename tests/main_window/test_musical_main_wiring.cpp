@@ -77,16 +77,6 @@ void Reach(MainWindowRig& rig, Phase phase)
     rig.Engine().ClearJournal();
 }
 
-// The sound-effect manager's window: none until the menu first opens it.
-QObject* SfxManagerWindow()
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->metaObject()->indexOfSignal("deleteSoundEffectInstanceClicked(QString)") >= 0)
-            return window;
-    }
-    return nullptr;
-}
-
 // The main window shown again, holding the keyboard focus itself: while another window of its own has
 // it, the main window counts as active, but keys go nowhere.
 QQuickWindow* ShownWindow(MainWindowRig& rig)
@@ -104,7 +94,7 @@ QObject* OpenedSfxManager(MainWindowRig& rig)
 {
     if (!QMetaObject::invokeMethod(rig.Child("menuButton"), "sfxManagerClicked"))
         return nullptr;
-    return SfxManagerWindow();
+    return MainWindowRig::SfxManagerWindow();
 }
 
 // The message dialogs shown over the main window.
@@ -294,7 +284,7 @@ private slots:
         MainWindowRig rig;
         rig.Create();
         QVERIFY(ShownWindow(rig) != nullptr);
-        QVERIFY(!SfxManagerWindow());
+        QVERIFY(!MainWindowRig::SfxManagerWindow());
         QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
         auto* sfxWindow = qobject_cast<QWindow*>(OpenedSfxManager(rig));
         QVERIFY(sfxWindow->isVisible());
@@ -430,7 +420,7 @@ private slots:
         rig.Engine().FailNext("GetChangeLogSoundEffects", std::make_exception_ptr(std::runtime_error("engine busy")));
         QVERIFY(QMetaObject::invokeMethod(sfxWindow, "soundEffectSelected", Q_ARG(QVariant, 0)));
         QCOMPARE(rig.DialogTitles(), QStringList{"Sound Effects Error"});
-        QCOMPARE(SfxManagerWindow(), sfxWindow);
+        QCOMPARE(MainWindowRig::SfxManagerWindow(), sfxWindow);
     }
 
     // A product without OSC connects neither the cue button nor the OSC manager entry.

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <chrono>
@@ -247,6 +248,19 @@ private slots:
         // Hand picks after the answer are sent again, starting from what the row now shows.
         Pick(3, "noteCombo", 50);
         QCOMPARE(Calls().filter("SetMidiCommand").size(), answered ? 1 : 0);
+    }
+
+    // A learn the engine refuses is reported, and the row is usable again at once.
+    void aRefusedLearnLeavesTheRowUsable()
+    {
+        Open();
+        QSignalSpy errors(controller.get(), &MidiManagerController::error);
+        player->Probe().FailNext("LearnMidiCommand", std::make_exception_ptr(std::runtime_error("no MIDI")));
+        QMetaObject::invokeMethod(Child(Row(3), "learnButton"), "clicked");
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0][1].value<std::string>(), std::string("MIDI Manager Error"));
+        QCOMPARE(Child(Row(3), "learnButton")->property("enabled").toBool(), true);
+        QCOMPARE(Color(Child(Row(3), "lamp")), QString("#696969"));
     }
 
     void notificationsForUnknownCommands()

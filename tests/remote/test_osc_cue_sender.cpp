@@ -1,6 +1,8 @@
 #include "cue_receiver.h"
 #include "osc_test_support.h"
 #include "send/held_osc_cues.h"
+#include "send/osc_cue_send_thread.h"
+#include "send/timely_wakeups.h"
 #include "send/vemo_player_osc_callback.h"
 
 #include <vemo_core/types.h>
@@ -11,9 +13,15 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
+#include <future>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 using namespace vemo;
@@ -49,13 +57,82 @@ std::shared_ptr<AudioInterface> MakeEngine(std::uint16_t port)
     return engine;
 }
 
+// Collects what is written to standard error while it lives, and notes whether a thread other than the
+// one that made it wrote.
+class ErrorsWithWriters {
+public:
+    ErrorsWithWriters() : previous_(std::cerr.rdbuf(&buffer_)) {}
+    ~ErrorsWithWriters() { std::cerr.rdbuf(previous_); }
+    ErrorsWithWriters(const ErrorsWithWriters&) = delete;
+    ErrorsWithWriters& operator=(const ErrorsWithWriters&) = delete;
+
+    std::string text() const { return buffer_.str(); }
+    bool OtherThreadsWrote() const { return buffer_.othersWrote; }
+
+private:
+    struct Buffer : std::stringbuf {
+        const std::thread::id maker = std::this_thread::get_id();
+        std::atomic<bool> othersWrote = false;
+
+        std::streamsize xsputn(const char* text, std::streamsize size) override
+        {
+            Note();
+            return std::stringbuf::xsputn(text, size);
+        }
+        int_type overflow(int_type character) override
+        {
+            Note();
+            return std::stringbuf::overflow(character);
+        }
+        void Note()
+        {
+            if (std::this_thread::get_id() != maker) {
+                othersWrote = true;
+            }
+        }
+    };
+
+    Buffer buffer_;
+    std::streambuf* previous_;
+};
+
+// Whether this process may run a thread with SCHED_FIFO at the sender's priority: tried on a thread
+// of its own, which ends with it.
+bool RealTimeAllowed()
+{
+    bool allowed = false;
+    std::thread probe([&allowed] {
+        sched_param param{};
+        param.sched_priority = kRealTimePriority;
+        allowed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+    });
+    probe.join();
+    return allowed;
+}
+
 } // namespace
 
 class TestOscCueSender : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { core::RegisterQtMetaTypes(); }
+    // The first sender of the process says on standard error how its thread is scheduled, from the
+    // thread that makes it and before its constructor returns; later senders say nothing. Checked here,
+    // before any other sender exists.
+    void initTestCase()
+    {
+        core::RegisterQtMetaTypes();
+        ErrorsWithWriters errors;
+        std::string line;
+        {
+            OscCueSendThread first([] {}, [](const QString&) {});
+            line = "OSC cue sender: " + first.Granted().Describe() + "\n";
+            QCOMPARE(errors.text(), line);
+            OscCueSendThread second([] {}, [](const QString&) {}, WakeRequest{false, false, false});
+        }
+        QCOMPARE(errors.text(), line);
+        QVERIFY(!errors.OtherThreadsWrote());
+    }
 
     void init()
     {
@@ -161,8 +238,10 @@ private slots:
         QCOMPARE(outgoing->Count(), 0);
     }
 
+    // While stopped, a cue handed over for later goes to the holder unchanged.
     void enqueueHandsTheCueOnUnchanged()
     {
+        engine->Probe().SetTransport(false, false, false);
         QSignalSpy enqueued(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand);
         const CL::Osc cue(480, "OSC7", CL::OscProperties("/vemo/pause", "NETWORK0"));
         sender->EnqueueEvent(cue, 17);
@@ -176,7 +255,51 @@ private slots:
         QVERIFY(destination->Datagrams().isEmpty());
     }
 
-    // Destinations that cannot be used: the Part's fallback for unknown ids, nothing at all for a
+    // Handed over for later while the player already plays, a cue leaves from the engine's thread,
+    // so that the engine's next cues cannot overtake it on a detour through the GUI thread.
+    void enqueueWhilePlayingSendsInTheEnginesOrder()
+    {
+        QSignalSpy enqueued(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand);
+        sender->EnqueueEvent(Cue("/landed"), 0);
+        sender->ExecuteEvent(Cue("/reached"), 0);
+        QVERIFY(destination->WaitFor(2));
+        QCOMPARE(destination->Messages(), (QStringList{"/landed", "/reached"}));
+        QCOMPARE(enqueued.count(), 0);
+    }
+
+    // While playback starts, what the engine reaches waits: a start that went through sends the held
+    // cues first, then the landing's, then the reached ones; a start that failed sends what was reached
+    // and hands the landing's cues back to be held.
+    void cuesHeldBackWhilePlaybackStarts_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<int>("handedBack");
+        QTest::newRow("started") << true << QStringList{"/held", "/landed", "/reached"} << 0;
+        QTest::newRow("failed") << false << QStringList{"/reached"} << 1;
+    }
+
+    void cuesHeldBackWhilePlaybackStarts()
+    {
+        QFETCH(bool, started);
+        QFETCH(QStringList, sent);
+        QFETCH(int, handedBack);
+        QSignalSpy enqueued(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand);
+        sender->HoldBackForStart();
+        sender->ExecuteEvent(Cue("/reached"), 0);
+        sender->EnqueueEvent(Cue("/landed"), 0);
+        destination->Linger();
+        QVERIFY(destination->Datagrams().isEmpty());
+        if (started)
+            sender->ExecuteHeldEvent(Cue("/held"));
+        sender->ReleaseAfterStart(started);
+        QVERIFY(destination->WaitFor(int(sent.size())));
+        destination->Linger();
+        QCOMPARE(destination->Messages(), sent);
+        QCOMPARE(enqueued.count(), handedBack);
+    }
+
+    // Destinations that cannot be used: localhost on the default port for unknown ids, nothing at all for a
     // bad address or a port outside 1 to 65535.
     void unusableDestinations_data()
     {
@@ -350,6 +473,44 @@ private slots:
         held.Enqueue(Cue("/now"), 0, engine.get(), *sender);
         QVERIFY(destination->WaitFor(3));
         QCOMPARE(held.Size(), std::size_t(0));
+    }
+
+    // The sending thread asks, for itself only, for what the request names, and reports what it got.
+    void sendingThreadIsScheduledAsReported_data()
+    {
+        QTest::addColumn<bool>("timerSlack");
+        QTest::addColumn<bool>("realTime");
+        QTest::addColumn<bool>("shortSlice");
+        QTest::newRow("everything") << true << true << true;
+        QTest::newRow("no real-time priority") << true << false << true;
+        QTest::newRow("no time slice") << true << true << false;
+        QTest::newRow("no timer slack") << false << true << true;
+        QTest::newRow("nothing") << false << false << false;
+    }
+
+    void sendingThreadIsScheduledAsReported()
+    {
+        QFETCH(bool, timerSlack);
+        QFETCH(bool, realTime);
+        QFETCH(bool, shortSlice);
+        const WakeGrant caller = ThisThreadsScheduling();
+        std::promise<WakeGrant> measuring;
+        std::future<WakeGrant> measured = measuring.get_future();
+        OscCueSendThread thread([&measuring] { measuring.set_value(ThisThreadsScheduling()); }, [](const QString&) {},
+                                WakeRequest{timerSlack, realTime, shortSlice});
+        thread.Post(OscCueSendThread::Clock::now(), "/probe", QHostAddress(QHostAddress::LocalHost),
+                    destination->Port());
+        QCOMPARE(measured.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        const WakeGrant granted = thread.Granted();
+        QVERIFY2(measured.get() == granted, granted.Describe().c_str());
+        QVERIFY(ThisThreadsScheduling() == caller);
+        QCOMPARE(granted.RealTime(), realTime && RealTimeAllowed());
+        if (!granted.RealTime()) {
+            QCOMPARE(granted.timerSlackNs, timerSlack ? std::uint64_t{1} : caller.timerSlackNs);
+            if (!shortSlice) {
+                QCOMPARE(granted.sliceNs, caller.sliceNs);
+            }
+        }
     }
 
     // A flush sends the held cues in the order they were queued.

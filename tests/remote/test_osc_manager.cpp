@@ -1,4 +1,5 @@
 #include "network_path_fixture.h"
+#include "osc/osc_entry_check.h"
 #include "osc_test_support.h"
 #include "windows/osc_manager_controller.h"
 #include "windows/qlab_patch_writer.h"
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <iostream>
@@ -102,11 +104,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("port");
-        QTest::newRow("not a number") << "abc" << 0;
-        QTest::newRow("above 65535 is passed on") << "70000" << 70000;
-        QTest::newRow("beyond 32 bits") << "3000000000" << 0;
-        QTest::newRow("negative") << "-5" << -5;
-        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("lowest") << "1" << 1;
+        QTest::newRow("highest") << "65535" << 65535;
         QTest::newRow("ordinary") << "55100" << 55100;
     }
 
@@ -119,6 +118,65 @@ private slots:
         Press("okButton");
         QCOMPARE(confirmed.settings.oscListenPort, port);
         QCOMPARE(confirmed.settings.oscEnabled, true);
+    }
+
+    // A listen port nothing could listen on is refused at OK: nothing leaves, the window stays open
+    // and says why, until a usable port is typed.
+    void unusableListenPortsAreRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"0", "65536", "99999", "-5", "", "abc", "3000000000"})
+            QTest::newRow(text) << QString(text);
+    }
+
+    void unusableListenPortsAreRefused()
+    {
+        QFETCH(QString, text);
+        controller->SetVisible(true);
+        window()->setProperty("oscListenPortString", text);
+        Press("okButton");
+        QVERIFY(!confirmed.emitted);
+        QVERIFY(window()->isVisible());
+        QCOMPARE(window()->property("refusal").toString(), QString(vemo::osc::kListenPortRefused));
+        QVERIFY(Child(Child(window(), "content"), "refusalLabel")->property("visible").toBool());
+        window()->setProperty("oscListenPortString", "55038");
+        Press("okButton");
+        QCOMPARE(confirmed.settings.oscListenPort, 55038);
+        QCOMPARE(window()->property("refusal").toString(), QString());
+    }
+
+    // The editor refuses a destination the cue sender could never send to, and stays open; the
+    // list keeps its rows.
+    void destinationsThatCannotReceiveAreRefused_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("port 70000") << "10.0.0.5" << "70000" << QString(vemo::osc::kDestinationPortRefused);
+        QTest::newRow("port 0") << "10.0.0.5" << "0" << QString(vemo::osc::kDestinationPortRefused);
+        QTest::newRow("host name") << "lightdesk.local" << "9000" << QString(vemo::osc::kDestinationAddressRefused);
+        QTest::newRow("not an address") << "1.2.3.256" << "9000" << QString(vemo::osc::kDestinationAddressRefused);
+    }
+
+    void destinationsThatCannotReceiveAreRefused()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, port);
+        QFETCH(QString, refusal);
+        controller->SetVisible(true);
+        for (const char* button : {"newButton", "editButton"}) {
+            Child(window(), "networkList")->setProperty("currentIndex", 0);
+            Press(button);
+            QObject* editor = Child(window(), "networkEditor");
+            editor->setProperty("ipAddress", ip);
+            Child(editor, "portField")->setProperty("text", port);
+            QMetaObject::invokeMethod(editor, "confirm");
+            QVERIFY(editor->property("visible").toBool());
+            QCOMPARE(editor->property("refusal").toString(), refusal);
+            QMetaObject::invokeMethod(editor, "close");
+        }
+        Press("okButton");
+        QVERIFY(confirmed.networks.size() == 2 && confirmed.networks[0] == Path("NETWORK0", "Lights", "10.0.0.5", 9000, 0));
     }
 
     void createDeleteAndCreate()
@@ -169,7 +227,7 @@ private slots:
         QCOMPARE(controller->Model().dataStr(2, "networkId").toString(), QString("NETWORK2"));
     }
 
-    // Editing the TCP row keeps its transport.
+    // Editing the TCP row keeps its transport (its stored port 70000 is one the editor refuses).
     void editKeepsTheRowsMode()
     {
         controller->SetVisible(true);
@@ -180,10 +238,11 @@ private slots:
         QCOMPARE(editor->property("ipAddress").toString(), QString("10.0.0.6"));
         QCOMPARE(editor->property("mode").toString(), QString("tcp"));
         editor->setProperty("networkName", "Sound desk");
+        Child(editor, "portField")->setProperty("text", "9100");
         QMetaObject::invokeMethod(editor, "confirm");
         QCOMPARE(controller->Model().dataStr(1, "first").toString(), QString("Sound desk"));
         Press("okButton");
-        QVERIFY(confirmed.networks.at(1) == Path("NETWORK1", "Sound desk", "10.0.0.6", 70000, 1));
+        QVERIFY(confirmed.networks.at(1) == Path("NETWORK1", "Sound desk", "10.0.0.6", 9100, 1));
     }
 
     void editOutsideTheListDoesNothing()
@@ -273,9 +332,12 @@ private slots:
             expected = "Error exporting qlab: song list gone\n";
         }
         StreamCapture errors(std::cerr);
+        QSignalSpy shown(controller.get(), &OscManagerController::error);
         controller->exportQLab_(QUrl::fromLocalFile(target).toString());
         const QString line = QString::fromStdString(errors.text());
         QVERIFY2(line.startsWith(expected) && line.endsWith('\n') && line.count('\n') == 1, qPrintable(line));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0][1].value<std::string>(), std::string("QLab Export Failed"));
         QCOMPARE(ReadFile(path), good);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"qlab_network_patch_definition.qlabnetwork"});
     }

@@ -99,21 +99,54 @@ std::string MakeTar(const std::vector<Entry>& entries, Filter filter)
 
 std::string Compressed(const std::string& bytes, Filter filter)
 {
-    const std::unique_ptr<archive, decltype(&archive_write_free)> handle(archive_write_new(), archive_write_free);
-    Check(handle.get(), archive_write_set_format_raw(handle.get()));
-    AddFilter(handle.get(), filter);
-    Check(handle.get(), archive_write_set_bytes_in_last_block(handle.get(), 1));
-    std::string out;
-    Check(handle.get(), archive_write_open(handle.get(), &out, nullptr, Append, nullptr));
+    PackedStream stream(filter, bytes.size());
+    stream.Write(bytes);
+    return stream.Finish();
+}
+
+void PackedStream::WriterFree::operator()(archive* handle) const
+{
+    archive_write_free(handle);
+}
+
+// libarchive's raw format: the one entry's data is the stream.
+PackedStream::PackedStream(Filter filter, std::uint64_t totalBytes)
+    : handle_(archive_write_new())
+{
+    archive* handle = handle_.get();
+    Check(handle, archive_write_set_format_raw(handle));
+    AddFilter(handle, filter);
+    Check(handle, archive_write_set_bytes_in_last_block(handle, 1));
+    Check(handle, archive_write_open(handle, &out_, nullptr, Append, nullptr));
     const std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(), archive_entry_free);
     archive_entry_set_pathname(entry.get(), "stream");
     archive_entry_set_filetype(entry.get(), AE_IFREG);
-    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
-    Check(handle.get(), archive_write_header(handle.get(), entry.get()));
-    if (archive_write_data(handle.get(), bytes.data(), bytes.size()) < 0)
-        Check(handle.get(), ARCHIVE_FATAL);
-    Check(handle.get(), archive_write_close(handle.get()));
-    return out;
+    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(totalBytes));
+    Check(handle, archive_write_header(handle, entry.get()));
+}
+
+PackedStream::~PackedStream() = default;
+
+void PackedStream::Write(const std::string& bytes)
+{
+    if (!bytes.empty() && archive_write_data(handle_.get(), bytes.data(), bytes.size()) < 0)
+        Check(handle_.get(), ARCHIVE_FATAL);
+}
+
+void PackedStream::Zeros(std::uint64_t count)
+{
+    static const std::string chunk(1u << 20, '\0');
+    while (count >= chunk.size()) {
+        Write(chunk);
+        count -= chunk.size();
+    }
+    Write(chunk.substr(0, static_cast<std::size_t>(count)));
+}
+
+std::string PackedStream::Finish()
+{
+    Check(handle_.get(), archive_write_close(handle_.get()));
+    return std::move(out_);
 }
 
 std::string TarHeader(const std::string& name, char type, std::uint64_t size)

@@ -11,9 +11,12 @@
 #include <QtMessageHandler>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct archive;
 
 namespace score_tests {
 
@@ -32,6 +35,28 @@ std::string MakeTar(const std::vector<Entry>& entries, Filter filter = Filter::N
 
 // The bytes packed by the filter as one stream, as a compressed tar archive is.
 std::string Compressed(const std::string& bytes, Filter filter);
+
+// The same, written a piece at a time: for streams too large to hold unpacked. `totalBytes` is how
+// much will be written.
+class PackedStream {
+public:
+    PackedStream(Filter filter, std::uint64_t totalBytes);
+    ~PackedStream();
+    PackedStream(const PackedStream&) = delete;
+    PackedStream& operator=(const PackedStream&) = delete;
+
+    void Write(const std::string& bytes);
+    void Zeros(std::uint64_t count);
+    // The packed stream; nothing may be written after it.
+    std::string Finish();
+
+private:
+    struct WriterFree {
+        void operator()(archive* handle) const;
+    };
+    std::string out_;
+    std::unique_ptr<archive, WriterFree> handle_;
+};
 
 // One 512-byte tar header: a ustar one, or an old GNU one (whose "realsize" field is 0) when the
 // type is 'S'.

@@ -1,6 +1,7 @@
 // The score's page reader: page names and order, the page URLs' bytes, every compression filter
-// it accepts, its limits on memory and work, the compression programs it never starts, and the
-// entries it leaves blank.
+// it accepts, its limits on memory and work (a bomb stops at its package's own bound, a good package
+// at the limits is read whole), the compression programs it never starts, and the entries it leaves
+// blank.
 #include "score_archive.h"
 
 #include <vemo_test/test_environment.h>
@@ -8,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <filesystem>
@@ -97,6 +99,10 @@ private slots:
     void limitsEndTheWalkOrBlankAPage_data();
     void limitsEndTheWalkOrBlankAPage();
     void aLargePageIsLeftBlankWithTheDefaults();
+    void bombsStopAtThePackagesOwnBound_data();
+    void bombsStopAtThePackagesOwnBound();
+    void aGoodPackageAtTheLimitsIsReadWhole_data();
+    void aGoodPackageAtTheLimitsIsReadWhole();
     void sparseHeadersDoNotHideUnpackedWork_data();
     void sparseHeadersDoNotHideUnpackedWork();
     void outsideDecompressorsAreNeverStarted_data();
@@ -242,14 +248,92 @@ void TestScorePageReader::limitsEndTheWalkOrBlankAPage()
     QCOMPARE(log.warnings, warnings);
 }
 
+// A page over its limit in a package large enough to hold it: the walk goes on past it.
 void TestScorePageReader::aLargePageIsLeftBlankWithTheDefaults()
 {
-    const std::vector<Entry> entries{Entry{"p1.png", PngOfSize(64u << 20, 1)}, Page("p2.png", 2)};
-    const std::string archive = score_tests::MakeTar(entries, Filter::Gzip);
-    QVERIFY(archive.size() < (1u << 20));
+    const std::vector<Entry> entries{Entry{"p1.png", PngOfSize((32u << 20) + 1, 1)}, Page("p2.png", 2)};
+    const std::string archive = score_tests::MakeTar(entries);
     score_tests::MessageLog log;
     QCOMPARE(Sources(score_tests::ReadPages(archive), entries), (QList<int>{-1, 1}));
     QCOMPARE(log.warnings, QStringList{"Score page p1.png left blank: too large"});
+}
+
+void TestScorePageReader::bombsStopAtThePackagesOwnBound_data()
+{
+    QTest::addColumn<Filter>("filter");
+    QTest::newRow("bzip2") << Filter::Bzip2;
+    QTest::newRow("xz") << Filter::Xz;
+    QTest::newRow("gzip") << Filter::Gzip;
+}
+
+// 8 MiB of zeros between two pages, packed into a few kilobytes: far below the archive limit, the
+// walk still stops where the package's own size says no real score could reach.
+void TestScorePageReader::bombsStopAtThePackagesOwnBound()
+{
+    QFETCH(Filter, filter);
+    const std::vector<Entry> entries{Page("p1.png", 1), Entry{"filler.bin", std::string(8u << 20, '\0')},
+                                     Page("p2.png", 2)};
+    const std::string archive = score_tests::MakeTar(entries, filter);
+    const ScorePageLimits limits{.unpackedAllowance = 256 * 1024};
+    const std::uint64_t bound = limits.unpackedPerPackageByte * archive.size() + limits.unpackedAllowance;
+    QVERIFY2(bound < (2u << 20), QByteArray::number(archive.size()));
+
+    score_tests::MessageLog log;
+    std::istringstream plain(score_tests::Plain(archive));
+    ScorePageReader reader(limits);
+    QCOMPARE(Sources(reader.Read(plain), entries), QList<int>{0});
+    QCOMPARE(log.warnings, QStringList{"Score archive reading stopped: too much archive data"});
+    QVERIFY2(reader.UnpackedBytes() <= bound + 256 * 1024, QByteArray::number(reader.UnpackedBytes()));
+}
+
+void TestScorePageReader::aGoodPackageAtTheLimitsIsReadWhole_data()
+{
+    QTest::addColumn<Filter>("filter");
+    QTest::addColumn<ScorePageLimits>("limits");
+    QTest::addColumn<std::vector<Entry>>("entries");
+
+    // Pages of noise, which no filter shrinks, with long names (a ustar header's prefix and name),
+    // each padded by almost a block: their total is the pages' limit, and their headers and padding
+    // take more than the archive's end.
+    std::vector<Entry> noisy;
+    QRandomGenerator random(43);
+    std::uint64_t total = 0;
+    for (int page = 1; page <= 24; ++page) {
+        std::string bytes = score_tests::Png(4, 6, page);
+        while (bytes.size() < 1025u + page)
+            bytes.push_back(static_cast<char>(random.bounded(256)));
+        total += bytes.size();
+        const std::string folder = std::string(150, 'f') + "/";
+        noisy.push_back({folder + std::string(90, 'p') + "-" + std::to_string(page) + ".png", bytes});
+    }
+    const ScorePageLimits atTotal{.pageBytes = 1049, .totalPageBytes = total, .pages = 24};
+    // As many small pages as the page limit allows, each page a header and a padded block.
+    std::vector<Entry> many;
+    for (int page = 1; page <= 10000; ++page)
+        many.push_back({"score/page-" + std::to_string(page) + ".png", score_tests::Png(4, 6, page)});
+    const ScorePageLimits defaults;
+
+    for (const auto& [filter, filterName] :
+         {std::pair{Filter::None, "plain"}, std::pair{Filter::Gzip, "gzip"}, std::pair{Filter::Bzip2, "bzip2"},
+          std::pair{Filter::Xz, "xz"}}) {
+        QTest::addRow("%s, pages' total at its limit", filterName) << filter << atTotal << noisy;
+        // The filters that shrink headers most, so that the package's own bound is tightest.
+        if (filter == Filter::Bzip2 || filter == Filter::Xz)
+            QTest::addRow("%s, 10000 small pages", filterName) << filter << defaults << many;
+    }
+}
+
+void TestScorePageReader::aGoodPackageAtTheLimitsIsReadWhole()
+{
+    QFETCH(Filter, filter);
+    QFETCH(ScorePageLimits, limits);
+    QFETCH(std::vector<Entry>, entries);
+    score_tests::MessageLog log;
+    const QStringList urls = score_tests::ReadPages(score_tests::MakeTar(entries, filter), limits);
+    QCOMPARE(log.warnings, QStringList());
+    QCOMPARE(urls.size(), static_cast<qsizetype>(entries.size()));
+    for (const qsizetype i : {qsizetype(0), urls.size() - 1})
+        QCOMPARE(score_tests::Decoded(urls[i]), QByteArray::fromStdString(entries[static_cast<std::size_t>(i)].bytes));
 }
 
 void TestScorePageReader::sparseHeadersDoNotHideUnpackedWork_data()

@@ -86,7 +86,7 @@ struct Fixture {
     {
         service.UseAsDefault();
         for (const auto& [name, size] : files)
-            service.AddFile({.type = "ART", .name = name, .bytes = std::string(size, 'b')});
+            service.AddFile({.type = "EXTRA", .name = name, .bytes = std::string(size, 'b')});
         service.AddFile({.type = "RECORD", .name = "show.record", .bytes = R"({"id": "fixture"})"});
         service.SetFaults(faults);
     }
@@ -135,20 +135,6 @@ private slots:
         QCOMPARE(total.count(), 2);
         QCOMPARE(total.at(0), (QList<QVariant>{10.0, 1000.0}));
         QCOMPARE(total.at(1), (QList<QVariant>{30.0, 1000.0}));
-    }
-
-    // The clock the launcher's controller gets: a step of the wall clock would stop or flood the
-    // reports, so it is the steady clock, counted from boot rather than from 1970.
-    void theDefaultClockIsTheSteadyClock()
-    {
-        using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>;
-        const auto ticks = [](auto now) { return std::chrono::duration_cast<Ticks>(now.time_since_epoch()).count(); };
-        const int64_t steady = ticks(std::chrono::steady_clock::now());
-        const int64_t reading = DownloadProgress::SteadyTicks();
-        const int64_t wall = ticks(std::chrono::system_clock::now());
-        constexpr int64_t second = 10'000'000;
-        QVERIFY2(std::llabs(reading - steady) < second, QByteArray::number(qint64(reading - steady)));
-        QVERIFY2(std::llabs(reading - wall) > 24 * 3600 * second, QByteArray::number(qint64(reading - wall)));
     }
 
     void unannouncedTotalsReportFilesOnlyAndKeepTheTime()

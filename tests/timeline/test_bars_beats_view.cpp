@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace timelinetest;
 using vemo::qt::BarController;
 using vemo::qt::BarsBeatsViewController;
@@ -64,6 +66,31 @@ QString DrawnAsTheRulerSays(TimelineRig& rig)
 QObject* RulerArea(TimelineRig& rig)
 {
     return rig.Document("barsRegion").value<QObject*>();
+}
+
+void ScrollTo(TimelineRig& rig, double contentX)
+{
+    QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo", Q_ARG(QVariant, contentX)));
+}
+
+// The visible lines from a view's width before the view to a view's width after it.
+std::size_t VisibleLinesWithinReach(TimelineRig& rig)
+{
+    const int first = rig.Document("viewStart").toInt();
+    const int last = rig.Document("viewEnd").toInt();
+    const int span = last - first;
+    std::size_t count = 0;
+    for (const RulerLine& line : rig.controller->Ruler().Lines())
+        count += line.visible && line.position >= first - span && line.position <= last + span;
+    return count;
+}
+
+// The opacity of the line an item draws, 0 while the item is hidden.
+double LineOpacity(BarController& bar)
+{
+    if (!Item(bar)->isVisible())
+        return 0.0;
+    return bar.QmlObject()->findChild<QQuickItem*>("line")->opacity();
 }
 
 } // namespace
@@ -244,6 +271,91 @@ private slots:
         QVERIFY(Item(*drawn)->isVisible());
         QCOMPARE(drawn->QmlObject()->property("barLabel").toString(), QString("1"));
         QVERIFY(drawn->QmlObject()->property("showLabel").toBool());
+    }
+
+    // A zoom or a song load keeps items for the lines within reach of the view, no spare beyond them,
+    // and makes none for lines the new view does not reach: the ruler draws after the view has its
+    // new range. A song loaded while far out at the end opens at its start.
+    void itemsFollowTheNewView_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("song loaded while zoomed out and scrolled far") << "load";
+        QTest::newRow("zoom in from 0.15 to 1.0 at the end") << "0.15 to 1.0";
+        QTest::newRow("zoom in from 1.0 to 4.0") << "1.0 to 4.0";
+    }
+
+    void itemsFollowTheNewView()
+    {
+        QFETCH(QString, step);
+        TimelineRig rig(Show({.number = "1", .bars = 200}));
+        auto& ruler = rig.controller->Ruler();
+        if (step != "1.0 to 4.0") {
+            rig.timeline->setProperty("viewScale", 0.15);
+            ScrollTo(rig, rig.Document("maxContentX").toDouble());
+        }
+        ruler.CatchUp();
+        vemo::testing::DeliverDeferredDeletes();
+        const std::size_t before = RulerItems(rig).size();
+        QCOMPARE(before, VisibleLinesWithinReach(rig));
+
+        if (step == "load")
+            rig.controller->LoadSong("1");
+        else
+            rig.timeline->setProperty("viewScale", step == "1.0 to 4.0" ? 4.0 : 1.0);
+        ruler.CatchUp();
+        // Items deleted by this step still count: they were made, or kept, for it.
+        const std::size_t made = RulerItems(rig).size();
+        vemo::testing::DeliverDeferredDeletes();
+        if (step == "load")
+            QCOMPARE(rig.Document("viewStart").toInt(), 0);
+        const std::size_t needed = VisibleLinesWithinReach(rig);
+        QVERIFY2(made <= std::max(before, needed), qPrintable(QString("%1 items for %2").arg(made).arg(needed)));
+        QCOMPARE(RulerItems(rig).size(), needed);
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
+    }
+
+    // Zooming back in fades the beat lines in over half a second, whether their items were kept
+    // through the zoom out or given back by a scroll in between.
+    void beatLinesFadeBackIn_data()
+    {
+        QTest::addColumn<bool>("scroll");
+        QTest::newRow("the view stayed") << false;
+        QTest::newRow("the view moved") << true;
+    }
+
+    void beatLinesFadeBackIn()
+    {
+        QFETCH(bool, scroll);
+        TimelineRig rig(Show({.number = "1", .bars = 64}));
+        auto& ruler = rig.controller->Ruler();
+        rig.timeline->setProperty("viewScale", 0.5);
+        ruler.CatchUp();
+        const auto beatLineShows = [&rig] {
+            const std::vector<QQuickItem*> items = RulerItems(rig);
+            return std::any_of(items.begin(), items.end(), [](QQuickItem* item) {
+                return item->isVisible() && !item->property("isBar").toBool();
+            });
+        };
+        QTRY_VERIFY(!beatLineShows());
+        if (scroll) {
+            ScrollTo(rig, 100);
+            ruler.CatchUp();
+        }
+        rig.timeline->setProperty("viewScale", 1.0);
+        const int first = rig.Document("viewStart").toInt();
+        const int last = rig.Document("viewEnd").toInt();
+        std::vector<BarController*> beats;
+        for (std::size_t i = 0; i < ruler.Lines().size(); ++i) {
+            const RulerLine& line = ruler.Lines()[i];
+            if (line.IsBar() || line.position < first || line.position > last)
+                continue;
+            QVERIFY(ruler.Drawn(i) != nullptr);
+            beats.push_back(ruler.Drawn(i));
+            QVERIFY2(LineOpacity(*beats.back()) < 1.0, line.label.c_str());
+        }
+        QVERIFY(beats.size() > 10);
+        QTRY_VERIFY(std::all_of(beats.begin(), beats.end(), [](BarController* beat) { return LineOpacity(*beat) == 1.0; }));
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
     }
 
     void scrollingAcrossALongSongDrawsEveryLineAsThinned_data()

@@ -4,6 +4,7 @@
 
 #include "lists/event_info_item.h"
 #include "lists/marker_info_item.h"
+#include "timeline/document_access.h"
 
 #include <vemo_core/editor.h>
 #include <vemo_core/events.h>
@@ -11,6 +12,7 @@
 #include <vemo_core/notify.h>
 #include <vemo_test/qml_engine.h>
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -84,6 +86,74 @@ QStringList Describe(TimelineController& timeline, const CL::SongLog& log)
         described << text;
     });
     return described;
+}
+
+// A 400-bar song (30,720 units, about 30 views at 1.0) with a marker every 2 bars, a cut every 8
+// bars, a caesura and an OSC cue every 16 bars, and one vamp from bar 2 to bar 390 under them all;
+// with `shortSong`, a song "2" of 8 bars with one cut after it.
+std::filesystem::path LongShow(bool shortSong = false)
+{
+    std::vector<std::shared_ptr<const cmn::VemoEvent>> events{
+        std::make_shared<CL::Vamp>(kBar, 389 * kBar, "VMP0", 2)};
+    for (int bar = 2; bar < 400; bar += 2) {
+        const UInt32 at = static_cast<UInt32>(bar) * kBar;
+        const std::string n = std::to_string(bar);
+        events.push_back(std::make_shared<CL::Marker>(at, "Bar " + n, "MRK" + n));
+        if (bar % 8 == 0)
+            events.push_back(std::make_shared<CL::Cut>(at + 480, at + kBar, "CUT" + n, 0));
+        if (bar % 16 == 0) {
+            events.push_back(std::make_shared<CL::Caesura>(at + 960, "CSR" + n, 0));
+            events.push_back(std::make_shared<CL::Osc>(at + 960, "OSC" + n, CL::OscProperties("/go", "NET1")));
+        }
+    }
+    vemo::testing::FixtureShow show;
+    show.songs = {{.number = "1", .bars = 400, .events = std::move(events)}};
+    if (shortSong)
+        show.songs.push_back({.number = "2", .bars = 8, .events = {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0)}});
+    show.networks = {{.id = "NET1", .name = "Desk"}};
+    return show.Write();
+}
+
+// The event documents alive on the rows of `document`, drawn or spare.
+std::size_t LiveDocuments(const QQuickItem& document)
+{
+    std::set<QObject*> rows;
+    for (const char* name : {"keyMarkersBar", "tempoMarkersBar", "meterMarkersBar", "markersBar", "editsBar",
+                             "effectBar", "sfxBar", "ambientSfxBar"})
+        rows.insert(vemo::qt::ItemProperty(&document, name));
+    std::size_t live = 0;
+    for (QObject* row : rows)
+        live += static_cast<std::size_t>(row->findChildren<QQuickItem*>(Qt::FindDirectChildrenOnly).size());
+    return live;
+}
+
+// The entry of the event with `id`.
+const vemo::qt::TimelineEntry& EntryOf(TimelineController& timeline, const std::string& id)
+{
+    const auto& entries = timeline.Entries();
+    return *std::find_if(entries.begin(), entries.end(),
+                         [&id](const auto& entry) { return entry.event != nullptr && entry.event->EventId() == id; });
+}
+
+// "" when each row's child items stand in the order of their entries; otherwise the first row that
+// does not.
+std::string RowsStackInEntryOrder(TimelineController& timeline)
+{
+    std::map<QQuickItem*, QList<QQuickItem*>> order;
+    for (const auto& entry : timeline.Entries()) {
+        if (entry.drawnBy != nullptr)
+            order[qobject_cast<QQuickItem*>(entry.row)] << qobject_cast<QQuickItem*>(entry.drawnBy->QmlObject());
+    }
+    for (const auto& [row, items] : order) {
+        if (row->childItems() != items)
+            return row->objectName().toStdString();
+    }
+    return {};
+}
+
+void ScrollTo(TimelineRig& rig, int unit)
+{
+    QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart", Q_ARG(int, unit)));
 }
 
 } // namespace
@@ -190,6 +260,54 @@ private slots:
         QObject* playhead = rig.Document("playheadItem").value<QObject*>();
         QCOMPARE(playhead->property("basePos").toInt(), basePos);
         QCOMPARE(rig.Document("viewStart").toInt(), scrolls ? tick / 25 : 0);
+    }
+
+    // The view never runs past the content's end, which the end line and 200 units after it fill;
+    // where that bound is not reached, the view start stays put through a zoom.
+    void viewStopsAtTheSongsEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the playhead at the song's end") << "playhead";
+        QTest::newRow("a zoom in from 0.15 at the end") << "zoom in";
+    }
+
+    void viewStopsAtTheSongsEnd()
+    {
+        QFETCH(QString, how);
+        TimelineRig rig(OneSongShow(200));
+        QObject* flick = rig.timeline->findChild<QObject*>("mainFlick");
+        const UInt32 length = rig.engine->GetSongLength("1");
+        int viewStart = -1;
+        if (how == "playhead") {
+            rig.controller->SetPlayheadTick(int(length) - 240);
+        } else {
+            rig.timeline->setProperty("viewScale", 0.15);
+            QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo", Q_ARG(QVariant, rig.Document("maxContentX"))));
+            viewStart = rig.Document("viewStart").toInt();
+            rig.timeline->setProperty("viewScale", 1.0);
+        }
+        const double contentX = flick->property("contentX").toDouble();
+        QVERIFY2(contentX <= rig.Document("maxContentX").toDouble(), qPrintable(QString::number(contentX)));
+        if (viewStart >= 0) {
+            // The unit at the view's start a screen from the end at 0.15 is far from it at 1.0.
+            QCOMPARE(rig.Document("viewStart").toInt(), viewStart);
+        } else {
+            QCOMPARE(contentX, rig.Document("maxContentX").toDouble());
+            QVERIFY(rig.Document("viewEnd").toInt() >= int(length / 25));
+        }
+    }
+
+    // Loading a song opens it at its start, also while following the playhead is suspended.
+    void aLoadedSongOpensAtItsStart()
+    {
+        TimelineRig rig(OneSongShow(200));
+        rig.timeline->setProperty("viewScale", 0.5);
+        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo", Q_ARG(QVariant, rig.Document("maxContentX"))));
+        QVERIFY(rig.Document("viewStart").toInt() > 0);
+        rig.controller->SuspendViewFollow(60000);
+        rig.controller->LoadSong("1");
+        QCOMPARE(rig.Document("viewScale").toDouble(), 1.0);
+        QCOMPARE(rig.Document("viewStart").toInt(), 0);
     }
 
     void nestedSuspensionsResumeWithTheFirstTimer()
@@ -398,6 +516,148 @@ private slots:
         rig.controller->onEditRegionSelected(copy.get());
         QVERIFY(regions[0]->IsSelected());
         QVERIFY(!regions[1]->IsSelected());
+    }
+
+    void itemsFollowTheViewAcrossALongSong_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1.0") << 1.0;
+        QTest::newRow("0.5") << 0.5;
+        QTest::newRow("2.0") << 2.0;
+    }
+
+    void itemsFollowTheViewAcrossALongSong()
+    {
+        QFETCH(double, scale);
+        TimelineRig rig(LongShow());
+        rig.timeline->setProperty("viewScale", scale);
+        const CL::SongLog& log = *rig.engine->GetSongLog();
+        const std::size_t events = log.GetMarkers().size() + log.GetVamps().size() + log.GetCuts().size()
+                                   + log.GetDisplayCaesurasRef().size() + log.GetOscs().size();
+        QCOMPARE(events, std::size_t(199 + 1 + 49 + 24) + log.GetDisplayCaesurasRef().size());
+        for (const int bar : {0, 120, 250, 396, 60}) {
+            ScrollTo(rig, bar * static_cast<int>(kBar) / 25);
+            const int viewStart = rig.Document("viewStart").toInt();
+            const int viewEnd = rig.Document("viewEnd").toInt();
+            const int span = viewEnd - viewStart;
+            std::size_t withEvent = 0;
+            std::size_t drawn = 0;
+            for (const auto& entry : rig.controller->Entries()) {
+                withEvent += entry.event != nullptr;
+                drawn += entry.drawnBy != nullptr;
+                // Everything the view shows has an item, nothing two views away has one.
+                if (entry.position >= viewStart && entry.position <= viewEnd)
+                    QVERIFY2(entry.drawnBy != nullptr, entry.label.c_str());
+                if (entry.position > viewEnd + 2 * span || (entry.position < viewStart - 2 * span && entry.width == 0))
+                    QVERIFY2(entry.drawnBy == nullptr, entry.label.c_str());
+            }
+            QCOMPARE(withEvent, events);
+            QVERIFY(drawn < events / 4);
+            // The vamp starts far before the reach and still draws over the view.
+            const auto& vamp = EntryOf(*rig.controller, "VMP0");
+            if (vamp.position + vamp.width >= viewStart)
+                QVERIFY(vamp.drawnBy != nullptr);
+            QCOMPARE(ItemsDrawTheirEntries(*rig.controller, *rig.timeline), std::string());
+            QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+            QCOMPARE(RowsStackInEntryOrder(*rig.controller), std::string());
+        }
+    }
+
+    void sparesStayFewerThanTheItemsDrawn()
+    {
+        TimelineRig rig(LongShow(true));
+        // Zoomed out and in again: the items the far view needed wait as spares, no more than are drawn.
+        for (const double scale : {0.5, 0.3, 1.0}) {
+            rig.timeline->setProperty("viewScale", scale);
+            rig.controller->CatchUp();
+        }
+        vemo::testing::DeliverDeferredDeletes();
+        std::size_t drawn = 0;
+        EachItem(*rig.controller, [&drawn](vemo::qt::VemoEventController&) { ++drawn; });
+        QVERIFY(LiveDocuments(*rig.timeline) > drawn);
+        QVERIFY(LiveDocuments(*rig.timeline) <= 2 * drawn);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+
+        rig.engine->LoadSong("2");
+        rig.engine->Probe().Drain();
+        rig.controller->LoadSong("2");
+        vemo::testing::DeliverDeferredDeletes();
+        drawn = 0;
+        EachItem(*rig.controller, [&drawn](vemo::qt::VemoEventController&) { ++drawn; });
+        QVERIFY(drawn < 10);
+        QVERIFY(LiveDocuments(*rig.timeline) <= 2 * drawn);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+    }
+
+    void labelsThinOverTheWholeRow()
+    {
+        // Markers 5 pixels apart over the whole song: all but the song's last are diamonds, also the
+        // last one within reach, whose neighbour has no item.
+        std::vector<std::shared_ptr<const cmn::VemoEvent>> markers;
+        for (int i = 0; i < 1000; ++i)
+            markers.push_back(std::make_shared<CL::Marker>(kBar + i * 125, "Verse", "MRK" + std::to_string(i)));
+        TimelineRig rig(OneSongShow(100, std::move(markers)));
+        const auto& items = rig.controller->MarkerItems();
+        QVERIFY(!items.empty());
+        QVERIFY(items.size() < 1000);
+        for (const auto& item : items)
+            QCOMPARE(Document(*item)->property("visibleLabel").toBool(), false);
+        ScrollTo(rig, (kBar + 999 * 125) / 25);
+        QCOMPARE(Document(*rig.controller->MarkerItems().back())->property("visibleLabel").toBool(), true);
+        QCOMPARE(Document(*rig.controller->MarkerItems().front())->property("visibleLabel").toBool(), false);
+    }
+
+    void selectionOutOfReachShowsWhenInView()
+    {
+        TimelineRig rig(LongShow());
+        QVERIFY(EntryOf(*rig.controller, "MRK300").drawnBy == nullptr);
+        const auto* marker = EntryOf(*rig.controller, "MRK300").event;
+        rig.controller->SelectEventItem(vemo::qt::MakeEventInfoItem(*marker));
+        QCOMPARE(rig.Document("viewStart").toInt(), static_cast<int>(marker->start() / 25));
+        const auto* item = EntryOf(*rig.controller, "MRK300").drawnBy;
+        QVERIFY(item != nullptr);
+        QVERIFY(item->IsSelected());
+        QVERIFY(Document(*const_cast<vemo::qt::VemoEventController*>(item))->property("selected").toBool());
+
+        // Selected from the timeline's side while out of reach, then scrolled to.
+        rig.controller->onEditRegionSelected(EntryOf(*rig.controller, "CUT96").event);
+        QVERIFY(EntryOf(*rig.controller, "CUT96").drawnBy == nullptr);
+        ScrollTo(rig, 96 * static_cast<int>(kBar) / 25);
+        QVERIFY(EntryOf(*rig.controller, "CUT96").drawnBy != nullptr);
+        QVERIFY(EntryOf(*rig.controller, "CUT96").drawnBy->IsSelected());
+        QVERIFY(!EntryOf(*rig.controller, "MRK300").selected);
+        QCOMPARE(ItemsDrawTheirEntries(*rig.controller, *rig.timeline), std::string());
+    }
+
+    void pressedItemStaysWhileTheViewFollows()
+    {
+        TimelineRig rig(LongShow());
+        QQuickWindow window;
+        window.resize(1000, 220);
+        rig.timeline->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* cut = EntryOf(*rig.controller, "CUT8").drawnBy;
+        QVERIFY(cut != nullptr);
+        auto* document = qobject_cast<QQuickItem*>(cut->QmlObject());
+        const QPoint centre = document->mapToScene(QPointF(document->width() / 2, document->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, centre);
+        QVERIFY(document->property("held").toBool());
+        // The playhead runs far out of view and the view follows, drawn before the next frame.
+        rig.controller->SetPlayheadTick(200 * kBar);
+        QVERIFY(rig.Document("viewStart").toInt() > 100 * static_cast<int>(kBar) / 25);
+        rig.controller->CatchUp();
+        QCOMPARE(EntryOf(*rig.controller, "CUT8").drawnBy, cut);
+        QCOMPARE(document->parentItem(), vemo::qt::ItemProperty(rig.timeline.get(), "editsBar"));
+        QVERIFY(document->isVisible());
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
+        rig.controller->SetPlayheadTick(300 * kBar);
+        rig.controller->CatchUp();
+        QVERIFY(EntryOf(*rig.controller, "CUT8").drawnBy == nullptr);
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+        rig.timeline->setParentItem(nullptr);
     }
 
     void unreadableGridStillLoadsTheSong()

@@ -2,12 +2,16 @@
 
 #include "timeline/document_access.h"
 
+#include <vemo_core/codes.h>
 #include <vemo_test/qml_engine.h>
 
+#include <QColor>
 #include <QQmlComponent>
 #include <QSet>
+#include <QUrl>
 #include <QtTest>
 
+#include <cmath>
 #include <map>
 
 namespace timelinetest {
@@ -66,6 +70,94 @@ std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, cons
     if (!documents.empty() || children != items)
         return std::to_string(items) + " items for " + std::to_string(children) + " children of the rows";
     return {};
+}
+
+namespace {
+
+// The colour kind of a region event's code, as the timeline draws it.
+int RegionKind(UInt8 code)
+{
+    static const std::map<UInt8, int> kinds = {
+        {codes::kCut, 0},         {codes::kSkip, 1},      {codes::kRepeat, 2}, {codes::kVamp, 3},
+        {codes::kTempoScale, 4}, {codes::kTranspose, 5}, {codes::kClick, 6},  {codes::kSfxAmbient, 8},
+    };
+    const auto found = kinds.find(code);
+    return found == kinds.end() ? -1 : found->second;
+}
+
+// What is wrong with the entry of an event against the event; "" when nothing.
+std::string EntryAgainstEvent(const vemo::qt::TimelineEntry& entry)
+{
+    using Family = vemo::qt::TimelineEntry::Family;
+    const cmn::VemoEvent& event = *entry.event;
+    const std::string name = event.EventId();
+    if (entry.position != static_cast<int>(event.abs_time() / 25.0))
+        return name + " stands at " + std::to_string(entry.position);
+    if (entry.family == Family::Region
+        && (entry.width != static_cast<int>(event.GetLengthTicks() / 25.0) || entry.kind != RegionKind(event.code())))
+        return name + " has width " + std::to_string(entry.width) + " and kind " + std::to_string(entry.kind);
+    if (entry.family == Family::Marker && entry.label != " " + event.value())
+        return name + " is labelled '" + entry.label + "'";
+    return {};
+}
+
+// What the document of the item drawing `entry` shows unlike the entry at `scale`; "" when nothing.
+std::string DocumentAgainstEntry(const vemo::qt::TimelineEntry& entry, double scale)
+{
+    using Family = vemo::qt::TimelineEntry::Family;
+    const QObject& document = *entry.drawnBy->QmlObject();
+    const std::string name = entry.event != nullptr ? entry.event->EventId() : entry.label;
+    const double x = entry.position * scale - (entry.family == Family::Glyph ? 10.0 : 0.0);
+    if (std::abs(document.property("x").toDouble() - x) > 1e-6)
+        return name + " is drawn at x " + document.property("x").toString().toStdString() + " for "
+               + std::to_string(x);
+    if (entry.family == Family::Region) {
+        if (std::abs(document.property("width").toDouble() - entry.width * scale) > 1e-6)
+            return name + " is drawn " + document.property("width").toString().toStdString() + " wide";
+        if (document.property("baseColor").value<QColor>() != QColor(vemo::qt::RegionColours::For(entry.kind)))
+            return name + " is drawn in another colour";
+    }
+    if (entry.IsLabel()
+        && (document.property("labelText").toString().toStdString() != entry.label
+            || document.property("width").toDouble() != entry.labelWidth
+            || document.property("visibleLabel").toBool() != entry.visibleLabel))
+        return name + " is drawn as '" + document.property("labelText").toString().toStdString() + "'";
+    if (entry.family == Family::Glyph
+        && document.property("glyphPath").toUrl()
+               != QUrl(entry.glyphPath.isEmpty() ? QString("qrc:/images/sfx.svg") : entry.glyphPath))
+        return name + " is drawn with another icon";
+    if (document.property("selected").toBool() != entry.selected)
+        return name + " shows another selection";
+    return {};
+}
+
+} // namespace
+
+std::string ItemsDrawTheirEntries(vemo::qt::TimelineController& timeline, const QQuickItem& document)
+{
+    const double scale = document.property("viewScale").toDouble();
+    for (const vemo::qt::TimelineEntry& entry : timeline.Entries()) {
+        if (entry.event != nullptr) {
+            if (std::string wrong = EntryAgainstEvent(entry); !wrong.empty())
+                return "entry " + wrong;
+        }
+        if (entry.drawnBy == nullptr)
+            continue;
+        if (std::string wrong = DocumentAgainstEntry(entry, scale); !wrong.empty())
+            return "item " + wrong;
+    }
+    return {};
+}
+
+std::vector<QQuickItem*> RulerItems(const TimelineRig& rig)
+{
+    std::vector<QQuickItem*> items;
+    const auto* area = vemo::qt::ItemProperty(rig.timeline.get(), "barsRegion");
+    for (QQuickItem* child : area->childItems()) {
+        if (child->metaObject()->indexOfProperty("barLabel") >= 0)
+            items.push_back(child);
+    }
+    return items;
 }
 
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events)

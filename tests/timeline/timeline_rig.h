@@ -69,6 +69,15 @@ void EachItem(vemo::qt::TimelineController& timeline, const Visit& visit)
 // controller's items, all shown; otherwise the first difference.
 std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, const QQuickItem& document);
 
+// "" when every entry of an event holds what a fresh build makes of the event (position, length,
+// region colour kind, marker text) and every item within reach draws its entry at the document's
+// view scale (x, width, label, label form, colour, icon); otherwise the first difference.
+std::string ItemsDrawTheirEntries(vemo::qt::TimelineController& timeline, const QQuickItem& document);
+
+// The ruler's line items (TimeBar documents) among the children of the rig's ruler area, those whose
+// deletion is pending too.
+std::vector<QQuickItem*> RulerItems(const TimelineRig& rig);
+
 // One song of `bars` bars of 4/4 with the given events.
 std::filesystem::path OneSongShow(int bars, std::vector<std::shared_ptr<const cmn::VemoEvent>> events = {});
 

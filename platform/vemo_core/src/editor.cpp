@@ -457,6 +457,19 @@ void Editor::CheckRange(const cmn::VemoEvent& event) const
 {
     if (event.IsPairedEvent() && event.end() < event.start())
         throw EditorError("The end of the event is before its start");
+    if (event.end() == event.start()) {
+        // Playback has nothing to loop or leave in a region of no length.
+        switch (event.code()) {
+        case codes::kVamp:
+            throw EditorError("A vamp must end after its start");
+        case codes::kRepeat:
+            throw EditorError("A repeat must end after its start");
+        case codes::kSkip:
+            throw EditorError("A skip must end after its start");
+        default:
+            break;
+        }
+    }
     if (context_.songLength) {
         const UInt32 length = context_.songLength(selectedSong_);
         if (event.start() > length || event.end() > length)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vemo::core {
@@ -53,6 +54,38 @@ void SyncFolder(const std::filesystem::path& folder)
     ::close(fd);
 }
 
+std::runtime_error NotARegularFile(const std::filesystem::path& temporary)
+{
+    return std::runtime_error(temporary.filename().string() + " is not a regular file");
+}
+
+// Opens "<file>.tmp" for writing, emptied, refusing anything there that is not a regular file: a link
+// is not followed (its target would be overwritten and the saved file become the link) and a FIFO is
+// not waited on (no reader would ever come). The refused entry is left as it is.
+int OpenStaging(const std::filesystem::path& temporary)
+{
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat found {};
+        if (::lstat(temporary.c_str(), &found) == 0 && !S_ISREG(found.st_mode))
+            throw NotARegularFile(temporary);
+        throw std::runtime_error(std::strerror(error));
+    }
+    struct stat opened {};
+    const bool examined = ::fstat(fd, &opened) == 0;
+    if (examined && !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        throw NotARegularFile(temporary);
+    }
+    if (!examined || ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw std::runtime_error(std::strerror(error));
+    }
+    return fd;
+}
+
 } // namespace
 
 DataVector convertHexToVec(const std::string& hex)
@@ -86,9 +119,7 @@ std::string convertVecToHex(const DataVector& bytes)
 void WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes)
 {
     const std::filesystem::path temporary = file.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw std::runtime_error(std::strerror(errno));
+    const int fd = OpenStaging(temporary);
     try {
         WriteAll(fd, bytes);
         if (::fsync(fd) != 0)

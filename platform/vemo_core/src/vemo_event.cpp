@@ -2,6 +2,7 @@
 
 #include "vemo_core/codes.h"
 #include "utilon/cout_buffer.h"
+#include "utilon/numeric_string_compare.h"
 
 #include <charconv>
 #include <tuple>
@@ -45,7 +46,11 @@ bool VemoEvent::operator<(UInt32 tick) const
 
 bool VemoEvent::operator<(const VemoEvent& other) const
 {
-    return std::tie(start_, code_, id_) < std::tie(other.start_, other.code_, other.id_);
+    // Ids compare as people count ("OSC8" before "OSC10"), so events made one after another at one
+    // tick keep the order they were made in; two different ids never compare equal.
+    if (std::tie(start_, code_) != std::tie(other.start_, other.code_))
+        return std::tie(start_, code_) < std::tie(other.start_, other.code_);
+    return utilon::NumericStringCompare()(id_, other.id_);
 }
 
 bool VemoEvent::operator>(UInt32 tick) const

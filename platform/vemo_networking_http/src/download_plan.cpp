@@ -55,25 +55,26 @@ ShowFileList ReadShowFiles(const std::filesystem::path& filesJson, bool unchecke
 {
     ShowFileList files;
     const QJsonObject root = ReadServiceObject(filesJson).value_or(QJsonObject());
+    const std::string listFile = filesJson.filename().string();
     for (const QJsonValue& value : root.value("files").toArray()) {
         const QJsonObject entry = value.toObject();
         ShowFileInfo file;
         file.type = entry.value("type").toString().toStdString();
         file.fileName = entry.value("name").toString().toStdString();
-        const std::optional<uint64_t> size = FileSize(entry.value("size"));
-        file.size = size.value_or(0);
         file.sha256 = entry.value("sha256").toString().toStdString();
         const bool isLog = file.type == "LOG";
-        const auto majorVersion = VersionNumber(entry.value("major"));
-        const auto minorVersion = VersionNumber(entry.value("minor"));
-        const bool versionOk = !isLog || (majorVersion && minorVersion);
-        const std::string logVersion =
-            versionOk && isLog ? std::to_string(*majorVersion) + "." + std::to_string(*minorVersion) : std::string();
-        const bool nameOk = FitsServiceFileType(file.type, file.fileName, logVersion);
-        if (!versionOk || !size || (!nameOk && !uncheckedNames)) {
+        EntryNumbers numbers(entry, listFile, file.fileName);
+        const std::optional<uint64_t> size = numbers.Size("size");
+        const std::optional<uint8_t> majorVersion = numbers.Version("major", isLog);
+        const std::optional<uint8_t> minorVersion = numbers.Version("minor", isLog);
+        if (numbers.refused())
+            continue;
+        const std::string logVersion = isLog ? std::to_string(*majorVersion) + "." + std::to_string(*minorVersion) : "";
+        if (!uncheckedNames && !FitsServiceFileType(file.type, file.fileName, logVersion)) {
             ReportRejectedName(file.fileName);
             continue;
         }
+        file.size = *size;
         if (isLog) {
             file.majorVersion = *majorVersion;
             file.minorVersion = *minorVersion;

@@ -1,5 +1,9 @@
 #include "vemo_networking_http/file_names.h"
 
+#include <QDir>
+#include <QString>
+
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <system_error>
@@ -9,7 +13,40 @@ namespace vemo::networking {
 namespace {
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::string_view kLogEnding = ".logdata";
+constexpr std::string_view kShowName = "show.json";
+constexpr std::string_view kRecordName = "show.record";
+constexpr std::string_view kArtName = "AlbumArtwork.jpg";
+constexpr std::string_view kDeviceFileName = "outputpathdevices.json";
+// The staging names of the show folder's writes: the shared writer's "<file>.tmp" and the
+// download's "<file>.part".
+constexpr std::array<std::string_view, 2> kStagingEndings = {".tmp", ".part"};
+// QSaveFile stages the device file as "outputpathdevices.json." and six characters where it cannot
+// make an unnamed temporary file.
+constexpr std::size_t kSaveFileSuffixBytes = 6;
+
+// A name the show folder gives a file of its own: one the main window, the score pane or the show
+// load reads, an event log, or the output paths' device file.
+bool IsOwnFileName(std::string_view name)
+{
+    return name == kShowName || name == kRecordName || name == kArtName || name == kDeviceFileName
+           || HasLogEnding(name) || IsScoreFileName(name);
 }
+
+// Whether the program itself writes or reads a file of this name in the show folder: its own names
+// and their staging names.
+bool IsReservedName(std::string_view name)
+{
+    if (IsOwnFileName(name))
+        return true;
+    for (const std::string_view ending : kStagingEndings) {
+        if (name.ends_with(ending) && IsOwnFileName(name.substr(0, name.size() - ending.size())))
+            return true;
+    }
+    const std::size_t savePrefix = kDeviceFileName.size() + 1;
+    return name.size() == savePrefix + kSaveFileSuffixBytes && name.starts_with(kDeviceFileName)
+           && name[kDeviceFileName.size()] == '.';
+}
+} // namespace
 
 bool IsSafeFileName(std::string_view name)
 {
@@ -76,19 +113,26 @@ std::optional<std::filesystem::path> CheckServiceLogName(const std::string& file
     return target;
 }
 
+bool IsScoreFileName(std::string_view fileName)
+{
+    return QDir::match(QStringLiteral("*.score"), QString::fromUtf8(fileName.data(), qsizetype(fileName.size())));
+}
+
 bool FitsServiceFileType(const std::string& type, const std::string& fileName, const std::string& logVersionText)
 {
     if (!IsSafeFileName(fileName))
         return false;
     if (type == "LOG")
         return LogNameVersion(fileName) == logVersionText;
-    if (HasLogEnding(fileName))
-        return false;
-    if (fileName == "show.json")
-        return type == "SHOW";
-    if (fileName == "show.record")
-        return type == "RECORD";
-    return true;
+    if (type == "SHOW")
+        return fileName == kShowName;
+    if (type == "RECORD")
+        return fileName == kRecordName;
+    if (type == "ART")
+        return fileName == kArtName;
+    if (type == "SCORE")
+        return IsScoreFileName(fileName);
+    return !IsReservedName(fileName);
 }
 
 void ReportRejectedName(std::string_view name)

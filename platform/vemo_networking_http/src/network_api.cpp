@@ -97,23 +97,23 @@ struct LogIndex {
     std::optional<LogVersion> latest;
 };
 
+// The log index, below the show's folder of the service.
+constexpr const char* kIndexFile = "logs/index.json";
+
 LogIndex ReadLogIndex(const Request& request)
 {
     LogIndex index;
     const std::filesystem::path logs = request.ShowFolder() / "logs";
-    const QJsonObject root = detail::ReadServiceObject(logs / "index.json").value_or(QJsonObject());
+    const QJsonObject root = detail::ReadServiceObject(request.ShowFolder() / kIndexFile).value_or(QJsonObject());
     for (const QJsonValue& value : root.value("logs").toArray()) {
         const QJsonObject entry = value.toObject();
-        const auto majorVersion = detail::VersionNumber(entry.value("major"));
-        const auto minorVersion = detail::VersionNumber(entry.value("minor"));
         const std::string fileName = entry.value("fileName").toString().toStdString();
-        const QJsonValue modifiedValue = entry.value("modified");
-        const std::optional<int32_t> modified =
-            modifiedValue.isDouble() ? detail::WholeNumberIn<int32_t>(modifiedValue, INT32_MIN, INT32_MAX) : 0;
-        if (!majorVersion || !minorVersion || !modified) {
-            ReportRejectedName(fileName);
+        detail::EntryNumbers numbers(entry, kIndexFile, fileName);
+        const std::optional<uint8_t> majorVersion = numbers.Version("major", true);
+        const std::optional<uint8_t> minorVersion = numbers.Version("minor", true);
+        const std::optional<int32_t> modified = numbers.Time("modified");
+        if (numbers.refused())
             continue;
-        }
         IndexEntry log;
         log.info.majorVersion = *majorVersion;
         log.info.minorVersion = *minorVersion;
@@ -125,11 +125,13 @@ LogIndex ReadLogIndex(const Request& request)
         log.safe = request.faults().UncheckedNames() || (IsSafeFileName(fileName) && HasLogEnding(fileName));
         index.logs.push_back(std::move(log));
     }
-    const QJsonObject latest = root.value("latest").toObject();
-    const auto latestMajor = detail::VersionNumber(latest.value("major"));
-    const auto latestMinor = detail::VersionNumber(latest.value("minor"));
-    if (latestMajor && latestMinor)
-        index.latest = LogVersion{*latestMajor, *latestMinor};
+    if (root.contains("latest")) {
+        detail::EntryNumbers latest(root.value("latest").toObject(), kIndexFile, "latest");
+        const std::optional<uint8_t> latestMajor = latest.Version("major", true);
+        const std::optional<uint8_t> latestMinor = latest.Version("minor", true);
+        if (!latest.refused())
+            index.latest = LogVersion{*latestMajor, *latestMinor};
+    }
     return index;
 }
 

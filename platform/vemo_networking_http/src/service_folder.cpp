@@ -7,12 +7,14 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 
 namespace vemo::networking {
@@ -150,16 +152,52 @@ std::string ShowIdFor(const std::filesystem::path& serviceFolder, const std::str
     return IsSafeFileName(showId) ? showId : std::string();
 }
 
-std::optional<uint8_t> VersionNumber(const QJsonValue& value)
+EntryNumbers::EntryNumbers(const QJsonObject& entry, std::string listFile, std::string entryName)
+    : entry_(entry), listFile_(std::move(listFile)), entryName_(std::move(entryName))
 {
-    return WholeNumberIn<uint8_t>(value, 0, 255);
 }
 
-std::optional<uint64_t> FileSize(const QJsonValue& value)
+std::optional<uint8_t> EntryNumbers::Version(const char* field, bool required)
 {
-    if (!value.isDouble())
-        return 0;
-    return WholeNumberIn<uint64_t>(value, 0, 9007199254740992.0);
+    return Read<uint8_t>(field, 0, 255, required ? std::nullopt : std::optional<uint8_t>(0));
+}
+
+std::optional<uint64_t> EntryNumbers::Size(const char* field)
+{
+    return Read<uint64_t>(field, 0, 9007199254740992.0, std::nullopt);
+}
+
+std::optional<int32_t> EntryNumbers::Time(const char* field)
+{
+    return Read<int32_t>(field, INT32_MIN, INT32_MAX, 0);
+}
+
+template <class T>
+std::optional<T> EntryNumbers::Read(const char* field, double low, double high, std::optional<T> absent)
+{
+    const QJsonValue value = entry_.value(QLatin1String(field));
+    if (value.isUndefined()) {
+        if (!absent)
+            Refuse(field, "is missing");
+        return absent;
+    }
+    if (!value.isDouble()) {
+        Refuse(field, "is not a number");
+        return std::nullopt;
+    }
+    const std::optional<T> number = WholeNumberIn<T>(value, low, high);
+    if (!number)
+        Refuse(field, "is " + QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest).toStdString() + ", not a whole number from "
+                          + QString::number(low, 'f', 0).toStdString() + " to " + QString::number(high, 'f', 0).toStdString());
+    return number;
+}
+
+void EntryNumbers::Refuse(const char* field, const std::string& problem)
+{
+    if (!refused_)
+        std::cerr << "Rejected entry \"" << EscapeFileName(entryName_) << "\" of " << listFile_
+                  << " from the web service: \"" << field << "\" " << problem << std::endl;
+    refused_ = true;
 }
 
 std::optional<std::filesystem::path> ResolveInside(const std::string& fileUrl, const std::filesystem::path& folder)

@@ -75,12 +75,32 @@ std::optional<T> WholeNumberIn(const QJsonValue& value, double low, double high)
     return static_cast<T>(number);
 }
 
-// A version number of the service: a JSON integer 0..255.
-std::optional<uint8_t> VersionNumber(const QJsonValue& value);
+// The numbers of one entry of a service list. A number that is missing where it is required, not a
+// number, or not a whole number in its range refuses the entry: the first such field is written on
+// standard error with the entry's name and the list file, and refused() turns true.
+class EntryNumbers {
+public:
+    EntryNumbers(const QJsonObject& entry, std::string listFile, std::string entryName);
 
-// A file's "size": a JSON integer from 0 to 2^53 (doubles are exact up to there); 0 when the value
-// is no number.
-std::optional<uint64_t> FileSize(const QJsonValue& value);
+    // A version number: a JSON integer 0..255.
+    std::optional<uint8_t> Version(const char* field, bool required);
+    // A file's size: a JSON integer from 0 to 2^53 (doubles are exact up to there); always required.
+    std::optional<uint64_t> Size(const char* field);
+    // A time in seconds since 1970 that fits 32 bits; 0 when the field is absent.
+    std::optional<int32_t> Time(const char* field);
+
+    bool refused() const { return refused_; }
+
+private:
+    template <class T>
+    std::optional<T> Read(const char* field, double low, double high, std::optional<T> absent);
+    void Refuse(const char* field, const std::string& problem);
+
+    QJsonObject entry_;
+    std::string listFile_;
+    std::string entryName_;
+    bool refused_ = false;
+};
 
 // The file an address names when it is a file:// URL whose target resolves (links followed)
 // inside `folder`; nullopt otherwise.

@@ -7,9 +7,10 @@
 
 namespace vemo::networking::detail {
 
-// The show's files from the service's files.json: entries with a name their type may not carry
-// (FitsServiceFileType; unless names go unchecked), a "LOG" with versions outside 0..255 or a size
-// out of range are dropped with the rejection line. Throws MalformedServiceFile.
+// The show's files from the service's files.json. An entry whose size is missing or unusable, or
+// whose version is unusable (missing, on a "LOG"), is dropped with a line naming the field; one with a
+// name its type may not carry (FitsServiceFileType; unless names go unchecked) with the rejection
+// line. Throws MalformedServiceFile.
 ShowFileList ReadShowFiles(const std::filesystem::path& filesJson, bool uncheckedNames);
 
 // The plan without what the show folder already holds; never throws.

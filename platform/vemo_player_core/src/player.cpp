@@ -130,6 +130,7 @@ void Player::ReportSongLoaded()
     if (beat >= 0)
         Notify(EventKind::BarBeat, 0, BarBeatText(clickGrid_.Beats()[beat]));
     Notify(EventKind::Playhead, static_cast<int>(tick));
+    ReportPassedMarker();
     page_ = PageAt(song_, tick);
     if (page_ > 0)
         Notify(EventKind::PageNum, page_);
@@ -141,6 +142,7 @@ void Player::ReportSpot()
     scale_ = ScaleAt(tick);
     transpose_ = TransposeAt(tick);
     Notify(EventKind::Playhead, static_cast<int>(tick));
+    ReportPassedMarker();
     const int beat = clickGrid_.IndexAtOrBefore(tick);
     if (beat >= 0)
         Notify(EventKind::BarBeat, 0, BarBeatText(clickGrid_.Beats()[beat]));
@@ -223,7 +225,7 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
     const std::string previousSong = song_;
     const auto previousTick = Tick();
     CancelRunningFadeOut();
-    caesuraShown_ = false;
+    LeaveHold();
     if (keepPlaying && wasPlaying) {
         transport_ = Transport::Playing;
     } else {
@@ -436,8 +438,28 @@ void Player::EndHold()
 {
     if (!caesuraShown_)
         return;
-    caesuraShown_ = false;
     FlowControl(0, kClearFlowControl);
+    LeaveHold();
+}
+
+void Player::LeaveHold()
+{
+    if (!caesuraShown_)
+        return;
+    caesuraShown_ = false;
+    if (!InsideLitLoop())
+        Notify(EventKind::VampOff);
+}
+
+bool Player::InsideLitLoop() const
+{
+    return std::any_of(loops_.begin(), loops_.end(),
+                       [](const auto& loop) { return !loop.second.exited && loop.first.front() != 'A'; });
+}
+
+void Player::ReportPassedMarker()
+{
+    Notify(EventKind::Marker, static_cast<int>(Tick()));
 }
 
 bool Player::HoldAtCaesura(std::uint32_t tick)
@@ -452,6 +474,7 @@ bool Player::HoldAtCaesura(std::uint32_t tick)
             transport_ = Transport::Holding;
             caesuraShown_ = true;
             FlowControl(0, "Caesura");
+            Notify(EventKind::VampOn);
             return true;
         }
     }
@@ -759,6 +782,7 @@ void Player::JumpTo(std::uint32_t tick)
     arrived_ = true;
     UpdateRegions(true);
     ReportMapsIfChanged();
+    ReportPassedMarker();
     CrossFromLanding(tick);
 }
 

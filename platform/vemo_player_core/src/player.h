@@ -110,10 +110,20 @@ private:
     void EndLoopsForSongChange();
     void StartPlaying();
     void Release();
-    // Ends a caesura hold however it ends: the banner's flow control is cleared once.
+    // Ends a caesura hold however it ends: the banner's flow control is cleared once, and the hold's
+    // vamp-on is answered (LeaveHold).
     void EndHold();
+    // The hold is over for Exit Vamp: vamp-off, unless a vamp or skip around the position keeps it lit.
+    // A song load ends a hold this way, its own flow-control clear following.
+    void LeaveHold();
+    // A vamp or skip that playback is in and has not left by Exit Vamp: Exit Vamp is lit for it.
+    bool InsideLitLoop() const;
     // Holds at a caesura on `tick` while playing; true when it did. Playing, it ends the arrival.
+    // Reported as a skip is: the banner's flow control and vamp-on, so that Exit Vamp releases it.
     bool HoldAtCaesura(std::uint32_t tick);
+    // The marker notice with the position: after a landing the passed marker is the last one at or
+    // before where playback stands, whichever way it got there.
+    void ReportPassedMarker();
     void ApplyExit();
     void CancelRunningFadeOut();
     void Advance(double ms);

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <set>
 
 using notify::EventKind;
 
@@ -77,12 +78,18 @@ private slots:
         const auto credential = engine.GetShowAuthorizationData();
         QCOMPARE(std::string(credential.begin(), credential.end()), std::string("demo-lantern-keeper"));
         std::vector<std::string> flow;
+        // The marker notices by song: crossed markers, and where playback landed.
+        std::set<std::pair<std::string, int>> markers;
+        std::string song;
         std::mutex mutex;
         vemo::demo::ScriptedDriver driver(engine, [&](const vemo::demo::ScriptedDriver::Seen& seen) {
-            if (seen.kind == EventKind::StatusFlowControl) {
-                std::lock_guard lock(mutex);
+            std::lock_guard lock(mutex);
+            if (seen.kind == EventKind::StatusFlowControl)
                 flow.push_back(seen.text);
-            }
+            else if (seen.kind == EventKind::SongLoaded)
+                song = seen.text;
+            else if (seen.kind == EventKind::Marker)
+                markers.emplace(song, seen.value);
         });
         driver.Start();
         double now = 0;
@@ -95,7 +102,8 @@ private slots:
         QCOMPARE(engine.GetCurrentSongNumber(), std::string("3"));
         for (const char* text : {"Vamp", "Repeat", "Caesura", "Skip"})
             QVERIFY2(std::find(flow.begin(), flow.end(), text) != flow.end(), text);
-        QCOMPARE(driver.CountOf(EventKind::Marker), std::uint64_t(3));
+        for (const auto& marker : {std::pair<std::string, int>{"1", 0}, {"2", 960}, {"3", 11520}})
+            QVERIFY2(markers.contains(marker), marker.first.c_str());
         QVERIFY(driver.CountOf(EventKind::Transposition) >= 2);
         const auto journal = engine.Probe().Journal();
         auto has = [&](const std::string& line) { return std::find(journal.begin(), journal.end(), line) != journal.end(); };

@@ -1,11 +1,16 @@
+#include "test_files.h"
+
 #include "vemo_core/vemo_core.h"
 
 #include <QTest>
 
 #include <QDir>
 
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestCoreRecords : public QObject {
     Q_OBJECT
@@ -168,6 +173,52 @@ private slots:
         const std::filesystem::path file = folder / "file";
         std::ofstream(file) << "x";
         QVERIFY_THROWS_EXCEPTION(std::filesystem::filesystem_error, vemo::MakeDirectoryIfNeeded(file / "sub"));
+    }
+
+    void aStagingFileThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"FIFO, no reader", "FIFO, a reader waiting", "link to a file", "link to nothing"})
+            QTest::newRow(kind) << QString(kind);
+    }
+
+    // Something other than a regular file at "<file>.tmp": the save is refused and touches neither the
+    // real file nor what is there, nor a link's target.
+    void aStagingFileThatIsNoFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        const std::filesystem::path folder = core_tests::FreshFolder("core-records", "staging");
+        const std::filesystem::path file = folder / "saved.json";
+        const std::filesystem::path staging = folder / "saved.json.tmp";
+        const std::filesystem::path target = folder / "elsewhere.json";
+        core_tests::WriteFile(file, "old");
+        int reader = -1;
+        if (kind.startsWith("FIFO")) {
+            QCOMPARE(::mkfifo(staging.c_str(), 0600), 0);
+            if (kind.endsWith("waiting"))
+                reader = ::open(staging.c_str(), O_RDONLY | O_NONBLOCK);
+        } else {
+            if (kind == "link to a file")
+                core_tests::WriteFile(target, "kept");
+            std::filesystem::create_symlink(target.filename(), staging);
+        }
+        QString refusal;
+        try {
+            vemo::core::WriteFileAtomically(file, "new");
+        } catch (const std::runtime_error& error) {
+            refusal = error.what();
+        }
+        if (reader >= 0)
+            ::close(reader);
+        QCOMPARE(refusal, QString("saved.json.tmp is not a regular file"));
+        QCOMPARE(core_tests::ReadFile(file), std::string("old"));
+        QVERIFY(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        const auto left = std::filesystem::symlink_status(staging).type();
+        QCOMPARE(left, kind.startsWith("FIFO") ? std::filesystem::file_type::fifo : std::filesystem::file_type::symlink);
+        if (kind == "link to a file")
+            QCOMPARE(core_tests::ReadFile(target), std::string("kept"));
+        else
+            QVERIFY(!std::filesystem::exists(target));
     }
 
     void metaTypes()

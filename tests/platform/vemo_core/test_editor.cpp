@@ -1,6 +1,8 @@
 #include "vemo_core/editor.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -106,16 +108,30 @@ const std::vector<Refusal>& Refusals()
             "The event lies beyond the end of the song"},
         {"tempo edit", [](CL::Editor& e) { e.EditEventFloatValue(CL::TempoScale(0, 0, "TMP1", 1), 2.01); },
             "A tempo scale must be between 50% and 200%"},
+        {"vamp of no length", [](CL::Editor& e) { e.AddEvent(CL::Vamp(500, 500, "", 0)); },
+            "A vamp must end after its start"},
+        {"repeat of no length", [](CL::Editor& e) { e.AddEvent(CL::Repeat(500, 500, "", 2)); },
+            "A repeat must end after its start"},
+        {"skip of no length", [](CL::Editor& e) { e.AddEvent(CL::Fermata(500, 500, "")); },
+            "A skip must end after its start"},
+        {"vamp dragged to no length", [](CL::Editor& e) { e.EditEventStartEndValues(CL::Vamp(0, 0, "VAMP1", 0), 1500, 1500); },
+            "A vamp must end after its start"},
+        {"repeat dragged to no length", [](CL::Editor& e) { e.EditEventStartEndValues(CL::Repeat(0, 0, "REP1", 0), 0, 0); },
+            "A repeat must end after its start"},
+        {"skip dragged to no length", [](CL::Editor& e) { e.EditEventStartEndValues(CL::Fermata(0, 0, "SKP1"), 3000, 3000); },
+            "A skip must end after its start"},
     };
     return refusals;
 }
 
-// An editor on song "1" with a vamp, a click and a tempo scale.
+// An editor on song "1" with a vamp, a repeat, a skip, a click and a tempo scale.
 void Prepare(CL::Editor& editor)
 {
     editor.SetContext(Context());
     editor.SelectSongLogForEditing("1");
     editor.AddEvent(CL::Vamp(960, 1920, "VAMP1", 2));
+    editor.AddEvent(CL::Repeat(1920, 3840, "REP1", 2));
+    editor.AddEvent(CL::Fermata(3840, 5760, "SKP1"));
     editor.AddEvent(CL::Click(0, 1920, "CLK1", 4));
     editor.AddEvent(CL::TempoScale(0, 1920, "TMP1", 1.0));
 }
@@ -219,7 +235,7 @@ private slots:
         editor.AddEvent(CL::Vamp(0, 10, "VAMP2", 0));
         editor.AddEvent(CL::Transpose(0, 10, "TRN1", -6));
         editor.AddEvent(CL::Marker(kSongLength, "End", "MRK1"));
-        QCOMPARE(editor.GetEventsByEventId().size(), std::size_t(8));
+        QCOMPARE(editor.GetEventsByEventId().size(), std::size_t(10));
     }
 
     void readOnlyRefusesEdits()
@@ -415,6 +431,61 @@ private slots:
         QCOMPARE(CL::ChangeLogDocument::Load(folder / "Show-1.2.logdata").Version(), (cmn::VEMOVersion{1, 2}));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, editor.SaveAs(folder / "missing" / "Show-1.3.logdata", {1, 3}));
         QCOMPARE(editor.GetVersion(), (cmn::VEMOVersion{1, 2}));
+    }
+
+    // Events at one tick and of one kind follow their ids as people count them ("OSC8" before
+    // "OSC10"), which is the order they were made in; the marker at that tick still comes first by kind.
+    void idsAtOneTickInNaturalOrder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("load") << "load";
+        QTest::newRow("AddEvent") << "AddEvent";
+        QTest::newRow("save") << "save";
+    }
+
+    void idsAtOneTickInNaturalOrder()
+    {
+        QFETCH(QString, path);
+        const QStringList made{"OSC10", "OSC2", "MRK1", "OSC11", "OSC8"};
+        QStringList ids;
+        if (path == "load") {
+            QString events;
+            for (const QString& id : made) {
+                events += id.startsWith("MRK") ? QString(R"({"code": "E", "id": "%1", "start": 960, "text": "Top"},)").arg(id)
+                                               : QString(R"({"code": "S", "id": "%1", "start": 960, "osc": )"
+                                                         R"({"message": "/go", "networkId": "NETWORK0"}},)").arg(id);
+            }
+            events.chop(1);
+            const std::string text = R"({"format": "2.0", "show": "", "version": {"major": 1, "minor": 0}, )"
+                                     R"("networks": [], "outputPaths": [], "soundEffects": [], )"
+                                     R"("songs": {"1": {"attacca": 0, "events": [)" + events.toStdString() + "]}}}";
+            const CL::ChangeLogDocument loaded = CL::ChangeLogDocument::Parse(text, "Show-1.0.logdata");
+            for (const auto& event : loaded.Song("1")->events)
+                ids << QString::fromStdString(event->EventId());
+        } else {
+            CL::Editor editor(Context());
+            editor.SelectSongLogForEditing("1");
+            for (const QString& id : made) {
+                if (id.startsWith("MRK"))
+                    editor.AddEvent(CL::Marker(960, "Top", id.toStdString()));
+                else
+                    editor.AddEvent(CL::Osc(960, id.toStdString(), CL::OscProperties("/go", "NETWORK0")));
+            }
+            if (path == "AddEvent") {
+                for (const auto& event : editor.Document().Song("1")->events)
+                    ids << QString::fromStdString(event->EventId());
+            } else {
+                const std::filesystem::path folder = std::filesystem::path(qPrintable(QDir::tempPath())) / "editor-order";
+                std::filesystem::create_directories(folder);
+                editor.SaveAs(folder / "Show-1.1.logdata", {1, 1});
+                QFile file(QString::fromStdString((folder / "Show-1.1.logdata").string()));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QRegularExpression idField(R"re("id": "([A-Z]+[0-9]+)")re");
+                for (const auto& match : idField.globalMatch(QString::fromUtf8(file.readAll())))
+                    ids << match.captured(1);
+            }
+        }
+        QCOMPARE(ids, (QStringList{"MRK1", "OSC2", "OSC8", "OSC10", "OSC11"}));
     }
 
     void selectingASongWritesNothing()

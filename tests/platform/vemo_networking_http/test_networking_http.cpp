@@ -98,32 +98,91 @@ private slots:
         QCOMPARE(result.message, std::string("The show credential was not accepted"));
     }
 
+    // One entry of files.json at a time: kept, or refused with the one line that says why.
+    void theFileListKeepsSafeEntriesOnly_data()
+    {
+        QTest::addColumn<QJsonObject>("entry");
+        QTest::addColumn<QString>("refusal"); // the line on standard error; empty when the entry is kept
+        const auto file = [](const char* type, const std::string& name, QJsonObject fields = {}) {
+            QJsonObject entry{{"type", type}, {"name", QString::fromStdString(name)}, {"size", 3}, {"sha256", ""}};
+            for (auto field = fields.begin(); field != fields.end(); ++field)
+                entry[field.key()] = *field;
+            return entry;
+        };
+        const auto log = [&file](const std::string& name, const QJsonValue& major) {
+            return file("LOG", name, {{"major", major}, {"minor", 0}});
+        };
+        const auto unsafe = [](const std::string& name) {
+            return QString::fromStdString("Rejected unsafe file name from the web service: " + EscapeFileName(name));
+        };
+        const auto number = [](const char* name, const char* field, const QString& problem) {
+            return QString("Rejected entry \"%1\" of files.json from the web service: \"%2\" %3").arg(name, field, problem);
+        };
+        const QString noSize = "not a whole number from 0 to 9007199254740992";
+        const QString noVersion = "not a whole number from 0 to 255";
+
+        QTest::newRow("show") << file("SHOW", "show.json") << QString();
+        QTest::newRow("record") << file("RECORD", "show.record") << QString();
+        QTest::newRow("album art") << file("ART", "AlbumArtwork.jpg") << QString();
+        QTest::newRow("score") << file("SCORE", "Show.score") << QString();
+        QTest::newRow("score in capitals") << file("SCORE", "SHOW.SCORE") << QString();
+        QTest::newRow("log of its version") << log("Show-2.0.logdata", 2) << QString();
+        QTest::newRow("unknown type, free name") << file("EXTRA", "notes.txt") << QString();
+        QTest::newRow("unknown type, a part of a free name") << file("EXTRA", "notes.txt.part") << QString();
+        QTest::newRow("zero size") << file("EXTRA", "empty.txt", {{"size", 0}}) << QString();
+
+        QTest::newRow("log not ending in .logdata") << log("Show-2.0.txt", 2) << unsafe("Show-2.0.txt");
+        QTest::newRow("log under another version") << log("Show-1.1.logdata", 2) << unsafe("Show-1.1.logdata");
+        QTest::newRow("show named for a log") << file("SHOW", "Show-2.0.logdata") << unsafe("Show-2.0.logdata");
+        QTest::newRow("record under show.json") << file("RECORD", "show.json") << unsafe("show.json");
+        QTest::newRow("art not AlbumArtwork.jpg") << file("ART", "cover.jpg") << unsafe("cover.jpg");
+        QTest::newRow("art under a log name") << file("ART", "Show-1.0.logdata") << unsafe("Show-1.0.logdata");
+        QTest::newRow("score not ending in .score") << file("SCORE", "Show.score.pdf") << unsafe("Show.score.pdf");
+        QTest::newRow("score under show.record") << file("SCORE", "show.record") << unsafe("show.record");
+        for (const char* type : {"SHOW", "RECORD", "ART", "SCORE", "EXTRA"})
+            QTest::addRow("%s under the device file", type) << file(type, "outputpathdevices.json")
+                                                             << unsafe("outputpathdevices.json");
+        for (const std::string name : {"show.json", "show.record", "AlbumArtwork.jpg", "Show.Score", "Show-1.0.logdata",
+                                       "outputpathdevices.json.tmp", "outputpathdevices.json.part",
+                                       "outputpathdevices.json.a1B2c3", "Show-1.0.logdata.tmp", "Show-1.0.logdata.part",
+                                       "show.json.part", "AlbumArtwork.jpg.tmp", "Show.score.part"})
+            QTest::addRow("unknown type under %s", name.c_str()) << file("EXTRA", name) << unsafe(name);
+
+        for (const auto& [row, value, problem] : {std::tuple{"size 1e30", QJsonValue(1e30), "is 1e+30, " + noSize},
+                                                  std::tuple{"size -1", QJsonValue(-1), "is -1, " + noSize},
+                                                  std::tuple{"size 0.5", QJsonValue(0.5), "is 0.5, " + noSize},
+                                                  std::tuple{"size \"NaN\"", QJsonValue("NaN"), QString("is not a number")},
+                                                  std::tuple{"size null", QJsonValue(QJsonValue::Null), QString("is not a number")}})
+            QTest::newRow(row) << file("ART", "AlbumArtwork.jpg", {{"size", value}})
+                               << number("AlbumArtwork.jpg", "size", problem);
+        QJsonObject sizeless = file("EXTRA", "notes.txt");
+        sizeless.remove("size");
+        QTest::newRow("no size") << sizeless << number("notes.txt", "size", "is missing");
+        QTest::newRow("log version 300") << log("Show-300.0.logdata", 300)
+                                         << number("Show-300.0.logdata", "major", ("is 300, " + noVersion));
+        QTest::newRow("log version 1.5") << log("Show-1.5.logdata", 1.5)
+                                         << number("Show-1.5.logdata", "major", ("is 1.5, " + noVersion));
+        QTest::newRow("log version \"2\"") << log("Show-2.0.logdata", "2")
+                                           << number("Show-2.0.logdata", "major", "is not a number");
+        QTest::newRow("log without version") << file("LOG", "Show-2.0.logdata", {{"minor", 0}})
+                                             << number("Show-2.0.logdata", "major", "is missing");
+        QTest::newRow("art with version 256") << file("ART", "AlbumArtwork.jpg", {{"minor", 256}})
+                                              << number("AlbumArtwork.jpg", "minor", ("is 256, " + noVersion));
+
+        for (const std::string& name : HostileNames())
+            QTest::addRow("hostile %s", EscapeFileName(name).substr(0, 20).c_str()) << file("EXTRA", name) << unsafe(name);
+    }
     void theFileListKeepsSafeEntriesOnly()
     {
+        QFETCH(QJsonObject, entry);
+        QFETCH(QString, refusal);
         ServiceFixture service;
-        service.AddFile({.type = "SHOW", .name = "show.json", .bytes = "{}"});
-        service.AddFile({.type = "LOG", .name = "Show-2.0.logdata", .bytes = kLog, .majorVersion = 2, .minorVersion = 0});
-        service.AddFile({.type = "LOG", .name = "Show-2.0.txt", .bytes = kLog, .majorVersion = 2, .minorVersion = 0});
-        service.AddFile({.type = "LOG", .name = "Show-300.0.logdata", .bytes = kLog, .majorVersion = 300, .minorVersion = 0});
-        service.AddFileEntry(QJsonObject{{"type", "LOG"}, {"name", "Show-1.5.logdata"}, {"major", 1.5}, {"minor", 0}});
-        service.AddFile({.type = "LOG", .name = "Show-1.1.logdata", .bytes = kLog, .majorVersion = 2, .minorVersion = 0});
-        service.AddFile({.type = "ART", .name = "Show-1.0.logdata", .bytes = "art"});
-        service.AddFile({.type = "ART", .name = "show.json", .bytes = "art"});
-        service.AddFile({.type = "SCORE", .name = "show.record", .bytes = "score"});
-        for (const double size : {1e30, -1.0, 0.5})
-            service.AddFileEntry(QJsonObject{{"type", "ART"}, {"name", "a.jpg"}, {"size", size}});
-        for (const std::string& name : HostileNames())
-            service.AddFileEntry(QJsonObject{{"type", "ART"}, {"name", QString::fromStdString(name)}, {"size", 1}});
+        service.AddFileEntry(entry);
         CapturedStream errors(std::cerr);
-        auto client = ClientOf(service);
-        const auto result = client.GetAllShowFiles();
+        const auto result = ClientOf(service).GetAllShowFiles();
         QCOMPARE(result.status, API_SUCCESS);
-        QCOMPARE(result.data->size(), std::size_t(2));
-        QCOMPARE(result.data->at(0).fileName, std::string("show.json"));
-        QCOMPARE(result.data->at(1).majorVersion, UInt8(2));
-        QVERIFY(errors.text().find("Rejected unsafe file name from the web service: new\\x0aline-1.0.logdata")
-                != std::string::npos);
-        QVERIFY(errors.text().find("new\nline") == std::string::npos);
+        QCOMPARE(result.data->size(), std::size_t(refusal.isEmpty() ? 1 : 0));
+        QCOMPARE(QString::fromStdString(errors.text()), refusal.isEmpty() ? refusal : refusal + "\n");
     }
 
     void malformedServiceFilesAnswerServerErrors()
@@ -146,7 +205,7 @@ private slots:
         service.AddLog({.majorVersion = 1, .minorVersion = 1, .fileName = "../Show-1.1.logdata", .bytes = kLog});
         service.AddLog({.majorVersion = 1, .minorVersion = 2, .fileName = "Show-1.2.logdata",
                         .extraFields = QJsonObject{{"major", 256}}});
-        for (const double modified : {1e12, -1e12})
+        for (const QJsonValue& modified : {QJsonValue(1e12), QJsonValue(-1e12), QJsonValue("10")})
             service.AddLog({.majorVersion = 1, .minorVersion = 3, .fileName = "Show-1.3.logdata",
                             .extraFields = QJsonObject{{"modified", modified}}});
         CapturedStream errors(std::cerr);
@@ -154,6 +213,13 @@ private slots:
         const auto list = client.GetAvailableLogs();
         QCOMPARE(list.status, API_SUCCESS);
         QCOMPARE(list.data->size(), std::size_t(2));
+        const std::string refused = "Rejected entry \"Show-1.3.logdata\" of logs/index.json from the web service: ";
+        const std::string range = ", not a whole number from -2147483648 to 2147483647\n";
+        QCOMPARE(errors.text(), "Rejected entry \"Show-1.2.logdata\" of logs/index.json from the web service: \"major\" is "
+                                "256, not a whole number from 0 to 255\n"
+                                    + refused + "\"modified\" is 1e+12" + range + refused + "\"modified\" is -1e+12"
+                                    + range + refused + "\"modified\" is not a number\n"
+                                    + "Rejected unsafe file name from the web service: ../Show-1.1.logdata\n");
         QCOMPARE(int(list.data->at(0).majorVersion), 3);
         QCOMPARE(list.data->at(1).modified, 10);
 

@@ -256,10 +256,20 @@ private slots:
         const QString unsafe = "The web service sent an unsafe file name";
         QTest::newRow("log under another version's name") << "LOG" << "Show-1.1.logdata" << 2 << unsafe;
         QTest::newRow("log under a name without version") << "LOG" << "Show.logdata" << 2 << unsafe;
+        QTest::newRow("show named for a log") << "SHOW" << "Show-2.0.logdata" << -1 << unsafe;
+        QTest::newRow("show under show.record") << "SHOW" << "show.record" << -1 << unsafe;
         QTest::newRow("art under a log name") << "ART" << "Show-2.0.logdata" << -1 << unsafe;
         QTest::newRow("art under show.json") << "ART" << "show.json" << -1 << unsafe;
+        QTest::newRow("art not AlbumArtwork.jpg") << "ART" << "cover.jpg" << -1 << unsafe;
         QTest::newRow("score under show.record") << "SCORE" << "show.record" << -1 << unsafe;
-        QTest::newRow("show under show.record") << "SHOW" << "show.record" << -1 << unsafe;
+        QTest::newRow("score not ending in .score") << "SCORE" << "Show.scores" << -1 << unsafe;
+        for (const char* type : {"SHOW", "RECORD", "ART", "SCORE", "EXTRA"})
+            QTest::addRow("%s under the device file", type) << type << "outputpathdevices.json" << -1 << unsafe;
+        QTest::newRow("log under the device file") << "LOG" << "outputpathdevices.json" << 2 << unsafe;
+        for (const char* name : {"show.json", "show.record.part", "Show.SCORE", "Show-2.0.logdata",
+                                 "Show-2.0.logdata.tmp", "Show-2.0.logdata.part", "outputpathdevices.json.tmp",
+                                 "outputpathdevices.json.Xy12Zw"})
+            QTest::addRow("unknown type under %s", name) << "EXTRA" << name << -1 << unsafe;
         QTest::newRow("log over a local log that does not open")
             << "LOG" << "Show-2.0.logdata" << 2 << "the show folder already holds this event log";
     }
@@ -275,7 +285,7 @@ private slots:
         service.SetFaults(QJsonObject{{"uncheckedNames", true}});
         service.AddFile({.type = type.toStdString(), .name = name.toStdString(), .bytes = kLog20,
                          .majorVersion = major, .minorVersion = 0});
-        service.AddFile({.type = "ART", .name = "cover.jpg", .bytes = "cover art"});
+        service.AddFile({.type = "ART", .name = "AlbumArtwork.jpg", .bytes = "cover art"});
         const auto show = FreshFolder("show");
         const std::string local = "{ edits never shared";
         ServiceFixture::WriteBytes(show / name.toStdString(), local);
@@ -289,7 +299,7 @@ private slots:
         QCOMPARE(seen.events.at(2), "error Could not download " + name.toStdString() + ": " + reason.toStdString());
         QCOMPARE(errors.text(), "Rejected unsafe file name from the web service: " + name.toStdString() + "\n");
         QCOMPARE(ServiceFixture::ReadBytes(show / name.toStdString()), local);
-        QCOMPARE(ServiceFixture::ReadBytes(show / "cover.jpg"), std::string("cover art"));
+        QCOMPARE(ServiceFixture::ReadBytes(show / "AlbumArtwork.jpg"), std::string("cover art"));
     }
 
     void anOutOfRangeThrottleLeavesTheDownloadUnthrottled()
@@ -379,8 +389,8 @@ private slots:
         Fixture fixture;
         DownloadPlan plan;
         plan.targetFolder = fixture.show;
-        plan.entries.push_back({"ART", "a.jpg", 3ull << 30, "", 0, 0, ""});
-        plan.entries.push_back({"ART", "b.jpg", 3ull << 30, "", 0, 0, ""});
+        plan.entries.push_back({"EXTRA", "a.jpg", 3ull << 30, "", 0, 0, ""});
+        plan.entries.push_back({"EXTRA", "b.jpg", 3ull << 30, "", 0, 0, ""});
         Seen seen;
         vemo_download::PerformShowDownload(fixture.service.credential(), seen.Callbacks(), nullptr, "", 1, &plan);
         QCOMPARE(seen.expected, std::numeric_limits<int32_t>::max());

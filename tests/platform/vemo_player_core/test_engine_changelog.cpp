@@ -8,6 +8,8 @@ using namespace enginetest;
 using notify::EventKind;
 using std::chrono::milliseconds;
 
+Q_DECLARE_METATYPE(std::shared_ptr<cmn::VemoEvent>)
+
 namespace {
 
 std::string readFile(const std::filesystem::path& file)
@@ -180,6 +182,36 @@ private slots:
         engine->LoadSong("2");
         engine->Probe().Drain();
         QCOMPARE(recorder.Of(EventKind::PageNum).back().value, 1);
+    }
+
+    // A vamp, repeat or skip of no length, stored before the editor refused them, still loads, is
+    // listed and can be deleted; playback passes its tick as if it were not there.
+    void aStoredRegionOfNoLengthPlaysThrough_data()
+    {
+        QTest::addColumn<std::shared_ptr<cmn::VemoEvent>>("region");
+        QTest::newRow("vamp") << Ev<CL::Vamp>(barStart(2), barStart(2), "VMP1", 0);
+        QTest::newRow("repeat") << Ev<CL::Repeat>(barStart(2), barStart(2), "RPT1", 2);
+        QTest::newRow("skip") << Ev<CL::Fermata>(barStart(2), barStart(2), "SKP1");
+    }
+    void aStoredRegionOfNoLengthPlaysThrough()
+    {
+        QFETCH(std::shared_ptr<cmn::VemoEvent>, region);
+        auto engine = MakeEngine(MakeShow("[" + FourFourSong("1", 4) + "]", {{"1", {region}}}));
+        const auto listed = engine->GetChangeLogPanelEvents();
+        QCOMPARE(listed.size(), std::size_t(1));
+        QCOMPARE(listed[0]->EventId(), region->EventId());
+        Recorder recorder;
+        engine->Play();
+        engine->Probe().Advance(milliseconds(3000));
+        engine->Probe().Drain();
+        QVERIFY(engine->GetTickIndex() > barStart(2) + kBar / 4);
+        QCOMPARE(recorder.Texts(EventKind::StatusFlowControl), std::vector<std::string>{});
+        QVERIFY(recorder.Of(EventKind::VampOn).empty());
+        auto* editor = engine->GetChangeLogEditor();
+        editor->SelectSongLogForEditing("1");
+        editor->DeleteEvent(*region);
+        engine->LoadNewChangeLog();
+        QVERIFY(engine->GetChangeLogPanelEvents().empty());
     }
 };
 

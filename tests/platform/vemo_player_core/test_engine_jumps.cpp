@@ -65,6 +65,28 @@ std::size_t countOf(const std::vector<std::string>& texts, const std::string& te
     return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
 }
 
+// Ends a caesura hold at bar 2 of song 1 as `how` says; song 2 is another song of the show.
+void EndHold(vemo::AudioInterface& engine, const QString& how)
+{
+    if (how == "continue") {
+        engine.Continue();
+    } else if (how == "exit") {
+        engine.FlowControlExit();
+    } else if (how == "stop") {
+        engine.Stop();
+    } else if (how == "seek") {
+        engine.Seek(barStart(4));
+    } else if (how == "pause play") {
+        engine.Pause(false);
+        engine.Play();
+    } else if (how == "pause seek") {
+        engine.Pause(false);
+        engine.Seek(barStart(4));
+    } else {
+        engine.LoadSong("2");
+    }
+}
+
 }  // namespace
 
 class TestEngineJumps : public QObject {
@@ -130,7 +152,10 @@ private slots:
                  qPrintable(QString::number(engine->GetTickIndex())));
         engine->Probe().Advance(milliseconds(1000));
         QVERIFY(engine->GetTickIndex() >= landing + 900);
-        QCOMPARE(recorder.Of(EventKind::Marker).size(), std::size_t(0));
+        // The marker inside the cut is never crossed: the one notice gives the landing.
+        const auto markers = recorder.Of(EventKind::Marker);
+        QCOMPARE(markers.size(), std::size_t(1));
+        QCOMPARE(markers[0].value, int(landing));
         QCOMPARE(osc->calls.load(), 0);
         for (const auto& playhead : recorder.Of(EventKind::Playhead))
             QVERIFY2(playhead.value >= int(landing) || playhead.value < int(barStart(3)),
@@ -224,25 +249,102 @@ private slots:
         QCOMPARE(engine->GetTickIndex(), barStart(2));
         QCOMPARE(recorder.Texts(EventKind::StatusFlowControl).back(), std::string("Caesura"));
         recorder.Clear();
-        if (how == "continue") {
-            engine->Continue();
-        } else if (how == "exit") {
-            engine->FlowControlExit();
-        } else if (how == "stop") {
-            engine->Stop();
-        } else if (how == "seek") {
-            engine->Seek(barStart(4));
-        } else if (how == "pause play") {
-            engine->Pause(false);
-            engine->Play();
-        } else if (how == "pause seek") {
-            engine->Pause(false);
-            engine->Seek(barStart(4));
-        } else {
-            engine->LoadSong("2");
-        }
+        EndHold(*engine, how);
         engine->Probe().Advance(milliseconds(500));
         QCOMPARE(recorder.Texts(EventKind::StatusFlowControl), std::vector<std::string>{"ClearPickupBeat"});
+    }
+
+    // A caesura hold is reported as a skip is: vamp-on when it starts, so that Exit Vamp pulses and
+    // releases it, and one vamp-off however it ends, unless a vamp around the caesura keeps Exit Vamp
+    // lit; that vamp's own vamp-off follows when playback leaves it.
+    void exitVampIsLitWhileACaesuraHolds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("inVamp");
+        QTest::addColumn<int>("vampOffs");
+        for (const char* how : {"continue", "exit", "stop", "seek", "pause play", "pause seek", "load"})
+            QTest::addRow("%s", how) << QString(how) << false << 1;
+        QTest::newRow("continue inside a vamp") << "continue" << true << 0;
+        QTest::newRow("stop inside a vamp") << "stop" << true << 1;
+        QTest::newRow("load inside a vamp") << "load" << true << 1;
+    }
+
+    void exitVampIsLitWhileACaesuraHolds()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, inVamp);
+        QFETCH(int, vampOffs);
+        std::vector<std::shared_ptr<cmn::VemoEvent>> events{Ev<CL::Caesura>(barStart(2), "CAE1")};
+        if (inVamp)
+            events.push_back(Ev<CL::Vamp>(barStart(2) - 960, barStart(3), "VMP1", 0));
+        const auto show = MakeShow("[" + FourFourSong("1") + "," + FourFourSong("2") + "]", {{"1", events}});
+        auto engine = MakeEngine(show);
+        Recorder recorder;
+        engine->Play();
+        engine->Probe().Advance(milliseconds(2500));
+        QCOMPARE(engine->GetTickIndex(), barStart(2));
+        QCOMPARE(recorder.Of(EventKind::VampOn).size(), std::size_t(inVamp ? 2 : 1));
+        QCOMPARE(recorder.Of(EventKind::VampOff).size(), std::size_t(0));
+        recorder.Clear();
+        EndHold(*engine, how);
+        engine->Probe().Advance(milliseconds(500));
+        QCOMPARE(recorder.Of(EventKind::VampOff).size(), std::size_t(vampOffs));
+        QCOMPARE(recorder.Of(EventKind::VampOn).size(), std::size_t(0));
+    }
+
+    // The marker notice follows the position wherever playback lands, not only when it crosses a
+    // marker: it carries the landing's tick, so that the last marker at or before it shows as passed.
+    void theMarkerNoticeFollowsEveryLanding_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<UInt32>("landing");
+        QTest::newRow("stop") << "stop" << UInt32(0);
+        QTest::newRow("seek") << "seek" << barStart(7);
+        QTest::newRow("song load") << "load" << UInt32(0);
+        QTest::newRow("vamp looping back") << "vamp" << barStart(3);
+        QTest::newRow("cut") << "cut" << barStart(5);
+        QTest::newRow("skip exit") << "skip" << barStart(5);
+    }
+
+    void theMarkerNoticeFollowsEveryLanding()
+    {
+        QFETCH(QString, how);
+        QFETCH(UInt32, landing);
+        // Markers at bar 2 and inside whatever region the row plays.
+        std::vector<std::shared_ptr<cmn::VemoEvent>> events{Ev<CL::Marker>(barStart(2), "Verse", "MRK1"),
+                                                            Ev<CL::Marker>(barStart(3) + 960, "Inside", "MRK2")};
+        if (how == "vamp")
+            events.push_back(Ev<CL::Vamp>(barStart(3), barStart(4), "VMP1", 0));
+        else if (how == "cut")
+            events.push_back(Ev<CL::Cut>(barStart(3), barStart(5), "CUT1"));
+        else if (how == "skip")
+            events.push_back(Ev<CL::Fermata>(barStart(3), barStart(5), "SKP1"));
+        const auto show = MakeShow("[" + FourFourSong("1") + "," + FourFourSong("2") + "]", {{"1", events}});
+        auto engine = MakeEngine(show);
+        Recorder recorder;
+        engine->Play();
+        if (how == "stop") {
+            engine->Probe().Advance(milliseconds(3000));
+            engine->Stop();
+        } else if (how == "seek") {
+            engine->Seek(landing);
+        } else if (how == "load") {
+            engine->Probe().Advance(milliseconds(3000));
+            engine->LoadSong("2");
+        } else if (how == "vamp") {
+            // Bar 3 at 4 s, the marker inside at 4.5 s, the loop back at 6 s.
+            engine->Probe().Advance(milliseconds(6200));
+        } else if (how == "cut") {
+            engine->Probe().Advance(milliseconds(4200));
+        } else {
+            engine->Probe().Advance(milliseconds(4600));
+            engine->FlowControlExit();
+        }
+        engine->Probe().Drain();
+        const auto markers = recorder.Of(EventKind::Marker);
+        QVERIFY(!markers.empty());
+        QCOMPARE(UInt32(markers.back().value), landing);
+        QVERIFY(engine->GetTickIndex() - landing < 480);
     }
 
     // After any jump the banner shows the key, tempo and meter in force where playback landed.

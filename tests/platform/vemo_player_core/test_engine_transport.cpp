@@ -38,7 +38,8 @@ private slots:
             {EventKind::Tempo, "120.00"},        {EventKind::TempoScale, "100%"},
             {EventKind::Transposition, ""},      {EventKind::StatusFlowControl, "ClearPickupBeat"},
             {EventKind::BarBeat, "0001:01"},     {EventKind::Playhead, ""},
-            {EventKind::PageNum, "1"},           {EventKind::StatusVolume, "1000"}};
+            {EventKind::Marker, ""},             {EventKind::PageNum, "1"},
+            {EventKind::StatusVolume, "1000"}};
         QCOMPARE(got, expected);
         QVERIFY(recorder.AllFrom(std::this_thread::get_id()));
     }

@@ -97,6 +97,23 @@ TestCase {
         compare(created.signalArguments[0][2], "udp")
     }
 
+    // A receiver that refuses the request keeps the window open with its reason shown; the next
+    // confirmation starts without it.
+    function test_refused_request_keeps_the_window_open() {
+        const editor = open({ ipAddress: "lightdesk.local" })
+        const refuse = function() { editor.refusal = "Not an IP address" }
+        editor.createRequest.connect(refuse)
+        editor.confirm()
+        compare(editor.visible, true)
+        compare(child(editor.contentItem, "refusalLabel").visible, true)
+        compare(child(editor.contentItem, "refusalLabel").text, "Not an IP address")
+        editor.createRequest.disconnect(refuse)
+        editor.confirm()
+        compare(editor.refusal, "")
+        compare(editor.visible, false)
+        compare(created.count, 2)
+    }
+
     // A new opening shows the port the opener assigns, also when it equals the last assignment.
     function test_reopening_shows_the_assigned_port() {
         const editor = open({ port: 8000 })

@@ -24,7 +24,9 @@ std::string convertVecToHex(const DataVector& bytes);
 // Writes `bytes` to `file` so that the file is either the old one or the whole new one: the data
 // goes to "<file>.tmp" in the same folder, is flushed to disk and then renamed over `file`. On
 // failure the temporary file is removed, `file` is untouched and std::runtime_error is thrown with
-// a reason (e.g. "No space left on device").
+// a reason (e.g. "No space left on device"). Anything at "<file>.tmp" that is not a regular file (a
+// link, a FIFO, a folder) is refused as it is, neither followed nor waited on nor removed:
+// "<file name>.tmp is not a regular file".
 void WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes);
 
 // Registers the meta-types that travel in queued signals and QVariant: "CL::OutputPath",

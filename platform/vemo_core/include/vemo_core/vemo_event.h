@@ -24,7 +24,7 @@ public:
     virtual UInt32 abs_time() const; // = start()
     virtual UInt8 code() const;
     virtual bool operator<(UInt32 tick) const; // start() < tick
-    virtual bool operator<(const VemoEvent& other) const; // by (start, code, id)
+    virtual bool operator<(const VemoEvent& other) const; // by (start, code, id in natural order)
     virtual bool operator>(UInt32 tick) const;
     virtual bool operator==(const VemoEvent& other) const; // every value equal
     virtual bool operator==(UInt32 tick) const;

@@ -35,10 +35,16 @@ std::optional<std::string> LogNameVersion(std::string_view fileName);
 std::optional<std::filesystem::path> CheckServiceLogName(const std::string& fileName, const std::string& versionText,
                                                          const std::filesystem::path& showFolder);
 
-// Whether an entry of the service's file list may carry this name: a safe name; a "LOG" exactly the
-// log file name of its own version (`logVersionText`, "major.minor"); an entry of any other type
-// no name ending in ".logdata"; "show.json" only the "SHOW" entry and "show.record" only the
-// "RECORD" entry.
+// Whether the show folder takes the file for the show's score: a name ending in ".score" in any
+// case, matched as the score pane's "*.score" finds it.
+bool IsScoreFileName(std::string_view fileName);
+
+// Whether an entry of the service's file list may carry this name. Always a safe name; each type the
+// program reads carries only the name it reads: a "LOG" exactly the log file name of its own version
+// (`logVersionText`, "major.minor"), "SHOW" "show.json", "RECORD" "show.record", "ART"
+// "AlbumArtwork.jpg", "SCORE" a score file name. An entry of another type carries none of those
+// names, no event-log name, not "outputpathdevices.json", and no staging name of those files
+// ("<name>.tmp", "<name>.part", and "outputpathdevices.json." with six characters more).
 bool FitsServiceFileType(const std::string& type, const std::string& fileName, const std::string& logVersionText);
 
 // The line written on standard error for a name from the service that is not used.

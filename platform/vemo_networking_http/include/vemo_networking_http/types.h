@@ -63,8 +63,8 @@ struct LogVersion {
     UInt8 minorVersion = 0;
 };
 
-// One file of a show as the service holds it. `type` is "SHOW", "RECORD", "SCORE", "ART" or "LOG";
-// only a "LOG" carries a version.
+// One file of a show as the service holds it. `type` is "SHOW", "RECORD", "SCORE", "ART", "LOG" or
+// one the program does not read; only a "LOG" carries a version.
 struct ShowFileInfo {
     std::string type;
     std::string fileName;

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import QtQuick.Window
 import com.quorvane.vemo_ui
 
-// Creates or changes one OSC network destination. It checks nothing: the texts go out as typed.
+// Creates or changes one OSC network destination. The texts go out as typed; the receiver of the
+// request may refuse it by setting `refusal`, and the window then stays open and shows why.
 Window {
     id: root
 
@@ -14,6 +15,7 @@ Window {
     property string mode: "udp"
     property int port: 5501
     property string networkId: ""
+    property string refusal: ""
 
     signal changeRequest(string ip, int port, string mode, string networkName, string networkId)
     signal createRequest(string ip, int port, string mode, string name)
@@ -21,11 +23,13 @@ Window {
 
     function confirm() {
         const typedPort = Number(portField.text) | 0
+        refusal = ""
         if (isEdit)
             changeRequest(ipField.text, typedPort, mode, networkName, networkId)
         else
             createRequest(ipField.text, typedPort, mode, networkName)
-        close()
+        if (refusal === "")
+            close()
     }
 
     title: isEdit ? qsTr("Edit Network Destination") : qsTr("Create Network Destination")
@@ -37,6 +41,7 @@ Window {
     onPortChanged: portField.text = port
     onVisibleChanged: {
         if (visible) {
+            refusal = ""
             portField.text = port
             nameField.forceActiveFocus()
         } else {
@@ -124,6 +129,16 @@ Window {
                 currentIndex: 0
                 onEnterPressed: root.confirm()
             }
+        }
+
+        Label {
+            objectName: "refusalLabel"
+            visible: root.refusal !== ""
+            Layout.maximumWidth: 360
+            text: root.refusal
+            wrapMode: Text.WordWrap
+            font: theme.default_font
+            color: "#FF5757"
         }
 
         StandardEditButtons {

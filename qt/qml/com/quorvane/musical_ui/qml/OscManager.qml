@@ -15,6 +15,8 @@ Window {
     property alias oscEnabled: enabledBox.checked
     property alias networkModel: networkList.model
     property string defaultQLabLocation: ""
+    // Why OK was refused; set by the controller, empty otherwise.
+    property string refusal: ""
     property int rowHeight: 35
     property alias networkEditor: networkEditor
     property alias folderDialog: folderDialog
@@ -99,6 +101,16 @@ Window {
                         font: theme.default_font
                         color: theme.default_text_color
                     }
+                }
+
+                Label {
+                    objectName: "refusalLabel"
+                    visible: root.refusal !== ""
+                    Layout.fillWidth: true
+                    text: root.refusal
+                    wrapMode: Text.WordWrap
+                    font: theme.default_font
+                    color: "#FF5757"
                 }
 
                 RowLayout {

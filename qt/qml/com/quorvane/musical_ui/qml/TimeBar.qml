@@ -2,8 +2,8 @@ import QtQuick
 import com.quorvane.vemo_ui
 
 // One line of the bars and beats ruler with its label; the song's end line is drawn double.
-// Zooming fades beat lines in and out through fadeInMethod() and fadeOutMethod(); showAtOnce()
-// ends a fade.
+// Zooming fades beat lines in and out through fadeInMethod() and fadeOutMethod(), over half a
+// second; showAtOnce() ends a fade.
 Item {
     id: timeBar
 
@@ -19,6 +19,9 @@ Item {
 
     function fadeInMethod() {
         fade.stop()
+        // A hidden line fades in from nothing.
+        if (!timeBar.visible)
+            line.opacity = 0
         timeBar.visible = true
         line.visible = true
         fade.to = 1

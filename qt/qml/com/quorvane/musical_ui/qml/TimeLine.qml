@@ -43,7 +43,7 @@ Rectangle {
     property int paddingBeforeTimelineStart: 30
     property bool sfxEnable: false
 
-    readonly property double maxContentX: Math.max(0, mainFlick.contentWidth - mainFlick.width)
+    readonly property double maxContentX: contentXLimit(viewScale)
 
     signal setViewStart(int val)
     signal timelineScaleChanged(double val, bool initializing)
@@ -69,11 +69,17 @@ Rectangle {
         return Math.abs(a) >= Math.abs(b) ? a : b
     }
 
-    function scrollTo(contentX) {
-        mainFlick.contentX = Math.min(Math.max(contentX, 0), maxContentX)
+    // The largest scroll offset at `scale`: the content's end at the view's right edge. Computed from
+    // the scale given, since while a zoom is handled maxContentX may still hold the old scale's.
+    function contentXLimit(scale) {
+        return Math.max(0, baseWidth * scale - mainFlick.width)
     }
 
-    onSetViewStart: val => mainFlick.contentX = val * viewScale
+    function scrollTo(contentX) {
+        mainFlick.contentX = Math.min(Math.max(contentX, 0), contentXLimit(viewScale))
+    }
+
+    onSetViewStart: val => scrollTo(val * viewScale)
     onViewScaleChanged: timelineScaleChanged(viewScale, false)
 
     Behavior on viewScale {
@@ -362,8 +368,10 @@ Rectangle {
         size: mainFlick.contentWidth > 0 ? mainFlick.width / mainFlick.contentWidth : 1
         position: mainFlick.contentWidth > 0 ? mainFlick.contentX / mainFlick.contentWidth : 0
 
+        // Only the user's hand on the bar scrolls: while a zoom is handled the bound position may
+        // pass through a value of the old scale, which the bar would cut to its end.
         onPositionChanged: {
-            if (!mainFlick.moving)
+            if (pressed)
                 mainFlick.contentX = position * mainFlick.contentWidth
         }
     }

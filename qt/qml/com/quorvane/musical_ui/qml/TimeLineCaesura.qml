@@ -9,6 +9,8 @@ Item {
     property int basePosition: 0
     property bool editable: false
     property bool selected: false
+    // The pointer is pressed on the item.
+    readonly property bool held: caesuraArea.pressed
 
     signal clicked()
     signal doubleClicked()
@@ -31,6 +33,7 @@ Item {
     }
 
     MouseArea {
+        id: caesuraArea
         objectName: "mouseArea"
         anchors.fill: parent
         hoverEnabled: true

@@ -10,6 +10,8 @@ Item {
     property int basePosition: 0
     property bool editable: false
     property bool selected: false
+    // The pointer is pressed on the item.
+    readonly property bool held: glyphArea.pressed
     property alias glyphPath: icon.source
     property bool enableOsc: true
 
@@ -33,6 +35,7 @@ Item {
     }
 
     MouseArea {
+        id: glyphArea
         objectName: "mouseArea"
         anchors.fill: parent
         enabled: glyph.editable

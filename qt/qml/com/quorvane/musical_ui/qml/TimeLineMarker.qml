@@ -21,6 +21,8 @@ Item {
     property bool selected: false
     property bool doHighlight: true
 
+    // The pointer is pressed on the label or the diamond.
+    readonly property bool held: labelArea.pressed || diamondArea.pressed
     readonly property bool highlighted: doHighlight && editable && (labelArea.containsMouse || diamondArea.containsMouse)
 
     signal clicked()

@@ -13,6 +13,8 @@ Rectangle {
     property bool editable: false
     property bool selected: false
     property double xPos: 0
+    // The pointer is pressed on the body or a handle.
+    readonly property bool held: bodyArea.pressed || rightArea.pressed || leftArea.pressed
 
     signal clicked()
     signal doubleClicked()

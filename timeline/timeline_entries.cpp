@@ -1,0 +1,171 @@
+#include "timeline/timeline_entries.h"
+
+#include "timeline/item_documents.h"
+
+#include <vemo_core/events.h>
+#include <vemo_core/song_log.h>
+#include <vemo_core/timeline_records.h>
+
+#include <QVariant>
+
+#include <algorithm>
+#include <array>
+#include <iomanip>
+#include <sstream>
+
+namespace vemo::qt {
+
+namespace {
+
+constexpr double kTicksPerUnit = 25.0;
+const char* const kMarkerUrl = "qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLineMarker.qml";
+const QString kOscGlyph = "qrc:/images/lan.svg";
+// Point items (caesuras, cues, diamonds) draw within this many pixels either side of their position.
+constexpr double kPointReach = 20.0;
+
+int Units(std::uint32_t ticks)
+{
+    return static_cast<int>(ticks / kTicksPerUnit);
+}
+
+std::string TempoLabel(const TL::Tempo& tempo)
+{
+    std::ostringstream text;
+    text << " " << std::fixed << std::setprecision(2) << tempo.bpm(24);
+    return text.str();
+}
+
+// Whole pixels as an item's x and width read through a property (QmlController::X and Right).
+int WholePixels(double value)
+{
+    return QVariant(value).toInt();
+}
+
+} // namespace
+
+bool TimelineEntry::IsLabel() const
+{
+    return family == Family::Marker || family == Family::Key || family == Family::Tempo || family == Family::Meter;
+}
+
+TimelineEntries::TimelineEntries(QQmlEngine* qmlEngine, QObject* probeOwner) : engine(qmlEngine), owner(probeOwner)
+{
+}
+
+double TimelineEntries::LabelWidth(const std::string& label)
+{
+    const auto found = labelWidths.find(label);
+    if (found != labelWidths.end())
+        return found->second;
+    if (probe == nullptr && engine != nullptr)
+        probe = ItemDocuments::Of(*engine).Create(kMarkerUrl, owner, {{"visible", false}});
+    double width = 0.0;
+    if (probe != nullptr) {
+        probe->setProperty("labelText", QString::fromStdString(label));
+        width = probe->property("width").toDouble();
+    }
+    labelWidths.emplace(label, width);
+    return width;
+}
+
+void TimelineEntries::Add(TimelineEntry entry)
+{
+    if (entry.IsLabel())
+        entry.labelWidth = LabelWidth(entry.label);
+    entries.push_back(std::move(entry));
+}
+
+void TimelineEntries::Build(const CL::SongLog& log, const TL::Timeline& timeline, const TimelineRows& rows,
+                            bool editable, bool sfxRows, bool enableOsc)
+{
+    using Family = TimelineEntry::Family;
+    entries.clear();
+    const auto point = [&](Family family, const cmn::VemoEvent* event, QObject* row, std::string label = {}) {
+        TimelineEntry entry;
+        entry.family = family;
+        entry.event = event;
+        entry.row = row;
+        entry.position = Units(event->abs_time());
+        entry.label = std::move(label);
+        entry.editable = editable;
+        entry.enableOsc = enableOsc;
+        return entry;
+    };
+    const auto addRegions = [&](const auto& events, const char* name, int kind, QObject* row) {
+        for (const auto& event : events) {
+            TimelineEntry entry = point(Family::Region, event.get(), row, name);
+            entry.width = Units(event->GetLengthTicks());
+            entry.kind = kind;
+            Add(std::move(entry));
+        }
+    };
+    const auto addLabel = [&](Family family, std::uint32_t tick, std::string label, QObject* row) {
+        TimelineEntry entry;
+        entry.family = family;
+        entry.row = row;
+        entry.position = Units(tick);
+        entry.label = std::move(label);
+        Add(std::move(entry));
+    };
+    addRegions(log.GetFermatas(), "Skip", 1, rows.edits);
+    addRegions(log.GetVamps(), "Vamp", 3, rows.edits);
+    addRegions(log.GetCuts(), "Cut", 0, rows.edits);
+    addRegions(log.GetRepeats(), "Repeat", 2, rows.edits);
+    for (const CL::Caesura* caesura : log.GetDisplayCaesurasRef())
+        Add(point(Family::Caesura, caesura, rows.edits));
+    for (const auto& marker : log.GetMarkers())
+        Add(point(Family::Marker, marker.get(), rows.markers, " " + marker->value()));
+    for (const TL::Key& key : timeline.GetKeys())
+        addLabel(Family::Key, key.tick, " " + Keys::keyNameFromSig(key.sharpsFlats, key.mode), rows.keys);
+    addRegions(log.GetTranspositions(), "Transpose", 5, rows.keys);
+    for (const TL::Tempo& tempo : timeline.GetTempos())
+        addLabel(Family::Tempo, tempo.tick, TempoLabel(tempo), rows.tempos);
+    for (const TL::Meter& meter : timeline.GetMeters())
+        addLabel(Family::Meter, meter.tick, " " + meter.label(), rows.meters);
+    addRegions(log.GetClicks(), "Click", 6, rows.meters);
+    addRegions(log.GetTempoScales(), "Tempo Scale", 4, rows.tempos);
+    if (sfxRows) {
+        for (const auto& cue : log.GetSfxs())
+            Add(point(Family::Glyph, cue.get(), rows.sfx));
+        addRegions(log.GetSfxAmbients(), "Ambient SFX", 8, rows.ambientSfx);
+    }
+    for (const auto& cue : log.GetOscs()) {
+        TimelineEntry entry = point(Family::Glyph, cue.get(), rows.effects);
+        entry.glyphPath = kOscGlyph;
+        Add(std::move(entry));
+    }
+}
+
+void TimelineEntries::Thin(double viewScale)
+{
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    // The previous label of each label row, by family.
+    std::array<std::size_t, 7> previous;
+    previous.fill(none);
+    const auto x = [viewScale](const TimelineEntry& entry) { return WholePixels(entry.position * viewScale); };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        TimelineEntry& entry = entries[i];
+        if (!entry.IsLabel())
+            continue;
+        std::size_t& before = previous[static_cast<std::size_t>(entry.family)];
+        if (before != none) {
+            const TimelineEntry& left = entries[before];
+            entries[before].visibleLabel = x(left) + WholePixels(left.labelWidth) + 10 < x(entry);
+        }
+        entry.visibleLabel = true;
+        before = i;
+    }
+}
+
+bool TimelineEntries::Reaches(const TimelineEntry& entry, double viewScale, int first, int last)
+{
+    const double x = entry.position * viewScale;
+    double right = x + kPointReach;
+    if (entry.family == TimelineEntry::Family::Region)
+        right = std::max(right, x + entry.width * viewScale);
+    else if (entry.IsLabel())
+        right = std::max(right, x + entry.labelWidth);
+    return right >= first * viewScale && x - kPointReach <= (last + 1) * viewScale;
+}
+
+} // namespace vemo::qt
