@@ -495,8 +495,10 @@ void TimelineController::SetPlayheadTick(int tick)
 void TimelineController::PlacePlayhead(int tick, bool always)
 {
     // The playhead's x is its whole unit times the zoom; a unit change that leaves it on the same
-    // device pixel (zoomed out) would only draw a frame that shows nothing new.
+    // device pixel (zoomed out) would only draw a frame that shows nothing new. Its exact unit, which
+    // the tools read and nothing draws, is written in any case.
     const int unit = static_cast<int>(std::lround((tick - 8) / kTicksPerUnit));
+    playheadItem->setProperty("unit", unit);
     const QQuickWindow* window = playheadItem->window();
     const double pixelRatio = window != nullptr ? window->effectiveDevicePixelRatio() : 1.0;
     const long long pixel = std::llround(unit * viewScale * pixelRatio);

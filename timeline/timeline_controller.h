@@ -45,8 +45,8 @@ public:
     // Resets the zoom, switches the edit model to the song, reloads its bars and beats, scrolls to the
     // song's start and rebuilds.
     void LoadSong(std::string songNumber);
-    // Puts the playhead 8 ticks before `tick`, written to the document only when that moves it by at
-    // least one device pixel; the view follows when the tick leaves it.
+    // Puts the playhead 8 ticks before `tick`: its exact unit always, the unit that places the line
+    // only when that moves it by at least one device pixel; the view follows when the tick leaves it.
     void SetPlayheadTick(int tick);
     // Marks the items of an event-list row and scrolls to them.
     void SelectEventItem(const EventInfoItem& row);
@@ -138,8 +138,8 @@ private:
     // Scrolls the document at once, also while view following is suspended.
     void ScrollTo(int unit);
     bool InView(int tick);
-    // Writes the playhead's unit for `tick` when it lands on another device pixel than the last one
-    // written; `always` writes it in any case.
+    // Writes the playhead's exact unit for `tick`, and the unit that places its line when that lands on
+    // another device pixel than the last one written or `always` is set.
     void PlacePlayhead(int tick, bool always);
 
     template<class Item, class... Args>

@@ -223,6 +223,7 @@ private slots:
         rig.controller->SetPlayheadTick(8 + 41 * 25);
         QCOMPARE(playhead->property("basePos").toInt(), 40);
         QCOMPARE(moves.count(), 1);
+        QCOMPARE(playhead->property("unit").toInt(), 41);
         rig.controller->SetPlayheadTick(8 + 42 * 25);
         QCOMPARE(playhead->property("basePos").toInt(), 42);
         QCOMPARE(moves.count(), 2);
