@@ -10,10 +10,12 @@
 #include <vemo_core/timeline_records.h>
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace vemo::qt {
@@ -437,6 +439,7 @@ void TimelineController::ViewScaleChanged_(double val, bool)
     for (auto& item : glyphItems)
         item->ApplyViewScale(val);
     UpdateLabelVisibility();
+    playheadPixel.reset();
     if (playheadItem != nullptr)
         playheadItem->setProperty("viewScale", val);
     barsView->SetViewScale(val, false);
@@ -479,9 +482,25 @@ void TimelineController::SetPlayheadTick(int tick)
 {
     if (playheadItem == nullptr)
         return;
-    playheadItem->setProperty("basePos", (tick - 8) / kTicksPerUnit);
+    PlacePlayhead(tick, false);
     if (!InView(tick))
         emit SetViewStart_(tick / 25);
+}
+
+void TimelineController::PlacePlayhead(int tick, bool always)
+{
+    // The playhead's x is its whole unit times the zoom; a unit change that leaves it on the same
+    // device pixel (zoomed out) would only draw a frame that shows nothing new. Its exact unit, which
+    // the tools read and nothing draws, is written in any case.
+    const int unit = static_cast<int>(std::lround((tick - 8) / kTicksPerUnit));
+    playheadItem->setProperty("unit", unit);
+    const QQuickWindow* window = playheadItem->window();
+    const double pixelRatio = window != nullptr ? window->effectiveDevicePixelRatio() : 1.0;
+    const long long pixel = std::llround(unit * viewScale * pixelRatio);
+    if (!always && playheadPixel == pixel)
+        return;
+    playheadPixel = pixel;
+    playheadItem->setProperty("basePos", unit);
 }
 
 void TimelineController::ScrollTo(int unit)
@@ -495,7 +514,7 @@ void TimelineController::OnMarkerListSelected(std::uint32_t tick, bool playing)
     if (playing || playheadItem == nullptr)
         return;
     const int signedTick = static_cast<int>(tick);
-    playheadItem->setProperty("basePos", (signedTick - 8) / kTicksPerUnit);
+    PlacePlayhead(signedTick, true);
     if (!InView(signedTick))
         ScrollTo(signedTick / 25);
 }

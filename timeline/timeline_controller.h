@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     // Resets the zoom, switches the edit model to the song, reloads its bars and beats, scrolls to the
     // song's start and rebuilds.
     void LoadSong(std::string songNumber);
-    // Puts the playhead 8 ticks before `tick`; the view follows when the tick leaves it.
+    // Puts the playhead 8 ticks before `tick`: its exact unit always, the unit that places the line
+    // only when that moves it by at least one device pixel; the view follows when the tick leaves it.
     void SetPlayheadTick(int tick);
     // Marks the items of an event-list row and scrolls to them.
     void SelectEventItem(const EventInfoItem& row);
@@ -136,6 +138,9 @@ private:
     // Scrolls the document at once, also while view following is suspended.
     void ScrollTo(int unit);
     bool InView(int tick);
+    // Writes the playhead's exact unit for `tick`, and the unit that places its line when that lands on
+    // another device pixel than the last one written or `always` is set.
+    void PlacePlayhead(int tick, bool always);
 
     template<class Item, class... Args>
     Item* Take(const TimelineEntry& entry, const Args&... args);
@@ -155,6 +160,8 @@ private:
     QQuickItem* playheadItem = nullptr;
     TimelineRows rows;
     double viewScale = 1.0;
+    // The device pixel the playhead was last written at; none once the zoom changed.
+    std::optional<long long> playheadPixel;
     bool sfxRowsEnabled = true;
     bool enableOsc = true;
     std::vector<std::unique_ptr<TimeRegionController>> regionItems;

@@ -98,6 +98,22 @@ private slots:
         }
     }
 
+    // Zoomed out, a seek that leaves the playhead's line on its pixel still moves the tools' start to
+    // the exact position.
+    void toolsStartAtTheExactPlayheadZoomedOut()
+    {
+        MainWindowRig rig;
+        rig.Create();
+        rig.Advance(0);
+        rig.Child("timeline")->setProperty("viewScale", 0.15);
+        Publish(rig, EventKind::Playhead, 8 + 40 * 25, "");
+        Publish(rig, EventKind::Playhead, 8 + 43 * 25, "");
+        rig.Advance(0);
+        QVariant start;
+        QVERIFY(QMetaObject::invokeMethod(rig.Root(), "toolStart", Q_RETURN_ARG(QVariant, start)));
+        QCOMPARE(start.toInt(), 43 * 25);
+    }
+
     // The transport and MIDI kinds become the controller's signals, in the engine's order; the
     // song-loaded kind rebuilds the timeline for that song; vamp off follows vamp on.
     void signalsFollowTheEngineOrder()

@@ -174,6 +174,30 @@ private slots:
         QVERIFY(!Document(*rig.controller->TempoItems()[0])->property("editable").toBool());
     }
 
+    // Zoomed out, a unit is less than a pixel: a tick that leaves the playhead on its pixel writes
+    // nothing (no frame), the next pixel does, and after a new zoom the next tick writes at once.
+    void playheadIsWrittenOnlyWhenItsPixelChanges()
+    {
+        TimelineRig rig(OneSongShow(32));
+        rig.timeline->setProperty("viewScale", 0.25);
+        QObject* playhead = rig.Document("playheadItem").value<QObject*>();
+        QSignalSpy moves(playhead, SIGNAL(basePosChanged()));
+        rig.controller->SetPlayheadTick(8 + 40 * 25);
+        QCOMPARE(playhead->property("basePos").toInt(), 40);
+        QCOMPARE(moves.count(), 1);
+        rig.controller->SetPlayheadTick(8 + 41 * 25);
+        QCOMPARE(playhead->property("basePos").toInt(), 40);
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(playhead->property("unit").toInt(), 41);
+        rig.controller->SetPlayheadTick(8 + 42 * 25);
+        QCOMPARE(playhead->property("basePos").toInt(), 42);
+        QCOMPARE(moves.count(), 2);
+        // Unit 11 at the new zoom is the pixel last written at the old one.
+        rig.timeline->setProperty("viewScale", 1.0);
+        rig.controller->SetPlayheadTick(8 + 11 * 25);
+        QCOMPARE(playhead->property("basePos").toInt(), 11);
+    }
+
     void playhead_data()
     {
         QTest::addColumn<int>("tick");

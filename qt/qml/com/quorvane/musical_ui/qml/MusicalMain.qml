@@ -91,14 +91,14 @@ ApplicationWindow {
         const timeline = timelineControl
         if (timeline.selectionActive)
             return Math.trunc(timeline.calculateScaledPosition(timeline.selectionStart * timeline.viewScale))
-        return Math.trunc(timeline.calculateScaledPosition(timeline.playheadItem.x))
+        return timeline.playheadItem.unit * 25
     }
 
     function toolEnd() {
         const timeline = timelineControl
         if (timeline.selectionActive)
             return Math.trunc(timeline.calculateScaledPosition(timeline.selectionEnd * timeline.viewScale))
-        return Math.trunc(timeline.calculateScaledPosition(timeline.playheadItem.x))
+        return timeline.playheadItem.unit * 25
     }
 
     function setTransportState(stopToggled, pauseEnabled, pauseToggled, fadeEnabled) {

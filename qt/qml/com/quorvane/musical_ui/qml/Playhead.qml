@@ -5,7 +5,10 @@ import com.quorvane.vemo_ui
 Item {
     id: playhead
 
+    // The unit that places the line; zoomed out it may lag the playback position by less than a pixel.
     property int basePos: 0
+    // The playback position's exact unit, which the tools take their start from.
+    property int unit: 0
     property double viewScale: 1.0
 
     x: basePos * viewScale

@@ -61,12 +61,15 @@ DelayButton {
         }
 
         // The highlight is made only while it shows: each effect costs a layer of the face. Its hue
-        // swings only while it shows, so that an idle window draws no frames.
+        // swings only while it shows, so that an idle window draws no frames, and in whole steps, each
+        // about two levels of its green: a step every 50 ms looks as smooth as a new hue every frame
+        // and draws a third of the frames.
         Loader {
             id: radiantGlow
             objectName: "radiantGlow"
 
-            property real hue: 0.547
+            property int hueStep: 0
+            readonly property real hue: 0.547 + hueStep * (0.58 - 0.547) / 16
 
             anchors.fill: face
             visible: control.radiant && control.enabled
@@ -79,12 +82,12 @@ DelayButton {
                 lightness: 0.10
             }
 
-            SequentialAnimation on hue {
+            SequentialAnimation on hueStep {
                 objectName: "hueSwing"
                 loops: Animation.Infinite
                 running: radiantGlow.visible
-                NumberAnimation { to: 0.547; duration: 800 }
-                NumberAnimation { to: 0.58; duration: 800 }
+                NumberAnimation { to: 0; duration: 800 }
+                NumberAnimation { to: 16; duration: 800 }
             }
         }
     }
