@@ -33,6 +33,7 @@ BarsBeatsViewController::BarsBeatsViewController(QObject* parent, double unit, Q
     , editModel(model)
     , ticksPerUnit(unit)
     , showAudioFadeRegion(fadeRegion)
+    , labelWidths(qmlEngine, kTimeBarUrl, "barLabel", this)
 {
     if (parentItem != nullptr)
         fadeBox = ItemProperty(parentItem, "audioFadeBoxControl");
@@ -59,22 +60,6 @@ bool BarsBeatsViewController::GridChanged() const
     return !everBuilt || !(ReadInputs() == built);
 }
 
-double BarsBeatsViewController::LabelWidth(const std::string& label)
-{
-    const auto found = labelWidths.find(label);
-    if (found != labelWidths.end())
-        return found->second;
-    if (probe == nullptr && engine != nullptr)
-        probe = ItemDocuments::Of(*engine).Create(kTimeBarUrl, this, {{"visible", false}});
-    double width = 0.0;
-    if (probe != nullptr) {
-        probe->setProperty("barLabel", QString::fromStdString(label));
-        width = probe->property("width").toDouble();
-    }
-    labelWidths.emplace(label, width);
-    return width;
-}
-
 void BarsBeatsViewController::AddLine(const std::string& label, std::uint32_t tick, bool bar)
 {
     RulerLine line;
@@ -82,7 +67,7 @@ void BarsBeatsViewController::AddLine(const std::string& label, std::uint32_t ti
     line.position = static_cast<int>(tick / ticksPerUnit);
     line.bar = bar;
     line.z = -static_cast<int>(lines.size());
-    line.width = LabelWidth(label);
+    line.width = labelWidths.Of(label);
     lines.push_back(std::move(line));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/bar_controller.h"
+#include "timeline/label_widths.h"
 
 #include <QObject>
 
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QQmlEngine;
@@ -57,7 +57,6 @@ private:
     // The lines of the grid, before thinning.
     void MakeLines(const BarsBeatsEventSequence& grid, std::uint32_t songLength);
     void AddLine(const std::string& label, std::uint32_t tick, bool bar);
-    double LabelWidth(const std::string& label);
     void Thin();
     bool PlaceLabel(std::size_t& anchor, std::size_t line, bool last);
     void Apply(RulerLine& line, bool show, bool& hidBeatLabel) const;
@@ -114,9 +113,8 @@ private:
     std::vector<std::size_t> drawnLines;
     std::vector<std::unique_ptr<BarController>> items;
     std::vector<BarController*> spare;
-    // A TimeBar that is never shown, measuring label widths, and the widths it measured.
-    QObject* probe = nullptr;
-    std::unordered_map<std::string, double> labelWidths;
+    // Label widths as a TimeBar draws them.
+    LabelWidths labelWidths;
     // Beat lines since the last bar line during a thinning pass; kept to reuse its storage.
     std::vector<std::size_t> pendingBeats;
 };

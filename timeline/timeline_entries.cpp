@@ -1,6 +1,5 @@
 #include "timeline/timeline_entries.h"
 
-#include "timeline/item_documents.h"
 #include "timeline/timeline_units.h"
 
 #include <vemo_core/events.h>
@@ -41,30 +40,15 @@ bool TimelineEntry::IsLabel() const
     return family == Family::Marker || family == Family::Key || family == Family::Tempo || family == Family::Meter;
 }
 
-TimelineEntries::TimelineEntries(QQmlEngine* qmlEngine, QObject* probeOwner) : engine(qmlEngine), owner(probeOwner)
+TimelineEntries::TimelineEntries(QQmlEngine* qmlEngine, QObject* probeOwner)
+    : labelWidths(qmlEngine, kMarkerDocumentUrl, "labelText", probeOwner)
 {
-}
-
-double TimelineEntries::LabelWidth(const std::string& label)
-{
-    const auto found = labelWidths.find(label);
-    if (found != labelWidths.end())
-        return found->second;
-    if (probe == nullptr && engine != nullptr)
-        probe = ItemDocuments::Of(*engine).Create(kMarkerDocumentUrl, owner, {{"visible", false}});
-    double width = 0.0;
-    if (probe != nullptr) {
-        probe->setProperty("labelText", QString::fromStdString(label));
-        width = probe->property("width").toDouble();
-    }
-    labelWidths.emplace(label, width);
-    return width;
 }
 
 void TimelineEntries::Add(TimelineEntry entry)
 {
     if (entry.IsLabel())
-        entry.labelWidth = LabelWidth(entry.label);
+        entry.labelWidth = labelWidths.Of(entry.label);
     entries.push_back(std::move(entry));
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "timeline/label_widths.h"
+
 #include <vemo_core/vemo_event.h>
 
 #include <QString>
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class QObject;
@@ -88,12 +89,9 @@ public:
 
 private:
     void Add(TimelineEntry entry);
-    double LabelWidth(const std::string& label);
 
-    QQmlEngine* engine = nullptr;
-    QObject* owner = nullptr;
-    QObject* probe = nullptr;
-    std::unordered_map<std::string, double> labelWidths;
+    // Label widths as a marker document draws them.
+    LabelWidths labelWidths;
     std::vector<TimelineEntry> entries;
 };
 
