@@ -9,6 +9,15 @@ configure_and_build() {
     cmake --build "$build_dir" --parallel "$jobs"
 }
 
+# discard_tree <build dir>: with VEMO_DISCARD_BUILD_TREES=1 (the CI sets it), deletes a build tree whose
+# tests have all passed, so that the next suite's tree has the disk to itself.
+discard_tree() {
+    if [ "${VEMO_DISCARD_BUILD_TREES:-0}" = 1 ]; then
+        rm -rf "$1"
+        echo "discarded the build tree $1"
+    fi
+}
+
 # Minutes and seconds since the calling script started.
 elapsed() {
     printf '%dm%02ds' $((SECONDS / 60)) $((SECONDS % 60))
@@ -51,6 +60,7 @@ run_labelled_suite() {
     (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" -L "^${label}\$")
     echo "$suite: ran ${#tests[@]} tests in $(elapsed)"
     record_suite_count "$suite" "${#tests[@]}"
+    discard_tree "$build_dir"
 }
 
 # record_suite_count <suite> <number of tests>: the line for the test command's summary.

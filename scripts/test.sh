@@ -15,6 +15,7 @@ ulimit -S -R 5000000
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs")
 main_tests="$(cd "$build_dir" && ctest -N | sed -n 's/^Total Tests: //p')"
 echo "== main: ran $main_tests tests, done after $(elapsed)"
+discard_tree "$build_dir"
 
 # Further suites in their own build trees (sanitizer and fuzzing builds), one script each. Each adds
 # its number of tests to the summary.
