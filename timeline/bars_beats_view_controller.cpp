@@ -258,9 +258,10 @@ void BarsBeatsViewController::Draw()
         std::lower_bound(lines.begin(), lines.end(), reachFirst, byPosition) - lines.begin());
     const auto last = static_cast<std::size_t>(
         std::lower_bound(lines.begin(), lines.end(), reachLast + 1, byPosition) - lines.begin());
-    // Lines out of reach, and hidden lines whose fade has ended, give their items back.
+    // Lines out of reach give their items back. A line within reach keeps its item while a zoom hides
+    // it, so that the zoom that shows it again fades it in without making an item.
     std::erase_if(drawnLines, [&](std::size_t index) {
-        if (index >= first && index < last && (lines[index].visible || !drawnBy[index]->Hidden()))
+        if (index >= first && index < last)
             return false;
         Release(index);
         return true;

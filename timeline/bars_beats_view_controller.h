@@ -50,7 +50,7 @@ public:
     // Every line of the song, in song order, with the state its item shows.
     const std::vector<RulerLine>& Lines() const { return lines; }
     // The controller of the item that draws line `index` (after CatchUp); null while the line is out of
-    // the view's reach, or hidden.
+    // the view's reach, or hidden without an item kept from before it was hidden.
     BarController* Drawn(std::size_t index);
 
 private:
@@ -62,8 +62,9 @@ private:
     void Apply(RulerLine& line, bool show, bool& hidBeatLabel) const;
     int X(const RulerLine& line) const;
     int Right(const RulerLine& line) const;
-    // Gives an item to every visible line within reach of the view and takes it from lines out of reach;
-    // after a zoom, the drawn lines take the new scale first, and the items no line needs go.
+    // Gives an item to every visible line within reach of the view and takes it from lines out of reach
+    // (a line within reach keeps its item, hidden, while a zoom hides it); after a zoom, the drawn lines
+    // take the new scale first, and the items no line holds go.
     void Draw();
     bool InView(const RulerLine& line) const;
     // An item that draws `line`: the spare that drew line `index` last, another spare, or a new one.

@@ -358,6 +358,34 @@ private slots:
         QCOMPARE(DrawnAsTheRulerSays(rig), QString());
     }
 
+    // Beat lines that a zoom below 1.0 hides keep their items while within reach, whether in view or
+    // not, so that zooming back above 1.0 shows them again with the same items and makes none.
+    void zoomingBackAcrossOneMakesNoItem()
+    {
+        TimelineRig rig(Show({.number = "1", .bars = 64}));
+        auto& ruler = rig.controller->Ruler();
+        ScrollTo(rig, 1500);
+        ruler.CatchUp();
+        vemo::testing::DeliverDeferredDeletes();
+        const auto sorted = [](std::vector<QQuickItem*> items) {
+            std::sort(items.begin(), items.end());
+            return items;
+        };
+        const std::vector<QQuickItem*> before = sorted(RulerItems(rig));
+        QCOMPARE(before.size(), VisibleLinesWithinReach(rig));
+        const auto zoom = [&](double scale) {
+            rig.timeline->setProperty("viewScale", scale);
+            ruler.CatchUp();
+            vemo::testing::DeliverDeferredDeletes();
+            return sorted(RulerItems(rig));
+        };
+        // Below 1.0 the wider reach adds bar lines; every item from before stays.
+        const std::vector<QQuickItem*> below = zoom(0.95);
+        QVERIFY(std::includes(below.begin(), below.end(), before.begin(), before.end()));
+        QCOMPARE(zoom(1.0), before);
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
+    }
+
     void scrollingAcrossALongSongDrawsEveryLineAsThinned_data()
     {
         QTest::addColumn<double>("scale");
