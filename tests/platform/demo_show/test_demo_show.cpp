@@ -78,9 +78,10 @@ private slots:
         const auto credential = engine.GetShowAuthorizationData();
         QCOMPARE(std::string(credential.begin(), credential.end()), std::string("demo-lantern-keeper"));
         std::vector<std::string> flow;
-        // The marker notices by song: crossed markers, and where playback landed.
+        // The marker notices by song: crossed markers, and where playback landed. The engine may deliver
+        // the first song's notices before the driver listens: the song is the engine's from the start.
         std::set<std::pair<std::string, int>> markers;
-        std::string song;
+        std::string song = engine.GetCurrentSongNumber();
         std::mutex mutex;
         vemo::demo::ScriptedDriver driver(engine, [&](const vemo::demo::ScriptedDriver::Seen& seen) {
             std::lock_guard lock(mutex);
