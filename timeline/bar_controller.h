@@ -45,6 +45,8 @@ public:
     void FadeIn();
     void FadeOut();
     bool IsBar() const { return drawn.bar; }
+    // The stacking the item has now.
+    int Z() const { return drawn.z; }
     void SetEndBar(bool endBar);
     void SetShowLabel(bool show);
     double ViewScale() const { return viewScale; }

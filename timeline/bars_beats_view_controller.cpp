@@ -98,6 +98,10 @@ void BarsBeatsViewController::Rebuild()
     for (const std::size_t index : drawnLines)
         spare.push_back(drawnBy[index]);
     drawnLines.clear();
+    // Lines are drawn first to last, in falling z, each with the spare from the back: the items keep
+    // their stacking order among themselves, so the next frame moves no item's node in the scene.
+    std::sort(spare.begin(), spare.end(),
+              [](const BarController* a, const BarController* b) { return a->Z() < b->Z(); });
     lines.clear();
     MakeLines(*built.grid, built.songLength);
     drawnBy.assign(lines.size(), nullptr);
