@@ -23,7 +23,8 @@
 // Rectangles from one component on the ruler's item and deletes them (deferred, delivered inside the
 // timed code, as the switch's); R2 writes one property on each.
 // Resident memory: VmRSS after the first frame of each long song, each in a fresh process of this
-// program (--rss <song>): the show loaded, the song switched to and drawn once.
+// program (--rss <song>): the show loaded, the song switched to and drawn once. The median of three
+// processes per song, since one process's figure varies by a few MB with when the allocators grow.
 // Prints median and 90th percentile after warm-up, and the goal ratios.
 
 #include "main_window/edit_model.h"
@@ -47,6 +48,7 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -318,6 +320,15 @@ long ResidentInFreshProcess(const std::string& song)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toLong();
 }
 
+// The median of ResidentInFreshProcess over three processes.
+long MedianResident(const std::string& song)
+{
+    std::vector<long> kilobytes{ResidentInFreshProcess(song), ResidentInFreshProcess(song),
+                                ResidentInFreshProcess(song)};
+    std::sort(kilobytes.begin(), kilobytes.end());
+    return kilobytes[1];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -361,8 +372,8 @@ int main(int argc, char** argv)
             rig.timeline->SetPlayheadTick(200 * kBar);
             rig.CatchUp();
         });
-    const long normalResident = ResidentInFreshProcess("1");
-    const long denseResident = ResidentInFreshProcess("3");
+    const long normalResident = MedianResident("1");
+    const long denseResident = MedianResident("3");
 
     std::printf("%-44s once   %10.1f us\n\n", "first LoadSong after start (short song)", firstLoad);
     PrintSong("400 bars, 300 events", normal);
@@ -370,14 +381,15 @@ int main(int argc, char** argv)
     bench::Print("playhead in view (300 events)", playheadInView);
     bench::Print("playhead that scrolls", playheadScrolls);
     bench::Print("  and the catch-up before the frame", scrollCatchUp);
-    std::printf("resident after the first frame, fresh process: %.1f MB (300 events), %.1f MB (3,000 events)\n",
+    std::printf("resident after the first frame, median of three fresh processes: %.1f MB (300 events), "
+                "%.1f MB (3,000 events)\n",
                 normalResident / 1024.0, denseResident / 1024.0);
     std::printf("\nGoals (medians):\n");
     PrintGoals("300 events", normal);
     PrintGoals("3,000 events", dense);
     std::printf("  playhead in view           %6.1f us (goal <= 50)\n", playheadInView.median);
     std::printf("  playhead that scrolls      %6.1f us (goal <= 50)\n", playheadScrolls.median);
-    std::printf("  resident 3,000 / 300       %6.2f (goal <= 1.2)\n",
+    std::printf("  resident 3,000 / 300       %6.3f (goal <= 1.2)\n",
                 normalResident > 0 ? static_cast<double>(denseResident) / normalResident : 0.0);
     return 0;
 }
