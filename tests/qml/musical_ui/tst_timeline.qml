@@ -205,6 +205,30 @@ Item {
             region.destroy()
         }
 
+        // The dark strip before unit 0 leaves the view as the content scrolls, and the scroll area's
+        // colour shows after the content's end. `dark` and `light` are x positions in the scrolling
+        // area, past the label column's shadow (22 pixels) and beside the playhead (at 30 - contentX).
+        function test_start_strip_scrolls_with_the_content_data() {
+            return [
+                { tag: "at the start", contentX: 0, dark: [24, 29], light: [32, 300] },
+                { tag: "scrolled by less than the strip", contentX: 4, dark: [24], light: [27, 29] },
+                { tag: "scrolled past the strip", contentX: 100, dark: [], light: [24, 29, 300] },
+                { tag: "zoomed out past the content's end", scale: 0.15, contentX: 0, dark: [24], light: [340, 600] }
+            ]
+        }
+
+        function test_start_strip_scrolls_with_the_content(data) {
+            timeline.viewScale = data.scale ?? 1.0
+            flick.contentX = data.contentX
+            waitForRendering(timeline)
+            const image = grabImage(timeline)
+            const colourAt = x => String(image.pixel(90 + x, 100))
+            for (const x of data.dark)
+                compare(colourAt(x), "#2b2b2b", "x " + x)
+            for (const x of data.light)
+                compare(colourAt(x), String(theme.light_background_color), "x " + x)
+        }
+
         // Items on the rows take clicks but leave the wheel to the timeline.
         function test_items_in_front() {
             const region = regionComponent.createObject(timeline.editsBar, { basePosition: 100, baseWidth: 100 })

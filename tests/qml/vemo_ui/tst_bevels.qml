@@ -31,6 +31,16 @@ Item {
         }
     }
 
+    Component {
+        id: onPlainItem
+        Item {
+            property alias bevel: bevel
+            width: 10
+            height: 10
+            BasicBevel { id: bevel; face_color: "#808080" }
+        }
+    }
+
     TestCase {
         name: "Bevels"
         when: windowShown
@@ -108,6 +118,12 @@ Item {
             holder.color = "#102030"
             compare(Helpers.colorText(holder.bevel.bevel_light_color), Helpers.colorText("red"), "an explicit colour stays")
             compare(Helpers.colorText(holder.bevel.bevel_dark_color), Helpers.colorText(Qt.lighter("#102030", 0.9)))
+        }
+
+        function test_face_colour_on_a_parent_without_colour() {
+            const holder = createTemporaryObject(onPlainItem, host)
+            compare(Helpers.colorText(holder.bevel.bevel_dark_color), Helpers.colorText(Qt.lighter("#808080", 0.9)))
+            compare(Helpers.colorText(holder.bevel.bevel_light_color), Helpers.colorText(Qt.lighter("#808080", 1.3)))
         }
 
         function test_background() {

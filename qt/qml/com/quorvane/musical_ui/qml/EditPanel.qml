@@ -5,7 +5,7 @@ import com.quorvane.musical_ui
 
 // The lower part of the edit mode: the editor bar over the song list, the marker list (sharing its
 // place with the mixer) and the event list with the change log's version. `theme` is the hosting
-// document's.
+// document's. The panel draws no background: it lies on the window's, of the theme's background colour.
 Item {
     id: control
 
@@ -86,13 +86,12 @@ Item {
             Layout.fillHeight: true
             spacing: theme.bevel_width
 
-            Rectangle {
+            Item {
                 Layout.preferredWidth: 0.333333 * control.width
                 Layout.fillHeight: true
                 Layout.leftMargin: theme.bevel_width + 1
-                color: Qt.lighter(theme.default_bg_color, 1)
 
-                BasicBevel {}
+                BasicBevel { face_color: theme.default_bg_color }
 
                 ColumnLayout {
                     anchors.fill: parent
@@ -122,12 +121,11 @@ Item {
                 }
             }
 
-            Rectangle {
+            Item {
                 Layout.preferredWidth: 0.333333 * control.width
                 Layout.fillHeight: true
-                color: Qt.lighter(theme.default_bg_color, 1.0)
 
-                BasicBevel {}
+                BasicBevel { face_color: theme.default_bg_color }
 
                 ColumnLayout {
                     anchors.fill: parent
@@ -184,10 +182,9 @@ Item {
                 }
             }
 
-            Rectangle {
+            Item {
                 Layout.preferredWidth: 0.33333 * control.width
                 Layout.fillHeight: true
-                color: Qt.lighter(theme.default_bg_color, 1.0)
 
                 ColumnLayout {
                     anchors.fill: parent

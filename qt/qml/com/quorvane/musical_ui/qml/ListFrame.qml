@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import com.quorvane.vemo_ui
 
 // The frame of the edit panel's lists: a header bar over a bevel and a scrolling list with a moving
-// highlight. The list reports its current row whenever its current item changes.
+// highlight. The list reports its current row whenever its current item changes. The frame draws no
+// background: the edit panel's lists lie on the window's, of the theme's background colour.
 Item {
     id: frame
 
@@ -27,11 +28,10 @@ Item {
         anchors.margins: theme.bevel_width
         spacing: 0
 
-        Rectangle {
+        Item {
             id: headerBar
             Layout.fillWidth: true
             Layout.preferredHeight: frame.headerRowHeight
-            color: theme.default_bg_color
         }
 
         Rectangle {
@@ -73,12 +73,6 @@ Item {
                 }
 
                 onCurrentItemChanged: frame.currentItemChanged(list.currentIndex)
-
-                Rectangle {
-                    anchors.fill: parent
-                    z: -5
-                    color: theme.default_bg_color
-                }
             }
         }
     }

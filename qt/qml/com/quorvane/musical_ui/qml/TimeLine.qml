@@ -7,8 +7,9 @@ import com.quorvane.musical_ui
 // The timeline of the current song: row labels and zoom buttons on the left, and a scrolling
 // area with the bars and beats ruler, the event rows, the range selection and the playhead.
 // Positions are timeline units; inside the content a unit is `viewScale` pixels, and unit 0
-// starts `paddingBeforeTimelineStart` pixels from the content's left edge.
-Rectangle {
+// starts `paddingBeforeTimelineStart` pixels from the content's left edge. The timeline draws no
+// background of its own: its label column, scrolling area and scroll bar cover it.
+Item {
     id: timeline
 
     property int rowSize: 16
@@ -98,8 +99,6 @@ Rectangle {
         ambientSfxBar = ambientRow
     }
 
-    color: theme.default_bg_color
-
     VemoTheme { id: theme }
 
     Rectangle {
@@ -110,13 +109,6 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: scrollBar.top
         color: theme.light_background_color
-
-        Rectangle {
-            objectName: "startStrip"
-            width: timeline.paddingBeforeTimelineStart
-            height: parent.height
-            color: "#2b2b2b"
-        }
 
         // Behind the flickable: wheel scrolling and zoom, and dragging the view with the right button.
         MouseArea {
@@ -155,13 +147,21 @@ Rectangle {
             contentWidth: content.width
             contentHeight: height
 
+            // The strip before unit 0 scrolls with the content. The content has the scroll area's
+            // colour, which shows through it.
             Rectangle {
+                objectName: "startStrip"
+                width: timeline.paddingBeforeTimelineStart
+                height: mainFlick.height
+                color: "#2b2b2b"
+            }
+
+            Item {
                 id: content
                 objectName: "content"
                 x: timeline.paddingBeforeTimelineStart
                 width: timeline.baseWidth * timeline.viewScale
                 height: mainFlick.height
-                color: theme.light_background_color
 
                 Rectangle {
                     objectName: "selection"

@@ -11,6 +11,8 @@ Item {
 
     implicitHeight: timeline.height
 
+    VemoTheme { id: theme }
+
     TimeLine {
         id: timeline
         objectName: "timeline"
@@ -19,6 +21,6 @@ Item {
         sfxEnable: panel.sfxEnable
         clip: true
 
-        BasicBevel {}
+        BasicBevel { face_color: theme.default_bg_color }
     }
 }

@@ -2,23 +2,22 @@ import QtQuick
 import com.quorvane.vemo_ui
 
 // Raised edge: light on the left and top, dark on the right and (just below) the bottom.
-// The colours follow the parent's `color`; a parent without one gives transparent lines. The bevel
-// fills itself with `bgcolor` only while `bgvisible` is set.
+// The colours are shades of `face_color`, by default the parent's `color`; a parent without one gives
+// transparent lines, unless `face_color` is given. The bevel fills itself with `bgcolor` only while
+// `bgvisible` is set.
 Rectangle {
     id: bevel
 
     property int bevel_width: 1
-    property color bevel_dark_color: bevel.parentColorOr(0.9)
-    property color bevel_light_color: bevel.parentColorOr(1.3)
+    property color face_color: bevel.parent && bevel.parent.color !== undefined
+                               ? bevel.parent.color : "transparent"
+    property color bevel_dark_color: Qt.lighter(bevel.face_color, 0.9)
+    property color bevel_light_color: Qt.lighter(bevel.face_color, 1.3)
     property bool hide_left: false
     property bool hide_top: false
     property bool hide_bottom: false
     property color bgcolor: "white"
     property bool bgvisible: false
-
-    function parentColorOr(factor) {
-        return parent && parent.color !== undefined ? Qt.lighter(parent.color, factor) : "transparent"
-    }
 
     anchors.fill: parent
     color: bgvisible ? bgcolor : "transparent"
