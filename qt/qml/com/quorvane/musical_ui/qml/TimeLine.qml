@@ -147,8 +147,7 @@ Item {
             contentWidth: content.width
             contentHeight: height
 
-            // The strip before unit 0 scrolls with the content. The content has the scroll area's
-            // colour, which shows through it.
+            // The strip before unit 0 scrolls with the content.
             Rectangle {
                 objectName: "startStrip"
                 width: timeline.paddingBeforeTimelineStart
@@ -156,12 +155,16 @@ Item {
                 color: "#2b2b2b"
             }
 
-            Item {
+            // The content repeats the scroll area's colour on purpose: without an opaque item under
+            // the rows, Qt's software renderer spends nearly three times as long on the first frame
+            // after a switch into a crowded song (in its dirty-region bookkeeping).
+            Rectangle {
                 id: content
                 objectName: "content"
                 x: timeline.paddingBeforeTimelineStart
                 width: timeline.baseWidth * timeline.viewScale
                 height: mainFlick.height
+                color: theme.light_background_color
 
                 Rectangle {
                     objectName: "selection"
