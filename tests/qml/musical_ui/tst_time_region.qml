@@ -95,12 +95,16 @@ Item {
         function test_selection_frame() {
             const region = makeRegion(false)
             const frame = findChild(region, "selectionFrame")
-            verify(!frame.visible)
+            // No frame is made for a region that is not selected.
+            compare(frame.item, null)
             region.selected = true
-            verify(frame.visible)
-            compare(frame.border.width, 1)
-            compare(String(frame.border.color), "#ffffff")
-            compare(frame.opacity, 0.7)
+            verify(frame.item.visible)
+            compare([frame.item.width, frame.item.height], [region.width, region.height])
+            compare(frame.item.border.width, 1)
+            compare(String(frame.item.border.color), "#ffffff")
+            compare(frame.item.opacity, 0.7)
+            region.selected = false
+            compare(frame.item, null)
         }
 
         function test_body_drag_reports_the_new_range() {

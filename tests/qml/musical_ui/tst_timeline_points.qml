@@ -96,9 +96,9 @@ Item {
             compare([icon.x, icon.y, icon.width, icon.height], [1, 3, 10, 10])
             compare(String(icon.source), "qrc:/images/caesura.svg")
             tryCompare(icon, "status", Image.Ready)
-            verify(!findChild(caesura, "selectionFrame").visible)
+            compare(findChild(caesura, "selectionFrame").item, null)
             caesura.selected = true
-            verify(findChild(caesura, "selectionFrame").visible)
+            verify(findChild(caesura, "selectionFrame").item.visible)
         }
 
         function test_caesura_drag_reports_its_edges() {
@@ -134,6 +134,10 @@ Item {
             compare(label.y, -2)
             compare(label.font.pixelSize, 10)
             verify(!findChild(marker, "diamond").visible)
+            compare(findChild(marker, "labelFrame").item, null)
+            marker.selected = true
+            verify(findChild(marker, "labelFrame").item.visible)
+            compare(findChild(marker, "diamondFrame").item, null)
         }
 
         function test_marker_diamond_form() {
@@ -145,10 +149,10 @@ Item {
             compare([diamond.x, diamond.y, diamond.width, diamond.height, diamond.rotation], [-4, 4, 8, 8, 45])
             compare(String(diamond.color), String(Qt.color("#404040")))
             compare(String(diamond.border.color), String(Qt.color("#515151")))
-            verify(!findChild(marker, "diamondFrame").visible)
+            compare(findChild(marker, "diamondFrame").item, null)
             marker.selected = true
-            verify(findChild(marker, "diamondFrame").visible)
-            verify(!findChild(marker, "labelFrame").visible)
+            verify(findChild(marker, "diamondFrame").item.visible)
+            compare(findChild(marker, "labelFrame").item, null)
         }
 
         function test_marker_diamond_hover_shows_the_text() {
@@ -241,7 +245,7 @@ Item {
             mouseMove(row, 110, 8)
             const label = findChild(marker, "label")
             compare(String(label.color), data.lit ? "#ff0000" : "#ffffff")
-            compare(findChild(marker, "labelFrame").visible, data.editable)
+            compare(findChild(marker, "labelFrame").item !== null, data.editable)
             mouseMove(row, 500, 8)
             compare(String(label.color), "#ffffff")
         }

@@ -53,15 +53,8 @@ Item {
         }
     }
 
-    Rectangle {
+    SelectionFrame {
         objectName: "selectionFrame"
-        anchors.fill: parent
-        color: "transparent"
-        border.width: 1
-        border.color: "white"
-        radius: 3
-        antialiasing: true
-        opacity: 0.7
-        visible: caesura.selected
+        shown: caesura.selected
     }
 }

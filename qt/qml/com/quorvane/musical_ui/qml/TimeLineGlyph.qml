@@ -59,15 +59,8 @@ Item {
         }
     }
 
-    Rectangle {
+    SelectionFrame {
         objectName: "selectionFrame"
-        anchors.fill: parent
-        color: "transparent"
-        border.width: 1
-        border.color: "white"
-        radius: 3
-        antialiasing: true
-        opacity: 0.7
-        visible: glyph.selected
+        shown: glyph.selected
     }
 }

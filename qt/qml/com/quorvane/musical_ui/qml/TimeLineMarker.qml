@@ -57,17 +57,10 @@ Item {
         visible: marker.visibleLabel
     }
 
-    Rectangle {
-        id: labelFrame
+    SelectionFrame {
         objectName: "labelFrame"
-        anchors.fill: parent
-        color: "transparent"
-        border.width: 1
-        border.color: labelArea.containsMouse && marker.editable && !marker.selected ? "gray" : "white"
-        radius: 3
-        antialiasing: true
-        opacity: 0.7
-        visible: (marker.selected && marker.visibleLabel) || (marker.editable && labelArea.containsMouse)
+        shown: (marker.selected && marker.visibleLabel) || (marker.editable && labelArea.containsMouse)
+        frameColor: labelArea.containsMouse && marker.editable && !marker.selected ? "gray" : "white"
     }
 
     MouseArea {
@@ -96,7 +89,7 @@ Item {
         id: diamond
         objectName: "diamond"
         x: -marker.diamondSize / 2
-        y: labelFrame.height / 2 + marker.diamondHeight / 2
+        y: marker.height / 2 + marker.diamondHeight / 2
         width: marker.diamondSize
         height: marker.diamondSize
         rotation: 45
@@ -104,14 +97,17 @@ Item {
         color: marker.highlighted ? marker.backgroundColorHover : marker.backgroundColorDefault
         visible: !marker.visibleLabel
 
-        Rectangle {
+        // Made only while the diamond shows selected, as the label's frame.
+        Loader {
             objectName: "diamondFrame"
             anchors.fill: parent
-            color: "transparent"
-            border.width: 1
-            border.color: "white"
-            radius: 1
-            visible: marker.selected
+            active: marker.selected && !marker.visibleLabel
+            sourceComponent: Rectangle {
+                color: "transparent"
+                border.width: 1
+                border.color: "white"
+                radius: 1
+            }
         }
 
         MouseArea {

@@ -140,15 +140,8 @@ Rectangle {
         }
     }
 
-    Rectangle {
+    SelectionFrame {
         objectName: "selectionFrame"
-        anchors.fill: parent
-        color: "transparent"
-        border.width: 1
-        border.color: "white"
-        radius: 3
-        antialiasing: true
-        opacity: 0.7
-        visible: region.selected
+        shown: region.selected
     }
 }
