@@ -8,6 +8,8 @@ Loader {
 
     property bool shown: false
     property color frameColor: "white"
+    property double frameRadius: 3
+    property double frameOpacity: 0.7
 
     anchors.fill: parent
     active: shown
@@ -15,8 +17,8 @@ Loader {
         color: "transparent"
         border.width: 1
         border.color: frame.frameColor
-        radius: 3
+        radius: frame.frameRadius
         antialiasing: true
-        opacity: 0.7
+        opacity: frame.frameOpacity
     }
 }

@@ -97,17 +97,11 @@ Item {
         color: marker.highlighted ? marker.backgroundColorHover : marker.backgroundColorDefault
         visible: !marker.visibleLabel
 
-        // Made only while the diamond shows selected, as the label's frame.
-        Loader {
+        SelectionFrame {
             objectName: "diamondFrame"
-            anchors.fill: parent
-            active: marker.selected && !marker.visibleLabel
-            sourceComponent: Rectangle {
-                color: "transparent"
-                border.width: 1
-                border.color: "white"
-                radius: 1
-            }
+            shown: marker.selected && !marker.visibleLabel
+            frameRadius: 1
+            frameOpacity: 1
         }
 
         MouseArea {
