@@ -439,9 +439,10 @@ void TimelineController::ViewScaleChanged_(double val, bool)
     for (auto& item : glyphItems)
         item->ApplyViewScale(val);
     UpdateLabelVisibility();
-    playheadPixel.reset();
-    if (playheadItem != nullptr)
+    if (playheadItem != nullptr) {
+        DrawPlayhead(playheadItem->property("unit").toInt(), true);
         playheadItem->setProperty("viewScale", val);
+    }
     barsView->SetViewScale(val, false);
     emit SetViewStart_(ViewStartTick() / 25);
     AskForDraw();
@@ -489,11 +490,15 @@ void TimelineController::SetPlayheadTick(int tick)
 
 void TimelineController::PlacePlayhead(int tick, bool always)
 {
-    // The playhead's x is its whole unit times the zoom; a unit change that leaves it on the same
-    // device pixel (zoomed out) would only draw a frame that shows nothing new. Its exact unit, which
-    // the tools read and nothing draws, is written in any case.
     const int unit = static_cast<int>(std::lround((tick - 8) / kTicksPerUnit));
     playheadItem->setProperty("unit", unit);
+    DrawPlayhead(unit, always);
+}
+
+void TimelineController::DrawPlayhead(int unit, bool always)
+{
+    // The playhead's x is its whole unit times the zoom; a unit change that leaves it on the same
+    // device pixel (zoomed out) would only draw a frame that shows nothing new.
     const QQuickWindow* window = playheadItem->window();
     const double pixelRatio = window != nullptr ? window->effectiveDevicePixelRatio() : 1.0;
     const long long pixel = std::llround(unit * viewScale * pixelRatio);

@@ -138,9 +138,11 @@ private:
     // Scrolls the document at once, also while view following is suspended.
     void ScrollTo(int unit);
     bool InView(int tick);
-    // Writes the playhead's exact unit for `tick`, and the unit that places its line when that lands on
-    // another device pixel than the last one written or `always` is set.
+    // Writes the playhead's exact unit for `tick`, and draws the line there (DrawPlayhead).
     void PlacePlayhead(int tick, bool always);
+    // Places the line at `unit` when that lands on another device pixel than the last one written or
+    // `always` is set (a new zoom: every unit then has another pixel).
+    void DrawPlayhead(int unit, bool always);
 
     template<class Item, class... Args>
     Item* Take(const TimelineEntry& entry, const Args&... args);
@@ -160,7 +162,7 @@ private:
     QQuickItem* playheadItem = nullptr;
     TimelineRows rows;
     double viewScale = 1.0;
-    // The device pixel the playhead was last written at; none once the zoom changed.
+    // The device pixel the playhead's line was last placed at.
     std::optional<long long> playheadPixel;
     bool sfxRowsEnabled = true;
     bool enableOsc = true;

@@ -66,7 +66,7 @@ class TestMusicalMainLifecycle : public QObject {
 private slots:
     // The main window draws its icons and highlights without the graphical-effects library, whose
     // loading (with the shader compiler it links) is a large part of a start-up. This case runs
-    // first: the dialogs of the later ones do use that library.
+    // first, before any later case could load it.
     void theMainWindowNeedsNoEffectsLibrary()
     {
         MainWindowRig rig;

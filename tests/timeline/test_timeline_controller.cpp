@@ -198,6 +198,22 @@ private slots:
         QCOMPARE(playhead->property("basePos").toInt(), 11);
     }
 
+    // Stopped or paused, no tick follows a zoom: the zoom itself, each step of its animation
+    // included, draws the line at the exact unit, not at the unit last drawn at the old zoom.
+    void zoomDrawsThePlayheadAtItsExactUnit()
+    {
+        TimelineRig rig(OneSongShow(32));
+        rig.timeline->setProperty("viewScale", 0.25);
+        auto* playhead = rig.Document("playheadItem").value<QQuickItem*>();
+        rig.controller->SetPlayheadTick(8 + 40 * 25);
+        rig.controller->SetPlayheadTick(8 + 41 * 25);
+        QCOMPARE(playhead->x(), 10.0);
+        for (const double scale : {0.5, 1.3, 2.75, 4.0}) {
+            rig.timeline->setProperty("viewScale", scale);
+            QCOMPARE(playhead->x(), 41 * scale);
+        }
+    }
+
     void playhead_data()
     {
         QTest::addColumn<int>("tick");

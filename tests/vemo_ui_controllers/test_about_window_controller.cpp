@@ -196,7 +196,7 @@ private slots:
                                      "libgpg-error"}));
         const QString qt = sections[1];
         for (const char* part : {"Qt Core", "Qt GUI", "Qt Network", "Qt QML", "Qt Quick", "Qt Quick Controls",
-                                 "Qt SVG", "Qt5Compat.GraphicalEffects", "GNU Lesser General Public License"}) {
+                                 "Qt SVG", "GNU Lesser General Public License"}) {
             QVERIFY2(qt.contains(part), part);
         }
         QVERIFY(!text.contains("/usr/share/common-licenses"));

@@ -91,11 +91,11 @@ Item {
             const current = child(tool, "currentPicture")
             compare(picker.mainLabel.visible, false)
             compare(current.visible, true)
-            compare(current.picture.source, "qrc:/images/notehead-8.svg")
+            compare(current.source, "qrc:/images/notehead-8.svg")
             compare(current.width, 20)
             compare(tool.intValue, 8)
             tool.clickCountIndex = 2
-            compare(current.picture.source, "qrc:/images/notehead-12.svg")
+            compare(current.source, "qrc:/images/notehead-12.svg")
             compare(tool.intValue, 12)
             picker.choices.open()
             tryCompare(picker.choices, "opened", true)
@@ -106,10 +106,27 @@ Item {
                 tryVerify(() => list.itemAtIndex(row) !== null)
                 const delegate = list.itemAtIndex(row)
                 compare(delegate.height, 40)
-                sources.push(String(findChild(delegate, "rowPicture").picture.source))
+                sources.push(String(findChild(delegate, "rowPicture").source))
             }
             compare(sources, ["qrc:/images/notehead-8.svg", "qrc:/images/notehead-4.svg", "qrc:/images/notehead-12.svg"])
             picker.choices.close()
+        }
+
+        // The current resolution's note head is drawn white on the picker's dark face.
+        function test_the_note_head_is_drawn_white() {
+            const tool = open(false, [4])
+            const current = child(tool, "currentPicture")
+            const corner = current.mapToItem(tool.contentItem, 0, 0)
+            const image = grabImage(tool.contentItem)
+            let white = 0
+            for (let y = 0; y < current.height; ++y) {
+                for (let x = 0; x < current.width; ++x) {
+                    const pixel = image.pixel(Math.round(corner.x) + x, Math.round(corner.y) + y)
+                    if (Math.min(pixel.r, pixel.g, pixel.b) >= 0.99)
+                        ++white
+                }
+            }
+            verify(white >= 10, white + " white pixels")
         }
 
         function test_an_empty_offer_sends_zero() {

@@ -67,8 +67,41 @@ Item {
                 const window = createTemporaryObject(component, host, { type: data.type })
                 const icon = findChild(window, "icon")
                 compare(String(icon.source), data.source)
-                compare(Helpers.colorText(findChild(window, "iconOverlay").color), data.color)
+                compare(Helpers.colorText(icon.color), data.color)
                 compare(icon.width, data.source === "" ? 0 : 72)
+            }
+        }
+
+        // The icon is drawn, every opaque pixel of it in the type's colour: most of a ring or a
+        // triangle, more than a fifth of its square.
+        function test_the_icon_is_drawn_in_its_type_colour_data() {
+            return [
+                { tag: "error", type: "ERROR", colour: [0xff, 0x57, 0x57] },
+                { tag: "warning", type: "WARNING", colour: [0xff, 0xc4, 0x00] },
+                { tag: "information", type: "INFO", colour: [0x00, 0xae, 0xef] }
+            ]
+        }
+
+        function test_the_icon_is_drawn_in_its_type_colour(data) {
+            for (const component of [dialogComponent, inputComponent]) {
+                const window = keepShown(createTemporaryObject(component, host, { type: data.type }))
+                window.show()
+                tryCompare(window, "visible", true)
+                const icon = findChild(window, "icon")
+                tryCompare(icon, "status", Image.Ready)
+                const corner = icon.mapToItem(window.contentItem, 0, 0)
+                const image = grabImage(window.contentItem)
+                let inColour = 0
+                for (let y = 0; y < icon.height; ++y) {
+                    for (let x = 0; x < icon.width; ++x) {
+                        const pixel = image.pixel(Math.round(corner.x) + x, Math.round(corner.y) + y)
+                        const drawn = [pixel.r * 255, pixel.g * 255, pixel.b * 255]
+                        if (drawn.every((channel, index) => Math.abs(channel - data.colour[index]) <= 2))
+                            ++inColour
+                    }
+                }
+                verify(inColour > icon.width * icon.height / 5, inColour + " pixels in the type's colour")
+                window.visible = false
             }
         }
 

@@ -146,6 +146,17 @@ Item {
             compare(bar.implicitHeight >= 12, true)
         }
 
+        // A change lights the tip towards its leading edge in the fill's lighter shade (#90ddff),
+        // and the glint runs out to the edge within a second, leaving the fill (#26a5de).
+        function test_glint_is_drawn() {
+            const bar = createTemporaryObject(progressComponent, host, { value: 1.0 })
+            const tip = findChild(bar, "tip")
+            const point = tip.mapToItem(host, tip.width - 3, tip.height / 2)
+            const red = () => grabImage(host).red(Math.floor(point.x), Math.floor(point.y))
+            verify(red() > 120, "lit: red " + red())
+            tryVerify(() => red() < 45, 3000, "run out: red " + red())
+        }
+
         function test_update_time() {
             const bar = createTemporaryObject(progressComponent, host)
             const before = Date.now()

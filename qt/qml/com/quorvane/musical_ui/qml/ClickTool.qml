@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.impl
 import com.quorvane.vemo_ui
 import com.quorvane.musical_ui
 
@@ -20,30 +20,18 @@ RangeToolWindow {
     signal clickToolClosing()
     signal updateAvailableClicks()
 
-    // The picture of resolution `value`, smoothed and tinted white; nothing for an empty value.
-    component NoteHead: Item {
+    // The picture of resolution `value`, smoothed, every pixel white; nothing for an empty value.
+    component NoteHead: ColorImage {
         id: noteHead
 
         property string value
-        property alias picture: picture
 
         visible: value !== ""
-
-        Image {
-            id: picture
-            anchors.fill: parent
-            source: noteHead.value !== "" ? "qrc:/images/notehead-" + noteHead.value + ".svg" : ""
-            sourceSize.width: width
-            sourceSize.height: height
-            fillMode: Image.PreserveAspectFit
-            visible: false
-        }
-
-        ColorOverlay {
-            anchors.fill: picture
-            source: picture
-            color: "#ffffff"
-        }
+        source: noteHead.value !== "" ? "qrc:/images/notehead-" + noteHead.value + ".svg" : ""
+        sourceSize.width: width
+        sourceSize.height: height
+        fillMode: Image.PreserveAspectFit
+        color: "#ffffff"
     }
 
     title: isEdit ? "Edit Click Resolution" : "Change Click Resolution"

@@ -37,21 +37,21 @@ DelayButton {
     }
 
     background: Item {
+        id: faceArea
+
+        readonly property color faceTop: !control.enabled ? "#181818"
+                                         : control.pressed ? Qt.lighter(Qt.lighter("#181818", 0.4))
+                                         : control.hovered ? Qt.lighter(Qt.lighter("#181818", 0.6))
+                                         : Qt.lighter("black")
+        readonly property color faceBottom: control.pressed ? Qt.lighter(Qt.lighter("#282828", 0.8))
+                                                            : Qt.lighter("#222222")
+
         Rectangle {
             id: face
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop {
-                    position: 0.0
-                    color: !control.enabled ? "#181818"
-                           : control.pressed ? Qt.lighter(Qt.lighter("#181818", 0.4))
-                           : control.hovered ? Qt.lighter(Qt.lighter("#181818", 0.6))
-                           : Qt.lighter("black")
-                }
-                GradientStop {
-                    position: 1.0
-                    color: control.pressed ? Qt.lighter(Qt.lighter("#282828", 0.8)) : Qt.lighter("#222222")
-                }
+                GradientStop { position: 0.0; color: faceArea.faceTop }
+                GradientStop { position: 1.0; color: faceArea.faceBottom }
             }
         }
 
@@ -60,11 +60,12 @@ DelayButton {
             visible: control.activeFocus
         }
 
-        // The highlight is made only while it shows: each effect costs a layer of the face. Its hue
-        // swings only while it shows, so that an idle window draws no frames, and in whole steps, each
-        // about two levels of its green: a step every 50 ms looks as smooth as a new hue every frame
-        // and draws a third of the frames.
-        Loader {
+        // The highlight is the face recoloured in its hue: the face's greys are dark enough that the
+        // recolouring is linear in them, so the recoloured gradient is the gradient of its recoloured
+        // stops. Its hue swings only while it shows, so that an idle window draws no frames, and in
+        // whole steps, each about two levels of its green: a step every 50 ms looks as smooth as a new
+        // hue every frame and draws a third of the frames.
+        Rectangle {
             id: radiantGlow
             objectName: "radiantGlow"
 
@@ -73,13 +74,15 @@ DelayButton {
 
             anchors.fill: face
             visible: control.radiant && control.enabled
-            active: visible
-
-            sourceComponent: HslColorize {
-                source: ShaderEffectSource { sourceItem: face }
-                hue: radiantGlow.hue
-                saturation: 0.87
-                lightness: 0.10
+            gradient: Gradient {
+                GradientStop {
+                    position: 0.0
+                    color: HslColorize.color(faceArea.faceTop, radiantGlow.hue, 0.87, 0.10)
+                }
+                GradientStop {
+                    position: 1.0
+                    color: HslColorize.color(faceArea.faceBottom, radiantGlow.hue, 0.87, 0.10)
+                }
             }
 
             SequentialAnimation on hueStep {
@@ -122,8 +125,8 @@ DelayButton {
                 visible: control.toggled && control.colorToggledOn && control.enabled
                 active: visible
 
-                sourceComponent: HslColorize {
-                    source: icon
+                sourceComponent: ColorizedImage {
+                    source: icon.source
                     hue: 0.547
                     saturation: 0.82
                     lightness: -0.3

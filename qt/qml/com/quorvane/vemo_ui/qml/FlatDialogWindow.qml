@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.impl
 import com.quorvane.vemo_ui
 import "dialog_icon.js" as DialogIcon
 
@@ -60,29 +60,16 @@ Window {
             width: parent.width
             spacing: 16
 
-            Item {
+            // The type's icon, every pixel in the type's colour.
+            ColorImage {
+                objectName: "icon"
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: icon.width
-                implicitHeight: icon.height
-
-                Image {
-                    id: icon
-                    objectName: "icon"
-                    source: DialogIcon.source(control.type)
-                    sourceSize.width: 72
-                    sourceSize.height: 72
-                    fillMode: Image.PreserveAspectFit
-                    smooth: true
-                    visible: false
-                }
-
-                ColorOverlay {
-                    objectName: "iconOverlay"
-                    anchors.fill: icon
-                    source: icon
-                    color: DialogIcon.color(control.type)
-                    antialiasing: true
-                }
+                source: DialogIcon.source(control.type)
+                sourceSize.width: 72
+                sourceSize.height: 72
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                color: DialogIcon.color(control.type)
             }
 
             Text {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 
 // Flat progress bar whose leading edge carries a short glint after every change of `value`.
 ProgressBar {
@@ -37,6 +36,7 @@ ProgressBar {
             color: control.fillColor
             clip: true
 
+            // The glint: a gradient across the tip towards its leading edge.
             Rectangle {
                 id: tip
                 objectName: "tip"
@@ -46,17 +46,8 @@ ProgressBar {
                 height: parent.height
                 radius: control.visualPosition * barWidth <= control.boxRadius
                         || (1 - control.visualPosition) * barWidth <= control.boxRadius ? control.boxRadius : 0
-                color: control.fillColor
-            }
-
-            // Drawn over the tip, in its shape; a sibling, so that it never samples itself.
-            LinearGradient {
-                objectName: "glint"
-                anchors.fill: tip
-                source: tip
-                start: Qt.point(0, 0)
-                end: Qt.point(tip.width, 0)
                 gradient: Gradient {
+                    orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: control.fillColor }
                     GradientStop { id: movingStop; position: 0.0; color: control.fillColor }
                     GradientStop { position: 1.0; color: Qt.lighter(control.fillColor, 1.6) }

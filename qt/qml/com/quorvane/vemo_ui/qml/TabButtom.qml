@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.impl
 import com.quorvane.vemo_ui
 
 // Earlier icon tab: the icon left of a bold caption, hover colours always on, a full bevel.
@@ -34,10 +34,11 @@ TabButton {
                 fillMode: Image.PreserveAspectFit
             }
 
-            ColorOverlay {
+            ColorImage {
                 objectName: "disabledOverlay"
                 anchors.fill: icon
-                source: icon
+                source: icon.source
+                fillMode: icon.fillMode
                 color: "gray"
                 visible: !control.enabled
             }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.impl
 import com.quorvane.vemo_ui
 
 // One active audio player: a pin toggle, the name, elapsed and total time over a shaded progress
@@ -75,11 +75,13 @@ Item {
             fillMode: Image.PreserveAspectFit
         }
 
-        ColorOverlay {
+        ColorImage {
             id: pinOverlay
             objectName: "pinOverlay"
             anchors.fill: pinIcon
-            source: pinIcon
+            source: pinIcon.source
+            sourceSize: pinIcon.sourceSize
+            fillMode: pinIcon.fillMode
             color: "#5a5a5a"
             visible: true
         }
