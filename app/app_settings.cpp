@@ -21,16 +21,20 @@ const QString kOutputDeviceKey = QStringLiteral("defaultOutputDeviceString");
 const QString kMidiSourceKey = QStringLiteral("currentMidiSourceName");
 const QString kDialogsGroup = QStringLiteral("Dialogs");
 
-// Removes the staging files of earlier writes that never finished (the run ended during one): the
-// names Write gives them, "<file>." and QTemporaryFile's six letters or digits, and QSettings' lock
-// of such a file ("<name>.lock"). Only regular files: a link, folder or FIFO of that name is left
-// alone, as is every other name, the settings file and its own lock among them.
+// The staging files of Write: "<file>.staging-" and QTemporaryFile's six letters or digits, a name
+// no user gives a file of their own.
+const QString kStagingInfix = QStringLiteral(".staging-");
+
+// Removes the staging files of earlier writes that never finished (the run ended during one), and
+// QSettings' lock of such a file ("<name>.lock"). Only regular files: a link, folder or FIFO of that
+// name is left alone, as is every other name, the settings file and its own lock among them.
 void RemoveStaleStaging(const QString& target)
 {
     if (target.isEmpty())
         return;
     const QFileInfo file(target);
-    const QRegularExpression staging("^" + QRegularExpression::escape(file.fileName()) + R"(\.[A-Za-z0-9]{6}(\.lock)?$)");
+    const QRegularExpression staging("^" + QRegularExpression::escape(file.fileName() + kStagingInfix) +
+                                     R"([A-Za-z0-9]{6}(\.lock)?$)");
     std::error_code unreadable;
     for (const auto& entry : std::filesystem::directory_iterator(file.absolutePath().toStdString(), unreadable)) {
         std::error_code unknown;
@@ -38,6 +42,20 @@ void RemoveStaleStaging(const QString& target)
             && entry.symlink_status(unknown).type() == std::filesystem::file_type::regular)
             std::filesystem::remove(entry.path(), unknown);
     }
+}
+
+// Whether the bytes on disk hold every key of a settings file as QSettings writes it: one line for
+// each key, with its "=" (which section headers never hold: QSettings escapes it in names), and a
+// line break at the end. A write cut short (a full disk, a file-size limit) misses a line or the
+// end of one.
+bool HoldsEveryKey(const QByteArray& written, qsizetype keys)
+{
+    if (written.isEmpty())
+        return keys == 0;
+    qsizetype keyLines = 0;
+    for (const QByteArray& line : written.split('\n'))
+        keyLines += line.contains('=') ? 1 : 0;
+    return written.endsWith('\n') && keyLines == keys;
 }
 
 } // namespace
@@ -90,7 +108,7 @@ bool AppSettings::Write(const std::function<void(QSettings&)>& change)
         return false;
     QDir().mkpath(QFileInfo(target).absolutePath());
     RemoveStaleStaging(target);
-    QTemporaryFile staging(target);
+    QTemporaryFile staging(target + kStagingInfix + "XXXXXX");
     if (!staging.open())
         return false;
     staging.close();
@@ -102,10 +120,11 @@ bool AppSettings::Write(const std::function<void(QSettings&)>& change)
         next.sync();
         if (next.status() != QSettings::NoError)
             return false;
-        // QSettings misses a write error at its file's last flush (a full disk): the file is read
-        // back whole before it replaces the real one.
-        const QSettings written(staging.fileName(), QSettings::IniFormat);
-        if (written.status() != QSettings::NoError || written.allKeys().size() != next.allKeys().size())
+        // QSettings misses a write error at its file's last flush (a full disk), and reading the file
+        // through another QSettings answers from the process's copy of it: the bytes on disk are
+        // checked before they replace the real file.
+        QFile written(staging.fileName());
+        if (!written.open(QIODevice::ReadOnly) || !HoldsEveryKey(written.readAll(), next.allKeys().size()))
             return false;
     }
     if (std::rename(QFile::encodeName(staging.fileName()).constData(), QFile::encodeName(target).constData()) != 0)

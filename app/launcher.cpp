@@ -2,6 +2,7 @@
 
 #include "app/crash_log_writer.h"
 #include "app/data_directory.h"
+#include "app/data_folder_lock.h"
 #include "main_window/musical_main_controller.h"
 #include "main_window/unsaved_changes_prompt.h"
 #include "shows/show_downloader_controller.h"
@@ -33,7 +34,8 @@ Launcher::Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory>
 {
     try {
         dataDirectory = vemo::ProductDataDirectory(this->factory->productKey).string();
-        vemo::MakeDirectoryIfNeeded(dataDirectory);
+        if (!MakeDataDirectory() || !LockDataDirectory())
+            return;
         vemo::demo::InstallIfNoCurrentShow(dataDirectory);
 
         showRecords = std::make_shared<ShowRecordStore>(dataDirectory);
@@ -51,6 +53,41 @@ Launcher::Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory>
 }
 
 Launcher::~Launcher() = default;
+
+bool Launcher::MakeDataDirectory()
+{
+    try {
+        vemo::MakeDirectoryIfNeeded(dataDirectory);
+        return true;
+    } catch (const std::filesystem::filesystem_error& failure) {
+        RefuseStart("The data folder " + dataDirectory + " could not be made: " + failure.code().message() + ".",
+                    "Data Folder Could Not Be Made");
+        return false;
+    }
+}
+
+bool Launcher::LockDataDirectory()
+{
+    folderLock = std::make_unique<DataFolderLock>(dataDirectory);
+    if (!folderLock->Problem().empty())
+        std::cerr << "A second copy of the program is not kept off this data folder: " << folderLock->Problem()
+                  << std::endl;
+    if (!folderLock->HeldElsewhere())
+        return true;
+    const std::string name = factory->displayName.toStdString();
+    RefuseStart(name + " is already running with the data folder " + dataDirectory +
+                    ". Only one copy at a time can use it: switch to the one that is running, or close it and "
+                    "start again.",
+                name + " Is Already Running");
+    return false;
+}
+
+void Launcher::RefuseStart(const std::string& message, const std::string& title)
+{
+    std::cerr << message << std::endl;
+    ShowErrorDialog(message, title);
+    EndRunWithErrorDialog();
+}
 
 std::unique_ptr<vemo::networking::DownloadPlan> Launcher::CheckShowFilesOnServer(const std::filesystem::path& showFolder)
 {

@@ -18,6 +18,7 @@ class QQmlApplicationEngine;
 
 namespace vemo {
 class CrashLogWriter;
+class DataFolderLock;
 } // namespace vemo
 
 namespace vemo::networking {
@@ -31,13 +32,15 @@ class MusicalMainController;
 class ShowDownloaderController;
 class UnsavedChangesPrompt;
 
-// Start-up and close of the program. At start-up it makes sure the data directory exists (installing
-// the bundled demo show when there is no current show), asks the web service which of the current
-// show's files are missing or outdated, and either fetches them in the "Downloading Show" window or
-// opens the main window at once; after a download it tells the user what was updated. When the main
-// window asks to close it quits at once, or, with unsaved edits, asks whether to save them first.
-// A show that cannot be opened is written to the crash log and reported in "Show Could Not Be
-// Opened", whose close ends the program with exit code 1.
+// Start-up and close of the program. At start-up it makes sure the data directory exists and that no
+// other running copy of the program holds it (it then holds it until it is gone; either failure is
+// told in a dialog whose close ends the program with exit code 1), installs the bundled demo show
+// when there is no current show, asks the web service which of the current show's files are missing
+// or outdated, and either fetches them in the "Downloading Show" window or opens the main window at
+// once; after a download it tells the user what was updated. When the main window asks to close it
+// quits at once, or, with unsaved edits, asks whether to save them first. A show that cannot be
+// opened is written to the crash log and reported in "Show Could Not Be Opened", whose close ends
+// the program with exit code 1.
 class Launcher : public QObject {
     Q_OBJECT
 
@@ -70,6 +73,12 @@ private slots:
     void DownloadFailed();
 
 private:
+    // False, with the user told why, when the data directory cannot be made.
+    bool MakeDataDirectory();
+    // False, with the user told so, when another running program holds the data directory.
+    bool LockDataDirectory();
+    // Tells the user why the program cannot start; its close ends the run. Writes no file.
+    void RefuseStart(const std::string& message, const std::string& title);
     std::unique_ptr<vemo::networking::DownloadPlan> CheckShowFilesOnServer(const std::filesystem::path& showFolder);
     void StartDownload(std::unique_ptr<vemo::networking::DownloadPlan> plan);
     void ShowErrorDialog(const std::string& message, const std::string& title);
@@ -82,6 +91,8 @@ private:
     // earlier one; null when its window could not be made.
     UnsavedChangesPrompt* ShowUnsavedChangesPrompt(const QString& acceptText, const QString& cancelText);
 
+    // Released last, once nothing of this run writes to the data directory any more.
+    std::unique_ptr<DataFolderLock> folderLock;
     // Releases its window on every answer.
     std::unique_ptr<UnsavedChangesPrompt> savePrompt;
     bool closeAfterSave = false;

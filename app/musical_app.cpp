@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 // The shared icon bundle ":/images/" is compiled into a static library; register it explicitly. Resource
@@ -97,7 +98,12 @@ void MusicalApp::Run(char** argv, std::unique_ptr<PlayerFactory> factory)
     const QString version = factory->Version() + " - " + factory->BuildTag();
     const std::string applicationName = factory->displayName.toStdString();
     crashLog.SetProduct(applicationName, version.toStdString());
-    crashLog.SetDirectory(factory->GenericDataDirectory());
+    // The crash log lies in the data folder. One that cannot be made leaves the log without a file;
+    // the launcher then tells the user why, once the application can show a window.
+    try {
+        crashLog.SetDirectory(factory->GenericDataDirectory());
+    } catch (const std::filesystem::filesystem_error&) {
+    }
 
     std::unique_ptr<vemo::audio::SfxRepository> effectRepository =
         std::make_unique<vemo::audio::ChangeLogSfxRepository>();

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <filesystem>
-#include <ios>
 #include <stdexcept>
 
 namespace vemo::qt {
@@ -31,7 +30,7 @@ std::string ReadHead(const std::string& path)
 {
     const std::string reason = file.errorString().toStdString();
     file.cancelWriting();
-    throw std::ios_base::failure("Cannot write " + path + ": " + reason);
+    throw OutputPathDevicesWriteError("Cannot write " + path + ": " + reason);
 }
 
 } // namespace
@@ -56,14 +55,19 @@ bool WriteOutputPathDevices(const std::string& path, OutputPathDeviceMap paths)
 {
     const std::string text = OutputPathDevicesText(paths);
     // A temporary file in the same folder, renamed over the old one only when all of it is written.
+    // Unbuffered, so that commit() has no final flush whose failure it would miss, and so that a
+    // write that stops part-way (a full disk) is seen at once: writing the rest then fails with the
+    // system's reason, which the short write does not give.
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         FailWriting(file, path);
     }
-    // commit() does not see a failure of its own final flush: flush first and check.
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.flush()) {
-        FailWriting(file, path);
+    for (std::size_t done = 0; done < text.size();) {
+        const qint64 written = file.write(text.data() + done, static_cast<qint64>(text.size() - done));
+        if (written <= 0) {
+            FailWriting(file, path);
+        }
+        done += static_cast<std::size_t>(written);
     }
     if (!file.commit()) {
         FailWriting(file, path);

@@ -6,6 +6,7 @@
 #include <vemo_core/properties.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,16 @@ using OutputPathDeviceMap = std::map<std::string, CL::OutputPath>;
 // std::runtime_error; a failing existence query throws std::filesystem::filesystem_error.
 OutputPathDeviceMap ReadOutputPathDevices(const std::string& path);
 
+// The device file could not be written: "Cannot write <path>: <reason>", the reason in the system's
+// words (Qt's where it refuses before asking the system, as for a folder under the name).
+class OutputPathDevicesWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Replaces the file with the entries of `paths` (key as "id", device id as "hwid"). The file is
 // either the old one or the whole new one: a failure leaves the old bytes and no temporary file,
-// and throws std::ios_base::failure("Cannot write <path>: <reason>").
+// and throws OutputPathDevicesWriteError.
 bool WriteOutputPathDevices(const std::string& path, OutputPathDeviceMap paths);
 
 // The parse of a document's text, as the reader does it after reading the file.

@@ -12,7 +12,6 @@
 #include <QWindow>
 
 #include <filesystem>
-#include <ios>
 #include <iostream>
 #include <stdexcept>
 
@@ -36,7 +35,7 @@ std::string DeviceFileForWriting()
 {
     const std::string folder = Directories::GetShowDirectory();
     if (folder.empty()) {
-        throw std::ios_base::failure("Cannot write the output path config file: no show folder is known");
+        throw OutputPathDevicesWriteError("Cannot write the output path config file: no show folder is known");
     }
     return folder + kDeviceFileName;
 }

@@ -50,7 +50,7 @@ public:
     int CurrentRow();
     // The name made unique among the rows' names.
     std::string UniquePathName(const std::string& name) const;
-    // Writes every row's device id to the device file; std::ios_base::failure when it cannot.
+    // Writes every row's device id to the device file; OutputPathDevicesWriteError when it cannot.
     void SaveDeviceMap();
 
 signals:

@@ -1,11 +1,18 @@
+#include "vemo_test/folder_snapshot.h"
 #include "vemo_test/test_environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <signal.h>
 
 namespace {
 
@@ -30,15 +37,14 @@ const QString kMainTitle = "Tol|brin - The Lantern Keeper - Riverside Community 
 // check fails and the main window opens at once.
 enum class Show { None, DemoWithoutService };
 
-Run RunProgram(const QString& program, const QStringList& arguments, const QString& dataHome,
-               const QString& workingDirectory, Show show = Show::None)
+QProcessEnvironment ProgramEnvironment(const QString& dataHome, Show show)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_DATA_HOME", dataHome);
     if (show == Show::DemoWithoutService) {
         environment.remove("VEMO_NO_DEMO");
-        QFile(dataHome + "/file").open(QIODevice::WriteOnly);
+        if (!QFile::exists(dataHome + "/file"))
+            QFile(dataHome + "/file").open(QIODevice::WriteOnly);
         environment.insert("VEMO_WEB_BASE", "file://" + dataHome + "/file/service");
         // Under AddressSanitizer: Qt's software renderer keeps what the window drew until the process
         // ends, which LeakSanitizer would report; memory errors still end the run.
@@ -47,7 +53,14 @@ Run RunProgram(const QString& program, const QStringList& arguments, const QStri
     } else {
         environment.insert("VEMO_NO_DEMO", "1");
     }
-    process.setProcessEnvironment(environment);
+    return environment;
+}
+
+Run RunProgram(const QString& program, const QStringList& arguments, const QString& dataHome,
+               const QString& workingDirectory, Show show = Show::None)
+{
+    QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment(dataHome, show));
     process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     Run run;
@@ -141,17 +154,83 @@ private slots:
                               "application destroyed"}));
     }
 
-    void unusableDataFolderWritesNoStrayFile()
+    // A data folder that cannot be made is said in a dialog, with the folder and the system's reason;
+    // its close ends the run with exit code 1. No file is written anywhere: the crash log has no
+    // folder to go to.
+    void unusableDataFolderIsSaidInADialog()
     {
-        const auto dataHome = FreshFolder("file") / "not-a-folder";
+        const auto home = FreshFolder("file");
+        const auto dataHome = home / "not-a-folder";
         QFile(QString::fromStdString(dataHome.string())).open(QIODevice::WriteOnly);
         const auto workingDirectory = FreshFolder("working");
-        const Run result = Probe({"quit-through-engine"}, dataHome, workingDirectory);
+        const Run result = RunProgram(TOLBRIN_CLOSING_WINDOW, {}, QString::fromStdString(dataHome.string()),
+                                      QString::fromStdString(workingDirectory.string()));
+        const QString reason = QString::fromStdString(std::generic_category().message(ENOTDIR));
+        const QString text = "The data folder " + QString::fromStdString((dataHome / "tolbrin").string()) +
+                             " could not be made: " + reason + ".";
+        QVERIFY2(result.out.contains("closing window \"Data Folder Could Not Be Made\"\nwindow text \"" + text + "\"\n"),
+                 qPrintable(result.out + result.err));
+        QVERIFY2(!result.out.contains("still running"), qPrintable(result.out));
         QCOMPARE(result.exitCode, 1);
         QVERIFY(std::filesystem::is_empty(workingDirectory));
-        QVERIFY2(result.out.contains("\tException type: std::filesystem::__cxx11::filesystem_error\n"),
-                 qPrintable(result.out));
-        QVERIFY(result.err.startsWith("Quorvane Error Log\n"));
+        QVERIFY(std::filesystem::is_empty(dataHome));
+        const QDir homeFolder(QString::fromStdString(home.string()));
+        QCOMPARE(homeFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"not-a-folder"});
+    }
+
+    // One program per data folder. A second start on a folder that a running program holds says so in
+    // a dialog and ends with exit code 1, changing nothing there, while the first goes on; once the
+    // first is killed, the next start runs at once and says nothing about it.
+    void aSecondProgramOnTheDataFolderIsRefused()
+    {
+        const auto dataHome = FreshFolder("data");
+        const QString home = QString::fromStdString(dataHome.string());
+        QProcess first;
+        first.setProcessEnvironment(ProgramEnvironment(home, Show::DemoWithoutService));
+        first.setWorkingDirectory(QString::fromStdString(FreshFolder("working").string()));
+        first.start(TOLBRIN_PROGRAM);
+        const auto killFirst = qScopeGuard([&first] {
+            if (first.state() == QProcess::Running) {
+                ::kill(pid_t(first.processId()), SIGCONT);
+                first.kill();
+                first.waitForFinished();
+            }
+        });
+        // The demo show is installed once the folder is held.
+        QString firstOut;
+        QVERIFY(QTest::qWaitFor([&] {
+            firstOut += QString::fromUtf8(first.readAllStandardOutput());
+            return firstOut.contains("Installed the demo show") || first.state() == QProcess::NotRunning;
+        }, 60000));
+        QCOMPARE(first.state(), QProcess::Running);
+        // Stopped, so that only the second start could change the folder.
+        QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        const vemo::testing::Snapshot before = vemo::testing::Take({dataHome});
+
+        const auto workingDirectory = FreshFolder("working");
+        const Run second = RunProgram(TOLBRIN_CLOSING_WINDOW, {}, home,
+                                      QString::fromStdString(workingDirectory.string()), Show::DemoWithoutService);
+        QStringList changed;
+        for (const std::string& path : vemo::testing::Changed(before, vemo::testing::Take({dataHome}), dataHome))
+            changed << QString::fromStdString(path);
+        const QString text = "Tol|brin is already running with the data folder " +
+                             QString::fromStdString((dataHome / "tolbrin").string()) + ".";
+        QVERIFY2(second.out.contains("closing window \"Tol|brin Is Already Running\"\nwindow text \"" + text),
+                 qPrintable(second.out + second.err));
+        QVERIFY2(!second.out.contains("still running"), qPrintable(second.out));
+        QCOMPARE(second.exitCode, 1);
+        QCOMPARE(changed, QStringList());
+        QVERIFY(std::filesystem::is_empty(workingDirectory));
+
+        QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+        QVERIFY(!first.waitForFinished(1000));
+        first.kill();
+        QVERIFY(first.waitForFinished());
+        const Run next = RunProgram(TOLBRIN_CLOSING_WINDOW, {}, home,
+                                    QString::fromStdString(FreshFolder("working").string()), Show::DemoWithoutService);
+        QVERIFY2(next.out.contains("closing window \"" + kMainTitle + "\""), qPrintable(next.out + next.err));
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY2(!next.err.contains("lock") && !next.err.contains("running"), qPrintable(next.err));
     }
 
     void programOpensItsWindowAndEndsWhenItCloses_data()

@@ -1,5 +1,6 @@
 #include "app/app_settings.h"
 
+#include "vemo_test/file_size_limit.h"
 #include "vemo_test/test_environment.h"
 
 #include <QFile>
@@ -167,7 +168,8 @@ private slots:
     }
 
     // What a write killed half-way leaves (its staging file and that file's lock) goes; everything
-    // else in the folder stays, however alike its name.
+    // else in the folder stays, however alike its name: a user's copies among them, and the staging
+    // names of earlier versions, which cannot be told from a user's.
     void staleStagingFilesAreRemoved()
     {
         QFETCH(bool, atStart);
@@ -179,19 +181,20 @@ private slots:
         std::unique_ptr<AppSettings> settings;
         if (!atStart)
             settings = OpenAndLoad(path);
-        const QStringList stale{"general_settings.vemo.Ab12Cd", "general_settings.vemo.Ab12Cd.lock",
-                                "general_settings.vemo.zzzzzz"};
-        const QStringList others{"general_settings.vemo.lock", "general_settings.vemo.Ab12C",
-                                 "general_settings.vemo.Ab12Cde", "general_settings.vemo.Ab-2Cd",
-                                 "general_settings.vemo.Ab12Cd.lock2", "general_settings.vemoXAb12Cd",
-                                 "osc_settings.vemo.Ab12Cd", "target"};
+        const QString staging = "general_settings.vemo.staging-";
+        const QStringList stale{staging + "Ab12Cd", staging + "Ab12Cd.lock", staging + "zzzzzz"};
+        const QStringList others{"general_settings.vemo.lock", "general_settings.vemo.backup",
+                                 "general_settings.vemo.before", "general_settings.vemo.Ab12Cd",
+                                 "general_settings.vemo.Ab12Cd.lock", "general_settings.vemo.zzzzzz",
+                                 staging + "Ab12C", staging + "Ab12Cde", staging + "Ab-2Cd", staging + "Ab12Cd.lock2",
+                                 "general_settings.vemoX.staging-Ab12Cd", "osc_settings.vemo.staging-Ab12Cd", "target"};
         for (const QString& name : stale + others)
             WriteFile(dir.filePath(name), "x");
-        QVERIFY(dir.mkdir("general_settings.vemo.Folder"));
-        QVERIFY(QFile::link("target", dir.filePath("general_settings.vemo.Link01")));
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("general_settings.vemo.Fifo01")).constData(), 0600), 0);
-        const QStringList kept = QStringList(others) << "general_settings.vemo" << "general_settings.vemo.Fifo01"
-                                                     << "general_settings.vemo.Folder" << "general_settings.vemo.Link01";
+        QVERIFY(dir.mkdir(staging + "Folder"));
+        QVERIFY(QFile::link("target", dir.filePath(staging + "Link01")));
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(staging + "Fifo01")).constData(), 0600), 0);
+        const QStringList kept = QStringList(others) << "general_settings.vemo" << staging + "Fifo01"
+                                                     << staging + "Folder" << staging + "Link01";
 
         if (atStart)
             settings = OpenAndLoad(path);
@@ -203,7 +206,39 @@ private slots:
         expected.sort();
         QCOMPARE(found, expected);
         QCOMPARE(settings->DefaultVolume(), 0.5);
-        QCOMPARE(ReadFile(dir.filePath("target")), QByteArray("x"));
+        for (const QString& name : others)
+            QCOMPARE(ReadFile(dir.filePath(name)), QByteArray("x"));
+    }
+
+    void aWriteCutShortIsRefused_data()
+    {
+        QTest::addColumn<int>("limit");
+        for (const int limit : {100, 600, 2048})
+            QTest::addRow("%d bytes", limit) << limit;
+    }
+
+    // A save that the disk cuts short (here a file-size limit) returns false, and the file on disk
+    // stays as it was, with all its choices; no staging file is left.
+    void aWriteCutShortIsRefused()
+    {
+        QFETCH(int, limit);
+        QByteArray content("[General]\ndefaultVolume=0.5\n\n[Dialogs]\n");
+        for (int dialog = 0; dialog < 120; ++dialog)
+            content += "ClickToolNotification" + QByteArray::number(dialog) + "=false\n";
+        QVERIFY(content.size() > 2048);
+        WriteFile(path, content);
+        auto settings = OpenAndLoad(path);
+        settings->SetDefaultVolume(0.25);
+        const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        {
+            const vemo::testing::FileSizeLimit cut(limit);
+            QVERIFY(!settings->Save());
+        }
+        QCOMPARE(ReadFile(path), content);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        QVERIFY(settings->Save());
+        const QByteArray saved = ReadFile(path);
+        QVERIFY2(saved.contains("defaultVolume=0.25\n") && saved.endsWith("ClickToolNotification99=false\n"), saved.constData());
     }
 
     // A do-not-show-again choice that cannot be written is said on standard error; the file stays.

@@ -6,10 +6,12 @@
 // thread releases any reader of one, which fails the row); the replaced file stays as it was (or
 // the download repairs it from the service), and no other file changes beyond what a start without
 // the replacement changes. The show files the service holds run a second time with the service
-// unreachable, so that their readers meet the replacement rather than the download's repair. A
-// reader added later joins by one row.
+// unreachable, so that their readers meet the replacement rather than the download's repair. The
+// data folder's lock file, which the start opens without reading it, has its row too. A reader
+// added later joins by one row.
 #include "launcher_rig.h"
 
+#include <vemo_test/folder_snapshot.h>
 #include <vemo_test/pipe_watch.h>
 #include <vemo_test/test_environment.h>
 
@@ -18,15 +20,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using vemo::testing::Changed;
 using vemo::testing::kMainTitle;
+using vemo::testing::Snapshot;
+using vemo::testing::Take;
 using vemo::testing::VisibleWindow;
 
 namespace {
@@ -53,57 +56,6 @@ bool ShowFileStartAccepted(const Outcome& outcome)
     if (!outcome.thrown.isEmpty())
         return false;
     return outcome.mainWindow != outcome.dialogs.contains(kCannotOpen);
-}
-
-// What a file of the folders looks like: its type, and a regular file's size, time and (when small)
-// bytes, a link's target.
-using Snapshot = std::map<fs::path, std::string>;
-
-std::string Signature(const fs::directory_entry& entry)
-{
-    const fs::file_status status = entry.symlink_status();
-    if (fs::is_symlink(status))
-        return "link " + fs::read_symlink(entry.path()).string();
-    if (fs::is_fifo(status))
-        return "fifo";
-    if (fs::is_directory(status))
-        return "folder";
-    std::ostringstream text;
-    text << "file " << entry.file_size() << " " << entry.last_write_time().time_since_epoch().count();
-    if (entry.file_size() < (1u << 20)) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        text << " " << file.rdbuf();
-    }
-    return text.str();
-}
-
-Snapshot Take(const std::vector<fs::path>& folders)
-{
-    Snapshot snapshot;
-    for (const fs::path& folder : folders) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            snapshot[entry.path()] = Signature(entry);
-    }
-    return snapshot;
-}
-
-// The paths whose signature differs between the two snapshots, made relative to `root` when below it.
-std::set<std::string> Changed(const Snapshot& before, const Snapshot& after, const fs::path& root)
-{
-    std::set<fs::path> paths;
-    for (const auto& [path, signature] : before) {
-        const auto found = after.find(path);
-        if (found == after.end() || found->second != signature)
-            paths.insert(path);
-    }
-    for (const auto& [path, signature] : after) {
-        if (!before.contains(path))
-            paths.insert(path);
-    }
-    std::set<std::string> names;
-    for (const fs::path& path : paths)
-        names.insert(path.lexically_relative(root).string());
-    return names;
 }
 
 bool Replace(const fs::path& file, Replacement replacement)
@@ -248,6 +200,7 @@ private slots:
             {"data", "tolbrin/general_settings.vemo", false, false},
             {"data", "tolbrin/osc_settings.vemo", false, false},
             {"data", "tolbrin/midi_commands.json", false, false},
+            {"data", "tolbrin/program.lock", false, false},
             {"data", "tolbrin/showrecords.json", true, false},
             {"data", "tolbrin/shows/the-lantern-keeper/show.json", true, true},
             {"data", "tolbrin/shows/the-lantern-keeper/show.record", true, true},

@@ -1,5 +1,6 @@
 #include "audio_output/output_path_devices.h"
 
+#include <vemo_test/file_size_limit.h>
 #include <vemo_test/test_environment.h>
 
 #include <QDir>
@@ -7,13 +8,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ios>
 #include <sstream>
+#include <system_error>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using vemo::qt::OutputPathDeviceMap;
@@ -66,29 +67,11 @@ QStringList FilesIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-// Limits the size of files this process writes while it lives; a write past it fails with EFBIG
-// instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-};
+// The system's words for an error number, which a failure's text ends with.
+std::string Reason(int error)
+{
+    return std::generic_category().message(error);
+}
 
 const std::string kParseError = "The output path config file has a parse error: ";
 const std::string kNoField =
@@ -262,20 +245,22 @@ private slots:
     void writerThatCannotOpenCreatesNothing_data()
     {
         QTest::addColumn<QString>("below");
-        QTest::newRow("below a regular file") << "blocker";
-        QTest::newRow("missing folder") << "missing";
+        QTest::addColumn<int>("error");
+        QTest::newRow("below a regular file") << "blocker" << ENOTDIR;
+        QTest::newRow("missing folder") << "missing" << ENOENT;
     }
 
     void writerThatCannotOpenCreatesNothing()
     {
         QFETCH(QString, below);
+        QFETCH(int, error);
         WriteBytes(folder->filePath("blocker").toStdString(), "keep");
         const std::string target = folder->filePath(below + "/outputpathdevices.json").toStdString();
         try {
             WriteOutputPathDevices(target, Devices({{"a", "b"}}));
             QFAIL("no failure");
-        } catch (const std::ios_base::failure& failure) {
-            QVERIFY2(std::string(failure.what()).starts_with("Cannot write " + target + ": "), failure.what());
+        } catch (const vemo::qt::OutputPathDevicesWriteError& failure) {
+            QCOMPARE(QString(failure.what()), QString::fromStdString("Cannot write " + target + ": " + Reason(error)));
         }
         QCOMPARE(FilesIn(folder->path()), QStringList{"blocker"});
         QCOMPARE(ReadBytes(folder->filePath("blocker").toStdString()), std::string("keep"));
@@ -292,14 +277,14 @@ private slots:
         }
         std::string error;
         {
-            const FileSizeLimit limit(old.size() + 10);
+            const vemo::testing::FileSizeLimit limit(old.size() + 10);
             try {
                 WriteOutputPathDevices(file, many);
-            } catch (const std::ios_base::failure& failure) {
+            } catch (const vemo::qt::OutputPathDevicesWriteError& failure) {
                 error = failure.what();
             }
         }
-        QVERIFY2(error.starts_with("Cannot write " + file + ": "), error.c_str());
+        QCOMPARE(QString::fromStdString(error), QString::fromStdString("Cannot write " + file + ": " + Reason(EFBIG)));
         QCOMPARE(ReadBytes(file), old);
         QCOMPARE(FilesIn(folder->path()), QStringList{"outputpathdevices.json"});
     }

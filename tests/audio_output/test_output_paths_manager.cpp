@@ -312,7 +312,8 @@ private slots:
         QCOMPARE(errors.count(), 1);
         const std::string message = errors.at(0).at(0).value<std::string>();
         const std::string prefix = "The output device assignments could not be saved: Cannot write " + rig.DeviceFile() + ": ";
-        QVERIFY2(message.starts_with(prefix), message.c_str());
+        // The reason, and nothing after it.
+        QCOMPARE(QString::fromStdString(message), QString::fromStdString(prefix) + "Filename refers to a directory");
         QCOMPARE(errors.at(0).at(1).value<std::string>(), std::string("Output Paths Failed to Save"));
         QVERIFY2(printed.starts_with("Output path devices not saved: Cannot write "), printed.c_str());
         QCOMPARE(rig.manager->Model()->rowCount(), 1);

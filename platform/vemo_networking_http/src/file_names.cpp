@@ -22,29 +22,45 @@ constexpr std::string_view kDeviceFileName = "outputpathdevices.json";
 constexpr std::array<std::string_view, 2> kStagingEndings = {".tmp", ".part"};
 // QSaveFile stages the device file as "outputpathdevices.json." and six characters where it cannot
 // make an unnamed temporary file.
-constexpr std::size_t kSaveFileSuffixBytes = 6;
+constexpr std::size_t kSaveFileSuffixLength = 6;
+// What the score pane looks for, in any case.
+const QString kScorePattern = QStringLiteral("*.score");
+
+// Names compared as a show folder on a file system that ignores case compares them (exFAT, FAT, SMB,
+// a case-folded ext4 folder): each name and ending below takes the place of the same name in any case.
+QString Folded(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded();
+}
+
+bool SameName(const QString& folded, std::string_view name)
+{
+    return folded == Folded(name);
+}
 
 // A name the show folder gives a file of its own: one the main window, the score pane or the show
 // load reads, an event log, or the output paths' device file.
-bool IsOwnFileName(std::string_view name)
+bool IsOwnFileName(const QString& folded)
 {
-    return name == kShowName || name == kRecordName || name == kArtName || name == kDeviceFileName
-           || HasLogEnding(name) || IsScoreFileName(name);
+    return SameName(folded, kShowName) || SameName(folded, kRecordName) || SameName(folded, kArtName)
+           || SameName(folded, kDeviceFileName) || folded.endsWith(Folded(kLogEnding))
+           || QDir::match(kScorePattern, folded);
 }
 
-// Whether the program itself writes or reads a file of this name in the show folder: its own names
-// and their staging names.
+// Whether the program itself writes or reads a file of this name in the show folder, or one that
+// would take its place: its own names and their staging names, in any case.
 bool IsReservedName(std::string_view name)
 {
-    if (IsOwnFileName(name))
+    const QString folded = Folded(name);
+    if (IsOwnFileName(folded))
         return true;
     for (const std::string_view ending : kStagingEndings) {
-        if (name.ends_with(ending) && IsOwnFileName(name.substr(0, name.size() - ending.size())))
+        const QString foldedEnding = Folded(ending);
+        if (folded.endsWith(foldedEnding) && IsOwnFileName(folded.chopped(foldedEnding.size())))
             return true;
     }
-    const std::size_t savePrefix = kDeviceFileName.size() + 1;
-    return name.size() == savePrefix + kSaveFileSuffixBytes && name.starts_with(kDeviceFileName)
-           && name[kDeviceFileName.size()] == '.';
+    const QString savePrefix = Folded(kDeviceFileName) + '.';
+    return folded.size() == savePrefix.size() + qsizetype(kSaveFileSuffixLength) && folded.startsWith(savePrefix);
 }
 } // namespace
 
@@ -115,7 +131,7 @@ std::optional<std::filesystem::path> CheckServiceLogName(const std::string& file
 
 bool IsScoreFileName(std::string_view fileName)
 {
-    return QDir::match(QStringLiteral("*.score"), QString::fromUtf8(fileName.data(), qsizetype(fileName.size())));
+    return QDir::match(kScorePattern, QString::fromUtf8(fileName.data(), qsizetype(fileName.size())));
 }
 
 bool FitsServiceFileType(const std::string& type, const std::string& fileName, const std::string& logVersionText)

@@ -147,6 +147,16 @@ private slots:
                                        "outputpathdevices.json.a1B2c3", "Show-1.0.logdata.tmp", "Show-1.0.logdata.part",
                                        "show.json.part", "AlbumArtwork.jpg.tmp", "Show.score.part"})
             QTest::addRow("unknown type under %s", name.c_str()) << file("EXTRA", name) << unsafe(name);
+        // A show folder that ignores case (exFAT, FAT, SMB, a case-folded ext4 folder) takes these
+        // for the program's own files; "\u017f" (long s) and "\u212a" (Kelvin sign) fold to s and k.
+        for (const std::string name : {"OUTPUTPATHDEVICES.JSON", "Show.json", "SHOW.RECORD", "albumartwork.JPG",
+                                       "Show-1.0.LogData", "OutputPathDevices.Json.TMP", "SHOW.JSON.Part",
+                                       "OUTPUTPATHDEVICES.JSON.A1B2C3", "Show-1.0.LOGDATA.part", "\u017fhow.json",
+                                       "AlbumArtwor\u212a.jpg"})
+            QTest::addRow("unknown type under %s", name.c_str()) << file("EXTRA", name) << unsafe(name);
+        QTest::newRow("show in capitals") << file("SHOW", "SHOW.JSON") << unsafe("SHOW.JSON");
+        QTest::newRow("log with its ending in capitals") << log("Show-2.0.LOGDATA", 2) << unsafe("Show-2.0.LOGDATA");
+        QTest::newRow("unknown type, a name a letter apart") << file("EXTRA", "Shows.json") << QString();
 
         for (const auto& [row, value, problem] : {std::tuple{"size 1e30", QJsonValue(1e30), "is 1e+30, " + noSize},
                                                   std::tuple{"size -1", QJsonValue(-1), "is -1, " + noSize},

@@ -44,7 +44,8 @@ bool IsScoreFileName(std::string_view fileName);
 // (`logVersionText`, "major.minor"), "SHOW" "show.json", "RECORD" "show.record", "ART"
 // "AlbumArtwork.jpg", "SCORE" a score file name. An entry of another type carries none of those
 // names, no event-log name, not "outputpathdevices.json", and no staging name of those files
-// ("<name>.tmp", "<name>.part", and "outputpathdevices.json." with six characters more).
+// ("<name>.tmp", "<name>.part", and "outputpathdevices.json." with six characters more), in any
+// case: on a show folder that ignores case such a name would take the place of the program's file.
 bool FitsServiceFileType(const std::string& type, const std::string& fileName, const std::string& logVersionText);
 
 // The line written on standard error for a name from the service that is not used.
