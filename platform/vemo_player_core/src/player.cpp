@@ -258,10 +258,8 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
 
 void Player::EndLoopsForSongChange()
 {
-    for (const auto& [key, state] : loops_) {
-        if (!state.exited && key.front() != 'A')
-            Notify(EventKind::VampOff);
-    }
+    if (InsideLitLoop())
+        Notify(EventKind::VampOff);
 }
 
 void Player::Position(std::uint32_t requested, bool force)
@@ -438,8 +436,8 @@ void Player::EndHold()
 {
     if (!caesuraShown_)
         return;
-    FlowControl(0, kClearFlowControl);
     LeaveHold();
+    ReportFlow();
 }
 
 void Player::LeaveHold()
@@ -516,24 +514,22 @@ void Player::FlowControlExit()
 
 void Player::ApplyExit()
 {
-    if (const auto* skip = Innermost(table_->skips, Tick())) {
-        JumpTo(skip->end);
+    // Exit answers what waits for it: the innermost vamp or skip around the position, a repeat only
+    // when nothing waits. The loops around the one it ends play on as written.
+    const PlayRegion* target = InnermostLive("@M");
+    if (!target)
+        target = InnermostLive("A");
+    if (!target)
+        return;
+    if (target->code == 'M') {
+        JumpTo(target->end);
         HoldAtCaesura(Tick());
         return;
     }
-    auto exitLoops = [&](const std::vector<PlayRegion>& regions) {
-        for (const auto& r : regions) {
-            auto it = loops_.find(r.Key());
-            if (it == loops_.end() || it->second.exited)
-                continue;
-            it->second.exited = true;
-            FlowControl(0, kClearFlowControl);
-            if (r.code == '@')
-                Notify(EventKind::VampOff);
-        }
-    };
-    exitLoops(table_->vamps);
-    exitLoops(table_->repeats);
+    loops_[target->Key()].exited = true;
+    if (target->code == '@' && !InsideLitLoop())
+        Notify(EventKind::VampOff);
+    ReportFlow();
 }
 
 void Player::NextSong()
@@ -745,30 +741,17 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
 
 void Player::OnBoundary(std::uint32_t tick)
 {
+    // A loop that ends here goes back first: the song's end, a cut or a caesura here waits until
+    // the loop is done or released.
+    if (LoopBackAt(tick)) {
+        HoldAtCaesura(Tick());
+        return;
+    }
     if (tick >= desc_->audioEndTick) {
         SongEnd();
         return;
     }
-    for (const auto& cut : table_->cuts) {
-        if (cut.end > cut.start && cut.start == tick) {
-            LeaveCuts();
-            HoldAtCaesura(Tick());
-            return;
-        }
-    }
-    const PlayRegion* loop = nullptr;
-    for (const auto* regions : {&table_->vamps, &table_->repeats}) {
-        for (const auto& r : *regions) {
-            if (r.end == tick && LoopWillJump(r) && (!loop || r.start > loop->start))
-                loop = &r;
-        }
-    }
-    if (loop) {
-        auto& state = loops_[loop->Key()];
-        ++state.passes;
-        const int count = loop->intValue;
-        FlowControl(count > 0 ? count - state.passes : 0, loop->code == '@' ? "Vamp" : "Repeat");
-        JumpTo(loop->start);
+    if (LeaveCuts()) {
         HoldAtCaesura(Tick());
         return;
     }
@@ -776,11 +759,31 @@ void Player::OnBoundary(std::uint32_t tick)
     HoldAtCaesura(tick);
 }
 
-void Player::JumpTo(std::uint32_t tick)
+bool Player::LoopBackAt(std::uint32_t tick)
+{
+    const PlayRegion* loop = nullptr;
+    for (const auto* regions : {&table_->vamps, &table_->repeats}) {
+        for (const auto& r : *regions) {
+            if (r.end <= tick && LoopWillJump(r) && (!loop || InnerThan(r, *loop)))
+                loop = &r;
+        }
+    }
+    if (!loop)
+        return false;
+    ++loops_[loop->Key()].passes;
+    JumpTo(loop->start, loop);
+    return true;
+}
+
+void Player::JumpTo(std::uint32_t tick, const PlayRegion* loopingBack)
 {
     pos_ = tick;
     arrived_ = true;
-    UpdateRegions(true);
+    // A jump onto or past the end of a loop it started in (a cut over the loop's last bars, a skip's
+    // end) is the end of a pass: the loop repeats what is left of it.
+    if (LoopBackAt(tick))
+        return;
+    UpdateRegions(true, loopingBack);
     ReportMapsIfChanged();
     ReportPassedMarker();
     CrossFromLanding(tick);

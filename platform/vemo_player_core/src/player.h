@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vemo::engine {
 
@@ -129,13 +130,26 @@ private:
     void Advance(double ms);
     void AdvanceFade(double ms);
     void Cross(std::uint32_t upTo, bool includeEnd);
+    // Playback has crossed to `tick`: a loop ending there goes back first, then the song's end, a cut
+    // or a caesura there applies.
     void OnBoundary(std::uint32_t tick);
-    void JumpTo(std::uint32_t tick);
+    // The innermost loop that playback was in, ending on or before `tick`, goes back to its start
+    // when it repeats; true when one did.
+    bool LoopBackAt(std::uint32_t tick);
+    // A jump while playing; `loopingBack` is the loop whose next pass it starts.
+    void JumpTo(std::uint32_t tick, const PlayRegion* loopingBack = nullptr);
     // While playing, a position inside a cut moves to the cut's end as when crossing it; true when it moved.
     bool LeaveCuts();
     std::uint32_t PastCuts(std::uint32_t tick) const;
     void SongEnd();
-    void UpdateRegions(bool reportMaps);
+    // Enters the loops and skips around the position and leaves the others, with their notices;
+    // `loopingBack` also leaves the ones inside it, for its next pass to enter afresh.
+    void UpdateRegions(bool reportMaps, const PlayRegion* loopingBack = nullptr);
+    // The innermost vamp, repeat or skip (by code) that playback is in and has not left by Exit Vamp.
+    const PlayRegion* InnermostLive(std::string_view codes) const;
+    // The banner's flow control for the innermost thing playback is in: a caesura hold, a loop or
+    // skip not yet exited, or nothing.
+    void ReportFlow();
     void UpdateAmbient();
     void LookAheadOsc();
     Boundary NextBoundary(std::uint32_t tick) const;

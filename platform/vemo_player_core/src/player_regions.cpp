@@ -12,7 +12,7 @@ namespace vemo::engine {
 
 using notify::EventKind;
 
-void Player::UpdateRegions(bool reportMaps)
+void Player::UpdateRegions(bool reportMaps, const PlayRegion* loopingBack)
 {
     const auto tick = Tick();
     std::map<std::string, const PlayRegion*> inside;
@@ -22,40 +22,39 @@ void Player::UpdateRegions(bool reportMaps)
                 inside[r.Key()] = &r;
         }
     }
+    // A loop going back to its start plays the loops and skips inside it afresh on its next pass.
+    auto stays = [&](const std::string& key) {
+        const auto it = inside.find(key);
+        if (it == inside.end())
+            return false;
+        const auto& r = *it->second;
+        return !loopingBack || r.end > loopingBack->end || !InnerThan(r, *loopingBack);
+    };
+    const bool wasLit = InsideLitLoop();
+    bool changed = loopingBack != nullptr;
     for (auto it = loops_.begin(); it != loops_.end();) {
-        if (inside.count(it->first)) {
+        if (stays(it->first)) {
             ++it;
             continue;
         }
-        const char code = it->first.front();
-        if (!it->second.exited) {
-            if (code == '@') {
-                Notify(EventKind::VampOff);
-                FlowControl(0, kClearFlowControl);
-            } else if (code == 'A') {
-                FlowControl(0, kClearFlowControl);
-            } else {
-                FlowControl(0, kClearFlowControl);
-                Notify(EventKind::VampOff);
-            }
-        }
+        changed = changed || !it->second.exited;
         it = loops_.erase(it);
     }
+    bool lit = false;
     for (const auto& [key, region] : inside) {
         if (loops_.count(key))
             continue;
         loops_[key] = LoopState{};
-        const int count = region->intValue;
-        if (region->code == '@') {
-            Notify(EventKind::VampOn);
-            FlowControl(count > 0 ? count - 1 : 0, "Vamp");
-        } else if (region->code == 'A') {
-            FlowControl(std::max(0, count - 1), "Repeat");
-        } else {
-            FlowControl(0, "Skip");
-            Notify(EventKind::VampOn);
-        }
+        changed = true;
+        lit = lit || region->code != 'A';
     }
+    // Exit Vamp stays lit while any vamp or skip around the position waits for it.
+    if (lit)
+        Notify(EventKind::VampOn);
+    else if (wasLit && !InsideLitLoop())
+        Notify(EventKind::VampOff);
+    if (changed)
+        ReportFlow();
     if (!reportMaps)
         return;
     const double scale = ScaleAt(tick);
@@ -188,9 +187,49 @@ bool Player::LoopWillJump(const PlayRegion& region) const
     const auto it = loops_.find(region.Key());
     if (it == loops_.end() || it->second.exited)
         return false;
+    // A loop whose every bar is cut has nothing left to repeat.
+    if (PastCuts(region.start) >= region.end)
+        return false;
     if (region.code == '@' && region.intValue == 0)
         return true;
     return it->second.passes < region.intValue;
+}
+
+const PlayRegion* Player::InnermostLive(std::string_view codes) const
+{
+    const PlayRegion* found = nullptr;
+    for (const auto* regions : {&table_->vamps, &table_->repeats, &table_->skips}) {
+        for (const auto& r : *regions) {
+            if (codes.find(static_cast<char>(r.code)) == std::string_view::npos)
+                continue;
+            const auto it = loops_.find(r.Key());
+            if (it == loops_.end() || it->second.exited)
+                continue;
+            if (!found || InnerThan(r, *found))
+                found = &r;
+        }
+    }
+    return found;
+}
+
+void Player::ReportFlow()
+{
+    if (caesuraShown_) {
+        FlowControl(0, "Caesura");
+        return;
+    }
+    const auto* region = InnermostLive("@AM");
+    if (!region) {
+        FlowControl(0, kClearFlowControl);
+        return;
+    }
+    const int left = std::max(0, region->intValue - loops_.at(region->Key()).passes);
+    if (region->code == '@')
+        FlowControl(left, "Vamp");
+    else if (region->code == 'A')
+        FlowControl(left, "Repeat");
+    else
+        FlowControl(0, "Skip");
 }
 
 }  // namespace vemo::engine

@@ -30,4 +30,13 @@ inline const PlayRegion* Innermost(const std::vector<PlayRegion>& regions, std::
     return found;
 }
 
+// Whether a lies inside b, for regions that nest: it starts later, or with b and ends sooner;
+// over the same ticks a vamp lies inside a repeat and both inside a skip.
+inline bool InnerThan(const PlayRegion& a, const PlayRegion& b)
+{
+    if (a.start != b.start)
+        return a.start > b.start;
+    return a.end != b.end ? a.end < b.end : a.code < b.code;
+}
+
 }  // namespace vemo::engine
