@@ -147,7 +147,7 @@ void VemoOscCallbacks::GoToEvent(std::string show, std::string song, std::string
     const UInt32 end = found->second->end();
     if (end != 0) {
         if (start <= tick && tick <= end) {
-            player_->Continue();
+            StartPlayback([this] { player_->Continue(); });
         } else {
             SeekOrNextSong(end);
         }

@@ -1,5 +1,7 @@
 #include "send/held_osc_cues.h"
 
+#include <algorithm>
+
 namespace vemo {
 
 void HeldOscCues::Enqueue(const CL::Osc& cue, std::uint32_t delayMs, Interface* player, PlayerOscCallback& sender)
@@ -8,7 +10,13 @@ void HeldOscCues::Enqueue(const CL::Osc& cue, std::uint32_t delayMs, Interface* 
         sender.ExecuteEvent(cue, delayMs);
         return;
     }
-    cues_.push_back({cue, player != nullptr ? player->GetCurrentSongNumber() : std::string()});
+    Held held{cue, player != nullptr ? player->GetCurrentSongNumber() : std::string()};
+    const bool alreadyHeld = std::any_of(cues_.begin(), cues_.end(), [&](const Held& other) {
+        return other.song == held.song && other.cue == held.cue;
+    });
+    if (!alreadyHeld) {
+        cues_.push_back(std::move(held));
+    }
 }
 
 void HeldOscCues::Flush(Interface* player, VemoPlayerOscCallback& sender)

@@ -1,5 +1,5 @@
 // The demo show played in real time (sped up) with the cue sender, its cues received by liblo's
-// oscdump: the cue of the first beat, held cues, and cues inside a skip region.
+// oscdump: the cue of the first beat at every start, and cues inside a skip region.
 #include "cue_receiver.h"
 #include "osc_test_support.h"
 #include "send/held_osc_cues.h"
@@ -133,14 +133,16 @@ private slots:
         sender.reset();
     }
 
-    // The first Play sends the first beat's cue; Stop holds it for the next Play, which sends it once.
-    void firstBeatCueAndHeldCue()
+    // Every Play from the first beat sends its cue, once; the engine sends it itself at the start,
+    // so a Stop hands nothing over to be held.
+    void firstBeatCueAtEveryStart()
     {
         Play();
         QVERIFY(dump.WaitFor(1));
         engine->Stop();
         engine->Probe().Drain();
-        QTRY_COMPARE(held.Size(), std::size_t(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(held.Size(), std::size_t(0));
         Play();
         QVERIFY(dump.WaitFor(2));
         engine->Stop();

@@ -1,20 +1,24 @@
-// The order of cues at the desk when playback starts: the cues held while stopped leave before every
-// cue that playback reaches after the start, also when the flush is late, and the cues of a landing
-// that the command makes itself go first too. The stand-in engine runs on its real clock at speed 20
-// (its first 20 ms step reaches ticks 1 and 10 at once); the OSC commands and the held cues are wired
-// as the OSC runner wires them.
+// The order of cues at the desk when playback starts: every start sends the cues on the tick it
+// starts from first, once, whoever starts it (OSC commands, learned MIDI commands), and only those of
+// where it starts; the cues of a landing that the command makes itself go first too. The stand-in
+// engine runs on its real clock at speed 20 (its first 20 ms step reaches ticks 1 and 10 at once);
+// the OSC commands and the held cues are wired as the OSC runner wires them. No start waits for
+// what the command before it set off.
 #include "cue_receiver.h"
 #include "handlers/vemo_osc_callbacks.h"
 #include "send/held_osc_cues.h"
 #include "send/vemo_player_osc_callback.h"
 
 #include <vemo_core/types.h>
+#include <vemo_midi/midi.h>
 #include <vemo_player_core/audio_interface.h>
 #include <vemo_test/fixture_show.h>
 
 #include <QtTest>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -28,8 +32,26 @@ std::shared_ptr<const cmn::VemoEvent> Cue(UInt32 tick, const std::string& id, co
     return std::make_shared<CL::Osc>(tick, id, CL::OscProperties(address, "NETWORK0"));
 }
 
+constexpr UInt32 kBar = 1920;
+
 const QStringList kSong1{"/song1/held1", "/song1/held2", "/song1/t1", "/song1/t10"};
 const QStringList kSong2{"/song2/held", "/song2/t1"};
+const QStringList kBar9{"/song1/bar9"};
+
+// The learned MIDI commands: a Note On of this note on channel 1.
+const std::map<QString, std::pair<UInt8, UInt8>> kMidiNotes{
+    {"midi play", {0, 60}},     {"midi stop", {1, 61}}, {"midi pause", {2, 62}},
+    {"midi continue", {3, 63}}, {"midi exit", {4, 64}}, {"midi next bar", {8, 65}}};
+
+// `count` copies of `rounds`, one after the other.
+QStringList Repeated(const QStringList& rounds, int count)
+{
+    QStringList all;
+    for (int i = 0; i < count; ++i) {
+        all << rounds;
+    }
+    return all;
+}
 
 } // namespace
 
@@ -46,7 +68,9 @@ private slots:
         show.songs = {{.number = "1",
                        .bars = 32,
                        .events = {Cue(0, "OSC1", "/song1/held1"), Cue(0, "OSC2", "/song1/held2"),
-                                  Cue(1, "OSC3", "/song1/t1"), Cue(10, "OSC4", "/song1/t10")}},
+                                  Cue(1, "OSC3", "/song1/t1"), Cue(10, "OSC4", "/song1/t10"),
+                                  Cue(8 * kBar, "OSC7", "/song1/bar9"),
+                                  std::make_shared<CL::Marker>(8 * kBar, "Bridge", "MRK9")}},
                       {.number = "2", .bars = 32, .events = {Cue(0, "OSC5", "/song2/held"), Cue(1, "OSC6", "/song2/t1")}}};
         show.networks = {{.id = "NETWORK0", .name = "Desk", .port = desk->Port()}};
         const std::filesystem::path folder = show.Write();
@@ -70,6 +94,10 @@ private slots:
         });
         connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, this,
                 [this] { sender->ReleaseAfterStart(false); });
+        engine->SetMidiSource(0);
+        for (const auto& [step, command] : kMidiNotes) {
+            engine->SetMidiCommand(command.first, 0x90, 0, command.second);
+        }
     }
 
     void cleanup()
@@ -83,28 +111,51 @@ private slots:
         desk.reset();
     }
 
-    // Stopped at the song's start, the two tick-0 cues are held; each start sends them first, in the
-    // log's order, then the cues of ticks 1 and 10.
-    void playsFromStopKeepTheLogOrder_data()
+    // Rounds of "what stops or moves playback | what starts it | what the start sends first": the
+    // cues on the tick it starts from, in the log's order, once, then the cues of ticks 1 and 10;
+    // nothing of where playback stood before (song 1's start after a stop, when the start plays song 2
+    // or from bar 9). Whatever is left over at the end shows as a surplus.
+    void eachStartSendsWhatWasHeldWhereItStartsOnceAndFirst_data()
     {
+        QTest::addColumn<QStringList>("rounds");
         QTest::addColumn<int>("lateFlushMs");
-        QTest::newRow("prompt flush") << 0;
-        QTest::newRow("flush after the engine's first step") << 30;
+        QTest::newRow("OSC go after an OSC stop") << Repeated({"stop|go|1"}, 50) << 0;
+        QTest::newRow("OSC go after an OSC stop, flush after the engine's first step")
+            << Repeated({"stop|go|1"}, 50) << 30;
+        QTest::newRow("OSC play after an OSC stop") << Repeated({"stop|play|1"}, 20) << 0;
+        QTest::newRow("MIDI play after an OSC stop") << Repeated({"stop|midi play|1"}, 20) << 0;
+        QTest::newRow("three MIDI play and stop cycles, then OSC play")
+            << QStringList{"|midi play|1", "midi stop|midi play|1", "midi stop|midi play|1", "midi stop|play|1"} << 0;
+        QTest::newRow("MIDI pause, continue and exit after stops")
+            << QStringList{"|midi pause|1", "stop|midi continue|1", "midi stop|midi exit|1", "midi stop|midi pause|1"}
+            << 0;
+        QTest::newRow("song 2 right after a stop of song 1") << Repeated({"load 1|go|1", "stop|song 2|2"}, 50) << 0;
+        QTest::newRow("event go to bar 9 from a stop") << Repeated({"stop|event MRK9|9"}, 10) << 0;
+        QTest::newRow("MIDI next bar while stopped, then OSC go")
+            << QStringList{"stop, midi next bar|go|9", "stop, midi next bar|go|9", "stop|go|1"} << 0;
     }
 
-    void playsFromStopKeepTheLogOrder()
+    void eachStartSendsWhatWasHeldWhereItStartsOnceAndFirst()
     {
+        QFETCH(QStringList, rounds);
         QFETCH(int, lateFlushMs);
         lateFlush = std::chrono::milliseconds(lateFlushMs);
-        PlayPastTheFirstCues();
-        for (int play = 0; play < 50; ++play) {
-            engine->Stop();
-            QTRY_COMPARE(held->Size(), std::size_t(2));
-            const qsizetype before = desk->Datagrams().size();
-            handlers->Advance("", "");
-            QVERIFY(desk->WaitFor(int(before) + 4));
-            QCOMPARE(desk->Messages().mid(before), kSong1);
+        const std::map<QString, QStringList> sends{{"1", kSong1}, {"2", kSong2}, {"9", kBar9}};
+        qsizetype expected = 0;
+        for (const QString& round : rounds) {
+            const QStringList parts = round.split('|');
+            for (const QString& step : parts[0].split(", ", Qt::SkipEmptyParts)) {
+                Do(step);
+            }
+            Do(parts[1]);
+            const QStringList& first = sends.at(parts[2]);
+            QVERIFY2(desk->WaitFor(int(expected + first.size())), qPrintable(round));
+            QCOMPARE(desk->Messages().mid(expected, first.size()), first);
+            expected += first.size();
         }
+        engine->Stop();
+        desk->Linger();
+        QCOMPARE(desk->Messages().size(), expected);
     }
 
     // Playing the current song again, or another song, lands on the song's start inside the command:
@@ -133,6 +184,48 @@ private slots:
     }
 
 private:
+    // One step of a round: an OSC command, an engine call or a learned MIDI command. A MIDI command
+    // reaches the engine on its own thread; before an OSC command, the test waits until it took
+    // effect (a person's next command is that much later), never for what it hands on.
+    void Do(const QString& step)
+    {
+        if (step == "stop") {
+            handlers->Stop("", "");
+        } else if (step == "go") {
+            handlers->Advance("", "");
+        } else if (step == "play") {
+            handlers->Play("", "");
+        } else if (step == "song 2") {
+            handlers->Play("", "2");
+        } else if (step == "event MRK9") {
+            handlers->GoToEvent("", "", "MRK9");
+        } else if (step == "load 1") {
+            engine->LoadSong("1");
+        } else {
+            const auto command = kMidiNotes.find(step);
+            QVERIFY2(command != kMidiNotes.end(), qPrintable(step));
+            midi::testing::Inject(0, {0x90, command->second.second, 100});
+            if (step == "midi stop") {
+                QVERIFY(Spin([this] { return !engine->GetIsPlaying(); }));
+            } else if (step == "midi next bar") {
+                QVERIFY(Spin([this] { return engine->GetTickIndex() == kBar; }));
+            }
+        }
+    }
+
+    // Waits, without handling events, until `done` holds; false after two seconds.
+    static bool Spin(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
     void PlayPastTheFirstCues()
     {
         handlers->Advance("", "");

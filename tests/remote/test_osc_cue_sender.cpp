@@ -454,13 +454,16 @@ private slots:
         QCOMPARE(other.Datagrams().size() + fallback->Datagrams().size(), 50);
     }
 
-    // Held cues go out at the flush when their song is still current.
+    // Held cues go out at the flush when their song is still current, each once however often it
+    // was handed over for that song.
     void heldCuesOfTheCurrentSong()
     {
         HeldOscCues held;
         engine->Probe().SetTransport(false, false, false);
         held.Enqueue(Cue("/first"), 9, engine.get(), *sender);
         held.Enqueue(Cue("/second"), 9, nullptr, *sender);
+        held.Enqueue(Cue("/first"), 0, engine.get(), *sender);
+        held.Enqueue(Cue("/second"), 0, nullptr, *sender);
         engine->Probe().SetPosition("2", 0);
         held.Enqueue(Cue("/other song"), 0, engine.get(), *sender);
         engine->Probe().SetPosition("1", 0);

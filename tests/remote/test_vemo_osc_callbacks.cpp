@@ -169,8 +169,8 @@ void TestVemoOscCallbacks::commands_data()
 
     // Events.
     const UInt32 bar = kBar;
-    QTest::newRow("region with the playhead inside") << "1" << int(3 * bar) << playing << "/vemo/event/REG1/go" << QStringList{"Continue()"} << none << none;
-    QTest::newRow("region with the playhead at its end") << "1" << int(4 * bar) << playing << "/vemo/event/REG1/go" << QStringList{"Continue()"} << none << none;
+    QTest::newRow("region with the playhead inside") << "1" << int(3 * bar) << playing << "/vemo/event/REG1/go" << QStringList{"Continue()"} << queued << none;
+    QTest::newRow("region with the playhead at its end") << "1" << int(4 * bar) << playing << "/vemo/event/REG1/go" << QStringList{"Continue()"} << queued << none;
     QTest::newRow("region with the playhead before it")
         << "1" << 0 << playing << "/vemo/event/REG1/go" << QStringList{"Pause(false)", "Seek(7680)", "Continue()"} << queued << engineStop;
     QTest::newRow("point at the playhead") << "1" << int(bar) << paused << "/vemo/event/MRK1/advance" << QStringList{"Continue()"} << queued << none;

@@ -430,19 +430,13 @@ void EngineCore::Notify(notify::EventKind kind, int value, std::optional<std::st
          [kind, value, text = std::move(text)] { notify::Publish(kind, value, text ? text->c_str() : nullptr); });
 }
 
-void EngineCore::OscCue(const PlayPoint& cue, unsigned delayMs, bool enqueue)
+void EngineCore::OscCue(const PlayPoint& cue, unsigned delayMs)
 {
     if (!oscProcessing_ || !oscCallback_)
         return;
     CL::Osc osc(cue.tick, cue.id, CL::OscProperties(cue.text, cue.networkId));
-    Send(std::string("osc.") + (enqueue ? "EnqueueEvent " : "ExecuteEvent ") + cue.id + " " + JournalArg(cue.text) + " "
-             + std::to_string(delayMs),
-         [callback = oscCallback_, osc, delayMs, enqueue] {
-             if (enqueue)
-                 callback->EnqueueEvent(osc, delayMs);
-             else
-                 callback->ExecuteEvent(osc, delayMs);
-         });
+    Send("osc.ExecuteEvent " + cue.id + " " + JournalArg(cue.text) + " " + std::to_string(delayMs),
+         [callback = oscCallback_, osc, delayMs] { callback->ExecuteEvent(osc, delayMs); });
 }
 
 void EngineCore::FadeDone(std::function<void()> done)

@@ -189,7 +189,7 @@ private:
 
     // PlayerSink
     void Notify(notify::EventKind kind, int value, std::optional<std::string> text) override;
-    void OscCue(const PlayPoint& cue, unsigned delayMs, bool enqueue) override;
+    void OscCue(const PlayPoint& cue, unsigned delayMs) override;
     void FadeDone(std::function<void()> done) override;
     void EffectsSongLoaded(const std::string& song) override;
     void EffectsCue(const std::string& song, const PlayPoint& cue) override;

@@ -241,16 +241,12 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
     pos_ = target;
     ReportSongLoaded();
     UpdateRegions(false);
-    const bool changed = number != previousSong || target != previousTick;
-    if (target != requested) {
+    // A load that stops playback lands anew, also where it already stood.
+    const bool changed = number != previousSong || target != previousTick || (wasRunning && !IsPlaying());
+    if (target != requested)
         CrossFromLanding(target);
-    } else if (changed) {
-        for (const auto& cue : table_->oscs) {
-            if (cue.tick == target && !CutAt(target))
-                sink_.OscCue(cue, 0, !IsPlaying());
-        }
-        CrossAfter(target);
-    }
+    else if (changed)
+        Land(target);
     arrived_ = true;
     HoldAtCaesura(target);
     UpdateAmbient();
@@ -272,18 +268,32 @@ void Player::Position(std::uint32_t requested, bool force)
     pos_ = tick;
     UpdateRegions(false);
     ReportSpot();
-    if (tick != requested) {
+    if (tick != requested)
         CrossFromLanding(tick);
-    } else if (changed) {
-        for (const auto& cue : table_->oscs) {
-            if (cue.tick == tick && !CutAt(tick))
-                sink_.OscCue(cue, 0, !IsPlaying());
-        }
-        CrossAfter(tick);
-    }
+    else if (changed)
+        Land(tick);
     arrived_ = true;
     HoldAtCaesura(tick);
     UpdateAmbient();
+}
+
+void Player::Land(std::uint32_t tick)
+{
+    CrossAfter(tick);
+    oscFrom_ = tick;
+    if (IsPlaying())
+        SendOscCuesOn(tick);
+}
+
+void Player::SendOscCuesOn(std::uint32_t tick)
+{
+    if (tick < oscFrom_ || CutAt(tick))
+        return;
+    for (const auto& cue : table_->oscs) {
+        if (cue.tick == tick)
+            sink_.OscCue(cue, 0);
+    }
+    oscFrom_ = tick + 1;
 }
 
 void Player::CrossFromLanding(std::uint32_t tick)
@@ -376,6 +386,7 @@ void Player::StartPlaying()
     transport_ = Transport::Playing;
     EndHold();
     LeaveCuts();
+    SendOscCuesOn(Tick());
     Notify(EventKind::PlaybackStarted);
     if (arrived_)
         HoldAtCaesura(Tick());
@@ -487,7 +498,7 @@ void Player::Stop()
     UpdateAmbient();
     Notify(EventKind::PlaybackStopped);
     EndHold();
-    Position(desc_->startTick, false);
+    Position(desc_->startTick, true);
 }
 
 void Player::Halt()
@@ -728,7 +739,7 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
     }
     for (const auto& o : table_->oscs) {
         if (inWindow(o.tick) && o.tick >= oscFrom_)
-            items.push_back({o.tick, 4, [this, o] { sink_.OscCue(o, 0, false); }});
+            items.push_back({o.tick, 4, [this, o] { sink_.OscCue(o, 0); }});
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });

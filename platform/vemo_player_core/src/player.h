@@ -39,7 +39,7 @@ public:
     double EffectiveGain() const { return master_ * fadeLevel_; }
     int PageAt(const std::string& song, std::uint32_t tick) const;
 
-    // The construction's first load: hands no cue over; the first Play includes the start tick.
+    // The construction's first load: the first start sends the start tick's cues.
     void LoadFirstSong();
     // A song load, optionally at a tick; keepPlaying keeps the transport running.
     void LoadSong(const std::string& number, bool keepPlaying, std::optional<std::uint32_t> tick = {});
@@ -100,7 +100,13 @@ private:
     void ReportMapsIfChanged();
     void ReportVolume();
     void ReportPage();
+    // Puts playback on `tick`; `force` lands there anew also when it already stands there.
     void Position(std::uint32_t tick, bool force);
+    // A landing on `tick`, crossed from the tick after it: its OSC cues go at once while playing;
+    // stopped or paused, nothing is handed over and the start that plays from here sends them.
+    void Land(std::uint32_t tick);
+    // The OSC cues on `tick` that have not gone, in the log's order; none inside a cut.
+    void SendOscCuesOn(std::uint32_t tick);
     // The next crossing starts at a landing's tick, whose key, tempo and meter the landing reported.
     void CrossFromLanding(std::uint32_t tick);
     // The next crossing starts after tick.

@@ -107,7 +107,7 @@ void Player::LookAheadOsc()
         if (cue.tick < oscFrom_ || cue.tick > limit || CutAt(cue.tick))
             continue;
         const double delay = std::clamp((cue.tick - pos_) / rate * 1000.0, 0.0, 20.0);
-        sink_.OscCue(cue, static_cast<unsigned>(std::lround(delay)), false);
+        sink_.OscCue(cue, static_cast<unsigned>(std::lround(delay)));
     }
     if (limit + 1 > oscFrom_)
         oscFrom_ = limit + 1;

@@ -16,7 +16,7 @@ class PlayerSink {
 public:
     virtual ~PlayerSink() = default;
     virtual void Notify(notify::EventKind kind, int value, std::optional<std::string> text) = 0;
-    virtual void OscCue(const PlayPoint& cue, unsigned delayMs, bool enqueue) = 0;
+    virtual void OscCue(const PlayPoint& cue, unsigned delayMs) = 0;
     virtual void FadeDone(std::function<void()> done) = 0;
 
     // Sound effects.

@@ -145,7 +145,9 @@ private slots:
         QCOMPARE(engine->GetVolume(), 4.0);
     }
 
-    void oscCuesExecutedWhilePlayingAndEnqueuedWhileStopped()
+    // Reached while playing, a cue goes with the time until its tick. A landing while stopped or
+    // paused hands nothing over: the start that plays from it sends its tick's cues, once, first.
+    void oscCuesGoWhenReachedAndALandingsWhenPlaybackStartsThere()
     {
         auto osc = std::make_shared<RecordingOsc>();
         auto engine = MakeEngine(MakeShow("[" + FourFourSong("1") + "]", {{"1", {oscCue(0, "OSC1"), oscCue(barStart(2), "OSC2")}}}), osc);
@@ -158,21 +160,39 @@ private slots:
         QCOMPARE(calls[1].id, std::string("OSC2"));
         QCOMPARE(calls[1].message, std::string("/lights/go OSC2"));
         QVERIFY(!calls[0].enqueued && !calls[1].enqueued);
+        QCOMPARE(calls[0].delayMs, 0u);
         QVERIFY(calls[1].delayMs <= 20);
         QVERIFY(calls[1].thread != std::this_thread::get_id());
 
         engine->Stop();
         engine->Seek(barStart(2));
-        engine->Probe().Drain();
-        calls = osc->Calls();
-        QCOMPARE(calls.size(), std::size_t(4));
-        QVERIFY(calls[2].enqueued && calls[2].id == "OSC1" && calls[2].delayMs == 0);
-        QVERIFY(calls[3].enqueued && calls[3].id == "OSC2" && calls[3].delayMs == 0);
         engine->Seek(barStart(2));
+        engine->Probe().Drain();
+        QCOMPARE(osc->Calls().size(), std::size_t(2));
         engine->Play();
         engine->Probe().Advance(milliseconds(500));
-        QCOMPARE(osc->Calls().size(), std::size_t(4));
-        QVERIFY(Contains(engine->Probe().Journal(), "> osc.EnqueueEvent OSC2 \"/lights/go OSC2\" 0"));
+        calls = osc->Calls();
+        QCOMPARE(calls.size(), std::size_t(3));
+        QVERIFY(!calls[2].enqueued && calls[2].id == "OSC2" && calls[2].delayMs == 0);
+        QVERIFY(!Contains(engine->Probe().Journal(), "> osc.EnqueueEvent OSC2 \"/lights/go OSC2\" 0"));
+
+        // Each start from the top after a Stop or a load sends the first beat's cue, also when playback
+        // never ran between them.
+        for (int start = 0; start < 4; ++start) {
+            if (start % 2 == 0)
+                engine->Stop();
+            else
+                engine->LoadSong("1");
+            engine->Play();
+        }
+        engine->Pause(false);
+        engine->Seek(barStart(2));
+        engine->Play();
+        engine->Probe().Drain();
+        QStringList ids;
+        for (const auto& call : osc->Calls())
+            ids << QString::fromStdString(call.id);
+        QCOMPARE(ids.mid(3), (QStringList{"OSC1", "OSC1", "OSC1", "OSC1", "OSC2"}));
     }
 
     void oscCuesInLoopsRefireAndInCutsNever()

@@ -15,7 +15,9 @@ public:
     virtual ~PlayerOscCallback() = default;
     // A cue reached while playing; delayMs = time until the cue's tick at the current rate.
     virtual void ExecuteEvent(const CL::Osc& cue, unsigned delayMs) = 0;
-    // A cue the position landed on while stopped or paused; to be sent once playback starts.
+    // A cue the position landed on while stopped or paused, for the program to hold until playback
+    // starts. The simulated engine hands none over: it sends a landing's cues itself (ExecuteEvent)
+    // when playback starts from there; only its test probe calls this.
     virtual void EnqueueEvent(const CL::Osc& cue, unsigned delayMs) = 0;
     virtual void SetDefaultPort(uint16_t port) = 0;
 };
