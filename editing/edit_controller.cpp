@@ -336,6 +336,13 @@ void EditController::MarkChangeLogUploaded()
     UpdateLogVersionText();
 }
 
+void EditController::MarkChangeLogLoaded()
+{
+    const CL::Editor* editor = showManager->GetEditor();
+    editBar->MarkChangeLogLoaded(editor != nullptr && EditModel::NeedsShareOnLoad(editor->GetVersion()));
+    UpdateLogVersionText();
+}
+
 void EditController::UpdateLogVersionText()
 {
     if (QObject* panel = QmlObject())

@@ -42,7 +42,7 @@ EditModel::EditModel(std::shared_ptr<ShowManager> manager, bool osc)
     showManager->SelectSongLogForEditing(currentSong);
     ReloadBarsBeats();
     oscEnabled = osc;
-    needsUpload = showManager->GetEditorForEdit()->GetVersion().minorVersion != 0;
+    needsUpload = NeedsShareOnLoad(showManager->GetEditorForEdit()->GetVersion());
     notify::callbackDispatcher.Notify(notify::names::editModelChangeLogNeedsUpload, &needsUpload);
 }
 

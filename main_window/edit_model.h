@@ -4,6 +4,7 @@
 #include "timeline/bars_beats_event_sequence.h"
 
 #include <vemo_core/vemo_event.h>
+#include <vemo_core/version.h>
 
 #include <cstdint>
 #include <map>
@@ -20,6 +21,10 @@ namespace vemo::qt {
 class EditModel {
 public:
     EditModel(std::shared_ptr<ShowManager> showManager, bool oscEnabled);
+
+    // Whether a change log just loaded still needs sharing: a saved but unshared version has a
+    // minor number above 0.
+    static bool NeedsShareOnLoad(const cmn::VEMOVersion& version) { return version.minorVersion != 0; }
 
     // Replaces the event-list events with the engine's (none for a song the show lacks). A selection
     // among them moves silently to the new event of the same kind code and id, or is cleared

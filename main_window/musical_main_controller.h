@@ -15,6 +15,7 @@
 #include <vemo_core/show_record.h>
 #include <vemo_core/timeline_records.h>
 #include <vemo_core/types.h>
+#include <vemo_networking_http/downloader.h>
 #include <vemo_player_core/interface.h>
 
 #include <QObject>
@@ -57,6 +58,7 @@ class OscManagerController;
 class OscToolController;
 class OutputPathsManagerController;
 class PrimarySFXToolController;
+class QuestionPrompt;
 class RepeatToolController;
 class ResponsiveMenuController;
 class ScoreViewController;
@@ -259,7 +261,17 @@ private:
     void ShareNextMajorVersion();
     void LoadLatestLog();
     void LoadLocalVersion(const std::string& versionText);
-    void LoadServerVersion(const std::string& versionText);
+    // Fetches the service's version and loads it; a local log of that name with other bytes is
+    // kept, and the user asked, unless `existing` asks to replace it.
+    void LoadServerVersion(const std::string& versionText,
+                           vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep);
+    // Loads a log file of the show folder by name; the log as loaded has nothing to save.
+    void LoadVersionFile(const std::string& fileName);
+    // Runs a load of an event-log manager's choice; a failure shows "Loading Edits Failed".
+    void LoadChosenVersion(const std::function<void()>& load);
+    // The show folder keeps another log of the service version `versionText`: asks whether the
+    // service's may replace it, and on Yes fetches and loads it; otherwise everything stays.
+    void AskToReplaceLocalVersion(const std::string& versionText);
     // Runs `switchVersion` at once while the log holds no unsaved edits; otherwise asks first and
     // runs it after the answer: once saved, without saving, or not at all.
     void SwitchVersion(std::function<void()> switchVersion);
@@ -269,6 +281,7 @@ private:
     void ReleaseChangelogManager();
 
     std::shared_ptr<UnsavedChangesPrompt> switchPrompt;
+    std::shared_ptr<QuestionPrompt> replacePrompt;
 
 private slots:
     void onOscOutgoingNotification();

@@ -1,5 +1,7 @@
 #include "main_window/musical_main_controller.h"
 
+#include "editing/edit_controller.h"
+#include "main_window/question_prompt.h"
 #include "main_window/show_manager.h"
 #include "main_window/unsaved_changes_prompt.h"
 #include "shows/changelog_manager_controller.h"
@@ -60,15 +62,29 @@ void MusicalMainController::ChooseVersion(int index, bool fromServer)
     if (version.empty())
         return;
     SwitchVersion([this, version, fromServer] {
-        try {
+        LoadChosenVersion([this, version, fromServer] {
             if (fromServer)
                 LoadServerVersion(version);
             else
                 LoadLocalVersion(version);
-        } catch (const std::exception& failure) {
-            showDialog(failure.what(), "Loading Edits Failed", 0);
-        }
+        });
     });
+}
+
+void MusicalMainController::LoadChosenVersion(const std::function<void()>& load)
+{
+    try {
+        load();
+    } catch (const std::exception& failure) {
+        showDialog(failure.what(), "Loading Edits Failed", 0);
+    }
+}
+
+void MusicalMainController::LoadVersionFile(const std::string& fileName)
+{
+    showManager->LoadChangelog(fileName);
+    if (editController)
+        editController->MarkChangeLogLoaded();
 }
 
 void MusicalMainController::LoadLocalVersion(const std::string& versionText)
@@ -76,27 +92,43 @@ void MusicalMainController::LoadLocalVersion(const std::string& versionText)
     const std::optional<std::filesystem::path> file = FindLocalLogFile(showFolder, versionText);
     if (!file)
         return;
-    showManager->LoadChangelog(file->filename().string());
+    LoadVersionFile(file->filename().string());
     ReloadSongAfterLogChange();
     ReleaseChangelogManager();
     emit SignalAttaccaUpdate();
 }
 
-void MusicalMainController::LoadServerVersion(const std::string& versionText)
+void MusicalMainController::LoadServerVersion(const std::string& versionText, vemo::networking::ExistingLog existing)
 {
     if (!changelogManager)
         return;
-    const std::string fileName = changelogManager->DownloadLogByVersion(versionText);
+    const std::string fileName = changelogManager->DownloadLogByVersion(versionText, existing);
     if (fileName.empty()) {
-        std::cerr << "Server file does not exist." << std::endl;
+        if (changelogManager->KeptDifferingLog())
+            AskToReplaceLocalVersion(versionText);
+        else
+            std::cerr << "Server file does not exist." << std::endl;
         return;
     }
-    showManager->LoadChangelog(fileName);
+    LoadVersionFile(fileName);
     changelogManager->CleanupDuplicateLogFiles();
     changelogManager->RefreshLocalAndNotify();
     ReloadSongAfterLogChange();
     ReleaseChangelogManager();
     emit SignalAttaccaUpdate();
+}
+
+void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText)
+{
+    auto prompt = std::make_shared<QuestionPrompt>(
+        engine, "Replace Local Event Log",
+        "Log " + versionText + " on this computer differs from the one on the service. Load the service's log "
+            "in its place? What only this computer's copy holds will be lost.",
+        "Yes", "No");
+    connect(prompt.get(), &QuestionPrompt::accepted, this, [this, versionText] {
+        LoadChosenVersion([this, versionText] { LoadServerVersion(versionText, vemo::networking::ExistingLog::Replace); });
+    });
+    replacePrompt = std::move(prompt);
 }
 
 void MusicalMainController::ChangelogManagerClosing_()

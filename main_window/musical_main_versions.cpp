@@ -128,20 +128,26 @@ void MusicalMainController::LoadLatestLog()
     if (!linked.data)
         throw std::runtime_error("Latest Log Link Request Failed. " + linked.GetDisplayMessage());
     const ChangelogFullInfo& link = *linked.data;
+    std::error_code error;
+    if (!std::filesystem::is_directory(showFolder, error))
+        throw std::runtime_error("The show folder " + showFolder + " is missing.");
     const std::optional<std::filesystem::path> target =
         CheckServiceLogName(link.fileName, VersionText(major, minor), showFolder);
     if (!target)
         throw std::runtime_error("The web service sent an unsafe file name");
     VEMODownloader downloader;
     if (!downloader.Download(link.link, *target, link.text, convertHexToVec(link.key), "KQTZ5", record.keyMaterial1,
-                             record.keyMaterial2))
+                             record.keyMaterial2)) {
+        if (downloader.KeptDifferingFile()) {
+            throw std::runtime_error("Log " + VersionText(major, minor) + " on this computer differs from the one on "
+                                     "the service and was kept. Save your edits as a new version and share it.");
+        }
         throw std::runtime_error("Could not store " + link.fileName + ".");
+    }
     showDialog("Log version " + VersionText(major, minor) + " has been downloaded.", "Download successful", 2);
 
-    showManager->LoadChangelog(newestLocalLogPath(showFolder));
+    LoadVersionFile(newestLocalLogPath(showFolder));
     ReloadSongAfterLogChange();
-    editController->MarkChangeLogSaved();
-    editController->UpdateLogVersionText();
 }
 
 bool MusicalMainController::touchFile(QString path)

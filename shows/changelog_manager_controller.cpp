@@ -3,7 +3,6 @@
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
 
-#include <vemo_networking_http/downloader.h>
 #include <vemo_networking_http/file_names.h>
 #include <vemo_security/access_data.h>
 
@@ -122,14 +121,17 @@ vemo::networking::ChangelogFullInfoList ChangelogManagerController::GetAvailable
     return list;
 }
 
-std::string ChangelogManagerController::DownloadLogByVersion(std::string versionText)
+std::string ChangelogManagerController::DownloadLogByVersion(std::string versionText,
+                                                            vemo::networking::ExistingLog existing)
 {
+    keptDifferingLog_ = false;
     std::string fileName;
-    Reported([&] { fileName = StoreServiceVersion(versionText); });
+    Reported([&] { fileName = StoreServiceVersion(versionText, existing); });
     return fileName;
 }
 
-std::string ChangelogManagerController::StoreServiceVersion(const std::string& versionText)
+std::string ChangelogManagerController::StoreServiceVersion(const std::string& versionText,
+                                                            vemo::networking::ExistingLog existing)
 {
     using namespace vemo::networking;
     SendCredential();
@@ -154,7 +156,8 @@ std::string ChangelogManagerController::StoreServiceVersion(const std::string& v
     VEMODownloader downloader;
     const bool stored = downloader.Download(link.link, *target, link.text, key.data(), key.size(), "KQTZ5",
                                             access.block1.data(), access.block1.size(), access.block2.data(),
-                                            access.block2.size());
+                                            access.block2.size(), existing);
+    keptDifferingLog_ = downloader.KeptDifferingFile();
     return stored ? link.fileName : std::string();
 }
 

@@ -4,6 +4,7 @@
 #include "shows/changelog_list_model.h"
 
 #include <vemo_core/show_record.h>
+#include <vemo_networking_http/downloader.h>
 #include <vemo_networking_http/network_api.h>
 
 #include <filesystem>
@@ -38,8 +39,13 @@ public:
     // RefreshLocal() and a change notice to the views; failures go to standard error.
     void RefreshLocalAndNotify();
     // Stores the service's version `versionText` in the show folder and returns its file name, or
-    // "" when nothing was stored. Never throws.
-    std::string DownloadLogByVersion(std::string versionText);
+    // "" when nothing was stored. A log of that name with the service's bytes counts as stored; one
+    // with other bytes is kept unless `existing` asks to replace it. Never throws.
+    std::string DownloadLogByVersion(std::string versionText,
+                                     vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep);
+    // Whether the last DownloadLogByVersion stored nothing because the show folder holds a log of
+    // that name with other bytes, which was kept.
+    bool KeptDifferingLog() const { return keptDifferingLog_; }
     // Keeps the newest file of each version; failures go to standard error.
     void CleanupDuplicateLogFiles();
 
@@ -56,7 +62,7 @@ public slots:
 private:
     void ConnectDocument();
     void SendCredential();
-    std::string StoreServiceVersion(const std::string& versionText);
+    std::string StoreServiceVersion(const std::string& versionText, vemo::networking::ExistingLog existing);
 
     std::unique_ptr<ChangelogListModel> localModel_;
     std::unique_ptr<ChangelogListModel> serverModel_;
@@ -64,6 +70,7 @@ private:
     std::filesystem::path showFolder_;
     std::filesystem::path recordFile_;
     vemo::networking::NetworkApiInterface webClient_;
+    bool keptDifferingLog_ = false;
 };
 
 } // namespace vemo::qt

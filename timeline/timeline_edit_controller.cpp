@@ -73,6 +73,13 @@ void TimelineEditController::MarkChangeLogShared()
     UpdateUndoRedoState();
 }
 
+void TimelineEditController::MarkChangeLogLoaded(bool needsShare)
+{
+    SetNeedsSave(false);
+    SetNeedsUpload(needsShare);
+    UpdateUndoRedoState();
+}
+
 void TimelineEditController::UpdateUndoRedoState()
 {
     if (!editModel->showManager)

@@ -23,6 +23,8 @@ public:
     void MarkChangeLogModified();
     void MarkChangeLogSaved();
     void MarkChangeLogShared();
+    // A version was loaded: nothing to save, and to share only when `needsShare`.
+    void MarkChangeLogLoaded(bool needsShare);
     // Nothing happens without a change-log editor.
     void UpdateUndoRedoState();
     void UpdateEditDeleteEnabled();

@@ -50,6 +50,49 @@ std::pair<int, int> Version(const QString& text)
     return {text.section('.', 0, 0).toInt(), text.section('.', 1, 1).toInt()};
 }
 
+// Whether the edit bar's Save and Share buttons are lit.
+struct Lit {
+    bool save = false;
+    bool share = false;
+    bool operator==(const Lit&) const = default;
+};
+
+Lit SaveAndShare(const VersionsRig& rig)
+{
+    const QObject* bar = rig.window.Child("editBar");
+    const auto enabled = [bar](const char* control) {
+        return bar->property(control).value<QObject*>()->property("enabled").toBool();
+    };
+    return {enabled("saveControl"), enabled("shareControl")};
+}
+
+// The service's log of that version, with bytes of its own (returned): another computer's copy.
+std::string ShareOthersCopy(VersionsRig& rig, int majorVersion, int minorVersion)
+{
+    const std::string version = std::to_string(majorVersion) + "." + std::to_string(minorVersion);
+    const std::string bytes = VersionsRig::LogBytes(majorVersion, minorVersion) + "\n";
+    rig.Service().AddLog({.majorVersion = majorVersion,
+                          .minorVersion = minorVersion,
+                          .fileName = VersionsRig::LogName(version),
+                          .bytes = bytes});
+    return bytes;
+}
+
+// Asks for the version of `kind`: "latest" (Get Latest Log), or a row of the event-log manager's
+// "local" or "server" list, opening the manager first.
+void Choose(VersionsRig& rig, const QString& kind, int row)
+{
+    if (kind == "latest") {
+        rig.controller().GetLatestLogClicked_();
+        return;
+    }
+    rig.controller().ShowChangelogManager_();
+    if (kind == "local")
+        rig.controller().ChangelogLocalSelected_(row);
+    else
+        rig.controller().ChangelogServerSelected_(row);
+}
+
 } // namespace
 
 class TestMusicalMainVersions : public QObject {
@@ -283,6 +326,22 @@ private slots:
         QVERIFY(!Switched(rig));
     }
 
+    void downloadLatestNamesAMissingShowFolder()
+    {
+        VersionsRig rig;
+        rig.ShareOnService(3, 0);
+        const fs::path folder = VersionsRig::ShowFolder();
+        const fs::path away = folder.parent_path() / "away";
+        fs::rename(folder, away);
+        rig.controller().GetLatestLogClicked_();
+        const bool created = fs::exists(folder);
+        fs::rename(away, folder);
+        QCOMPARE(LastDialogText(rig, "Download Error"),
+                 QString::fromStdString("Log failed to download. The show folder " + folder.string() + " is missing."));
+        QVERIFY(!created);
+        QVERIFY(!Switched(rig));
+    }
+
     // Event-log manager
 
     void aLocalChoiceLoadsThatVersion()
@@ -438,10 +497,208 @@ private slots:
         QVERIFY(VersionsRig::Prompt() == nullptr);
         QCOMPARE(saved.count(), saves ? 1 : 0);
         QCOMPARE(Switched(rig), switches);
-        // A downloaded latest version counts as saved; the manager's choices leave the flags.
-        QCOMPARE(rig.controller().hasUnsavedEdits(), edited && !saves && !(switches && kind == "latest"));
+        // A loaded version has nothing to save, so a close asks nothing; a switch that loads
+        // nothing leaves the edits unsaved.
+        QCOMPARE(rig.controller().hasUnsavedEdits(), edited && !saves && !switches);
         if (fromManager)
             QCOMPARE(VersionsRig::ManagerOpen(), !switches);
+    }
+
+    // What is loaded is what is saved
+
+    // Save goes dark and Share shows what a start on the loaded version shows (lit only for a
+    // minor number above 0), however the switch went.
+    void aLoadedVersionHasNothingToSave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("shareLit");
+        // The logs are 1.0 and 1.1 (loaded at the start); the service holds 2.1 and 3.0.
+        QTest::newRow("local 1.0, clean") << "local" << 0 << "" << false;
+        QTest::newRow("local 1.0, Switch Without Saving") << "local" << 0 << "cancelled" << false;
+        QTest::newRow("local 1.1, Switch Without Saving") << "local" << 1 << "cancelled" << true;
+        QTest::newRow("local 1.0, Save and Switch") << "local" << 0 << "accepted" << false;
+        QTest::newRow("service 2.1, Switch Without Saving") << "server" << 0 << "cancelled" << true;
+        QTest::newRow("service 3.0, clean") << "server" << 1 << "" << false;
+        QTest::newRow("service 3.0, Switch Without Saving") << "server" << 1 << "cancelled" << false;
+        QTest::newRow("latest 3.0, Switch Without Saving") << "latest" << 0 << "cancelled" << false;
+        QTest::newRow("latest 3.0, Save and Switch") << "latest" << 0 << "accepted" << false;
+    }
+
+    void aLoadedVersionHasNothingToSave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, row);
+        QFETCH(QString, answer);
+        QFETCH(bool, shareLit);
+        VersionsRig rig;
+        rig.ShareOnService(2, 1);
+        rig.ShareOnService(3, 0);
+        rig.controller().SetAdminPermission(true);
+        QCOMPARE(SaveAndShare(rig), (Lit{false, true}));
+        if (!answer.isEmpty()) {
+            rig.Edit();
+            QCOMPARE(SaveAndShare(rig), (Lit{true, true}));
+        }
+
+        Choose(rig, kind, row);
+        if (!answer.isEmpty())
+            VersionsRig::Answer(answer.toUtf8().constData());
+
+        QVERIFY(Switched(rig));
+        QVERIFY(!rig.controller().hasUnsavedEdits());
+        QCOMPARE(SaveAndShare(rig), (Lit{false, shareLit}));
+    }
+
+    // A switch that loads nothing, answered "Switch Without Saving", leaves the edits unsaved.
+    void aSwitchThatLoadsNothingKeepsTheFlags_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("local, unreadable") << "local" << "unreadable";
+        QTest::newRow("service, not stored") << "server" << "not stored";
+        QTest::newRow("latest, not stored") << "latest" << "not stored";
+        QTest::newRow("service, other copy kept") << "server" << "other copy";
+        QTest::newRow("latest, other copy kept") << "latest" << "other copy";
+    }
+
+    void aSwitchThatLoadsNothingKeepsTheFlags()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, failure);
+        VersionsRig rig({"1.0", "1.1", "3.0"});
+        if (failure == "other copy") {
+            ShareOthersCopy(rig, 3, 0);
+        } else {
+            rig.Service().AddLog({.majorVersion = 3,
+                                  .minorVersion = 0,
+                                  .fileName = VersionsRig::LogName("3.0"),
+                                  .bytes = VersionsRig::LogBytes(3, 0),
+                                  .stored = false});
+        }
+        rig.Service().SetLatest(3, 0);
+        rig.controller().SetAdminPermission(true);
+        rig.Edit();
+        if (kind != "latest")
+            rig.controller().ShowChangelogManager_();
+        // The manager lists the local logs as it opens.
+        if (failure == "unreadable")
+            VersionsRig::WriteLog(VersionsRig::LogName("1.0"), "not a log");
+        const auto before = VersionsRig::LogFiles();
+
+        if (kind == "latest")
+            rig.controller().GetLatestLogClicked_();
+        else if (kind == "local")
+            rig.controller().ChangelogLocalSelected_(0);
+        else
+            rig.controller().ChangelogServerSelected_(0);
+        VersionsRig::Answer("cancelled");
+        // The question about the other copy, answered No.
+        VersionsRig::Answer("cancelled");
+
+        // The engine is asked for an unreadable log and refuses it.
+        QCOMPARE(Switched(rig), failure == "unreadable");
+        QVERIFY(rig.controller().hasUnsavedEdits());
+        QCOMPARE(SaveAndShare(rig), (Lit{true, true}));
+        QCOMPARE(VersionsRig::LogFiles(), before);
+    }
+
+    // A download never replaces a differing local log unasked
+
+    void aDifferingLocalLogIsKeptOnGetLatestLog()
+    {
+        VersionsRig rig({"1.0", "3.0"});
+        const std::string mine = VersionsRig::LogFiles().at(VersionsRig::LogName("3.0"));
+        ShareOthersCopy(rig, 3, 0);
+        rig.controller().GetLatestLogClicked_();
+        const auto dialogs = rig.Dialogs();
+        QCOMPARE(dialogs.size(), std::size_t(1));
+        QCOMPARE(dialogs.back().title, "Download Error");
+        QCOMPARE(dialogs.back().text, "Log failed to download. Log 3.0 on this computer differs from the one on the "
+                                      "service and was kept. Save your edits as a new version and share it.");
+        QCOMPARE(VersionsRig::LogFiles().at(VersionsRig::LogName("3.0")), mine);
+        QVERIFY(!Switched(rig));
+    }
+
+    // The manager's service row asks first; only Yes replaces the local copy.
+    void aDifferingLocalLogIsReplacedOnlyOnYes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Yes") << "accepted" << true;
+        QTest::newRow("No") << "cancelled" << false;
+        QTest::newRow("title bar's close") << "close" << false;
+    }
+
+    void aDifferingLocalLogIsReplacedOnlyOnYes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        VersionsRig rig({"1.0", "3.0"});
+        const std::string theirs = ShareOthersCopy(rig, 3, 0);
+        rig.controller().SetAdminPermission(true);
+        rig.Edit();
+        auto before = VersionsRig::LogFiles();
+        rig.controller().ShowChangelogManager_();
+        rig.controller().ChangelogServerSelected_(0);
+        VersionsRig::Answer("cancelled");
+
+        QObject* question = VersionsRig::Prompt();
+        QVERIFY(question != nullptr);
+        QCOMPARE(question->property("title").toString(), "Replace Local Event Log");
+        QCOMPARE(question->property("text").toString(),
+                 "Log 3.0 on this computer differs from the one on the service. Load the service's log in its "
+                 "place? What only this computer's copy holds will be lost.");
+        QCOMPARE(question->property("acceptButtonText").toString(), "Yes");
+        QCOMPARE(question->property("cancelButtonText").toString(), "No");
+        QVERIFY(!question->property("showNegateButton").toBool());
+        QCOMPARE(VersionsRig::LogFiles(), before);
+        VersionsRig::Answer(answer.toUtf8().constData());
+
+        QVERIFY(VersionsRig::Prompt() == nullptr);
+        if (replaced)
+            before[VersionsRig::LogName("3.0")] = theirs;
+        QCOMPARE(VersionsRig::LogFiles(), before);
+        QCOMPARE(Switched(rig), replaced);
+        QCOMPARE(VersionsRig::ManagerOpen(), !replaced);
+        QCOMPARE(rig.controller().hasUnsavedEdits(), !replaced);
+        QCOMPARE(SaveAndShare(rig), (Lit{!replaced, !replaced}));
+        QVERIFY(rig.Dialogs().empty());
+    }
+
+    // A local log with the service's bytes is the download: no copy, the same success.
+    void aLocalLogOfTheSameBytesIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("latest") << "latest";
+        QTest::newRow("service row") << "server";
+    }
+
+    void aLocalLogOfTheSameBytesIsLeftAlone()
+    {
+        QFETCH(QString, kind);
+        VersionsRig rig({"1.0", "3.0"});
+        rig.ShareOnService(3, 0);
+        const fs::path local = VersionsRig::ShowFolder() / VersionsRig::LogName("3.0");
+        fs::last_write_time(local, HoursAgo(48));
+        const fs::file_time_type time = fs::last_write_time(local);
+        const auto before = VersionsRig::LogFiles();
+
+        Choose(rig, kind, 0);
+
+        QVERIFY(VersionsRig::Prompt() == nullptr);
+        QVERIFY(rig.window.JournalHas("SetChangelogFilename(\"" + VersionsRig::LogName("3.0") + "\")"));
+        QCOMPARE(VersionsRig::LogFiles(), before);
+        QCOMPARE(fs::last_write_time(local), time);
+        const auto dialogs = rig.Dialogs();
+        if (kind == "latest") {
+            QCOMPARE(dialogs.size(), std::size_t(1));
+            QCOMPARE(dialogs.back().text, "Log version 3.0 has been downloaded.");
+        } else {
+            QVERIFY(dialogs.empty());
+            QVERIFY(!VersionsRig::ManagerOpen());
+        }
     }
 };
 

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <chrono>
+
 #include <sys/stat.h>
 
 using namespace vemo::networking;
@@ -368,9 +370,69 @@ private slots:
         const auto target = show / (failure == "target" ? ".Show-2.0.logdata" : "Show-2.0.logdata");
         ServiceFixture::WriteBytes(target, "old bytes");
         CapturedStream errors(std::cerr);
-        QVERIFY(!VEMODownloader().Download(link.link, target, link.text, {}, "KQTZ5", {}, {}));
+        // Asked to replace it, so that only the failure keeps the old file.
+        VEMODownloader downloader;
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace));
         QCOMPARE(ServiceFixture::ReadBytes(target), std::string("old bytes"));
         QVERIFY(!std::filesystem::exists(target.string() + ".part"));
+        QVERIFY(!downloader.KeptDifferingFile());
+    }
+
+    // Unless asked to replace it, whatever holds the target name stays; the service's own bytes
+    // there count as the download.
+    void theDownloaderKeepsWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("the same bytes") << "same" << false << true << false << "true, already there";
+        QTest::newRow("other bytes") << "other" << false << false << true
+                                     << "false the show folder holds another file of this name, which was kept";
+        QTest::newRow("a link to the same bytes") << "link" << false << false << true
+                                                  << "false the show folder holds another file of this name, which "
+                                                     "was kept";
+        QTest::newRow("the same bytes, checksum mismatch") << "mismatch" << false << false << false
+                                                           << "false checksum mismatch";
+        QTest::newRow("other bytes, replacing asked") << "other" << true << true << false << "true";
+    }
+    void theDownloaderKeepsWhatIsThere()
+    {
+        QFETCH(QString, there);
+        QFETCH(bool, replace);
+        QFETCH(bool, stored);
+        QFETCH(bool, kept);
+        QFETCH(QString, journal);
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.SetFaults(QJsonObject{{"journal", true}});
+        service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Show-2.0.logdata", .bytes = kLog});
+        auto link = ClientOf(service).GetChangelogLinkByVersion(2, 0).data.value();
+        if (there == "mismatch")
+            link.text = std::string(64, 'a');
+        const auto show = FreshFolder("show");
+        const auto target = show / "Show-2.0.logdata";
+        const std::string before = there == "other" ? "mine" : kLog;
+        if (there == "link") {
+            ServiceFixture::WriteBytes(show / "elsewhere", kLog);
+            std::filesystem::create_symlink(show / "elsewhere", target);
+        } else {
+            ServiceFixture::WriteBytes(target, before);
+        }
+        const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+        std::filesystem::last_write_time(target, time);
+        VEMODownloader downloader;
+        const bool done = downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {},
+                                              replace ? ExistingLog::Replace : ExistingLog::Keep);
+        QCOMPARE(done, stored);
+        QCOMPARE(downloader.KeptDifferingFile(), kept);
+        QCOMPARE(ServiceFixture::ReadBytes(target), replace ? kLog : before);
+        QCOMPARE(std::filesystem::last_write_time(target) == time, !replace);
+        QCOMPARE(std::filesystem::is_symlink(target), there == "link");
+        QVERIFY(!std::filesystem::exists(target.string() + ".part"));
+        QCOMPARE(QString::fromStdString(service.JournalLines().back()),
+                 "Download Show-2.0.logdata code=KQTZ5 key=0 access=0,0 -> " + journal);
     }
 
     void aLeftoverOrPlantedPartFileIsReplacedNotFollowed()
@@ -386,7 +448,8 @@ private slots:
         QVERIFY(VEMODownloader().Download(link.link, show / "Show-2.0.logdata", link.text, {}, "KQTZ5", {}, {}));
         QCOMPARE(ServiceFixture::ReadBytes(canary), std::string("canary"));
         ServiceFixture::WriteBytes(show / "Show-2.0.logdata.part", "leftover");
-        QVERIFY(VEMODownloader().Download(link.link, show / "Show-2.0.logdata", link.text, {}, "KQTZ5", {}, {}));
+        QVERIFY(VEMODownloader().Download(link.link, show / "Show-2.0.logdata", link.text, {}, "KQTZ5", {}, {},
+                                          ExistingLog::Replace));
         QCOMPARE(ServiceFixture::ReadBytes(show / "Show-2.0.logdata"), kLog);
         QVERIFY(!std::filesystem::exists(show / "Show-2.0.logdata.part"));
     }
