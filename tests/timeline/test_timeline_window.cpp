@@ -92,6 +92,59 @@ private slots:
         }
     }
 
+    // From `start`, two zooms drawn with no event-loop turn between them, so that the first one's fades
+    // have not ticked (as when two frames come less than 20 ms apart): a line that the first shows,
+    // fading in from nothing, and the second hides ends hidden, and every line as the ruler has it.
+    void quickZoomsLeaveTheLinesTheRulerShows_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::newRow("bar lines, zooming out") << 0.35 << 0.17 << 0.15;
+        QTest::newRow("bar lines, in and out") << 0.3 << 0.5 << 0.3;
+        QTest::newRow("beat lines, across 1.0") << 0.8 << 1.0 << 0.8;
+    }
+
+    void quickZoomsLeaveTheLinesTheRulerShows()
+    {
+        QFETCH(double, start);
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QQuickWindow window;
+        TimelineRig rig(LongShow());
+        rig.timeline->setParentItem(window.contentItem());
+        window.resize(1000, 220);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        rig.controller->Ruler().SetViewScale(start, true);
+        rig.timeline->setProperty("viewScale", start);
+        window.grabWindow();
+        const auto shownLines = [&rig] {
+            std::vector<bool> shown;
+            for (const RulerLine& line : rig.controller->Ruler().Lines())
+                shown.push_back(line.visible);
+            return shown;
+        };
+        const std::vector<bool> before = shownLines();
+        rig.timeline->setProperty("viewScale", first);
+        window.grabWindow();
+        const std::vector<bool> between = shownLines();
+        const int viewEnd = rig.Document("viewEnd").toInt();
+        rig.timeline->setProperty("viewScale", second);
+        window.grabWindow();
+        const std::vector<bool> after = shownLines();
+        // The case in question: a line in view that the first zoom shows and the second hides.
+        int flickered = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            const RulerLine& line = rig.controller->Ruler().Lines()[i];
+            flickered += !before[i] && between[i] && !after[i] && line.position <= viewEnd;
+        }
+        QVERIFY(flickered > 0);
+        QTest::qWait(700);
+        window.grabWindow();
+        QCOMPARE(ItemsShowTheLinesInView(rig), QString());
+    }
+
     void pressedItemStaysWhileTheViewFollows()
     {
         TimelineRig rig(LongShow());

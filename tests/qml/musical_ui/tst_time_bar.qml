@@ -136,14 +136,41 @@ Item {
             tryCompare(line, "opacity", 1, 1500)
         }
 
-        function test_fade_out_of_a_faded_line_does_nothing() {
+        // A line faded out and hidden stays so, with no new fade.
+        function test_fade_out_of_a_hidden_line_does_nothing() {
             const bar = makeBar({ barLabel: "2.3" })
             const line = findChild(bar, "line")
-            line.opacity = 0
             bar.fadeOutMethod()
+            tryCompare(bar, "visible", false, 1500)
+            bar.fadeOutMethod()
+            verify(!bar.visible)
+            verify(!line.visible)
             wait(600)
-            verify(bar.visible)
-            verify(line.visible)
+            verify(!bar.visible)
+            compare(line.opacity, 0)
+        }
+
+        // A fade out stops a fade in that has not yet drawn a frame (its line still at opacity 0).
+        function test_fade_out_stops_a_fade_in_data() {
+            return [
+                { tag: "at once", delay: 0 },
+                { tag: "half way", delay: 200 }
+            ]
+        }
+
+        function test_fade_out_stops_a_fade_in(data) {
+            const bar = makeBar({ barLabel: "2.4", isBar: false, visible: false })
+            const line = findChild(bar, "line")
+            bar.fadeInMethod()
+            compare(line.opacity, 0)
+            if (data.delay > 0)
+                wait(data.delay)
+            bar.fadeOutMethod()
+            tryCompare(bar, "visible", false, 1500)
+            verify(!line.visible)
+            wait(600)
+            verify(!bar.visible)
+            compare(line.opacity, 0)
         }
 
         function test_fade_in_stops_a_fade_out() {

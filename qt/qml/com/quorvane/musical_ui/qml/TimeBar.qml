@@ -36,8 +36,9 @@ Item {
         timeBar.visible = shown
     }
 
+    // Stops a fade in wherever it stands; a line already hidden stays so, with no fade.
     function fadeOutMethod() {
-        if (line.opacity === 0)
+        if (!timeBar.visible)
             return
         fade.stop()
         fade.to = 0
