@@ -94,7 +94,9 @@ public:
 
     void evaluatePermissions();
     void showAlbumArt();
-    void restartOscServer();
+    // Listens as the OSC settings say: on `bound`, a server already bound to their port, or on one
+    // bound here once the old server has closed its port. A failure shows "OSC Server Error".
+    void restartOscServer(std::unique_ptr<osc::OscServer> bound = nullptr);
     void connectOscCallbackSignals();
     void connectSignals();
 
@@ -209,7 +211,9 @@ public slots:
     void ShowOutputPaths_();
     void ShowSfxManager_();
     void onAudioSettingsUpdated();
-    void onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks);
+    // A new listen port is bound first: when that fails, `refusal` says why and nothing is saved or
+    // applied. Otherwise saves and applies the settings and the destinations, then listens.
+    void onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks, QString& refusal);
     void onAddOutputhPath(const CL::OutputPath& path);
     void onRemoveOutputhPath(const CL::OutputPath& path);
 
@@ -289,6 +293,9 @@ private slots:
 private:
     void ConstructInOrder();
     void RegisterNotifications();
+    // A server with this controller's OSC command handlers, bound to `port`; throws as
+    // osc::OscServer::Start does.
+    std::unique_ptr<osc::OscServer> BindOscServer(int port);
     void ApplyGeneralSettings();
     void TearDownShow();
     void OpenShow(const std::filesystem::path& folder, const ShowRecord& record);

@@ -12,7 +12,7 @@
 
 namespace vemo::qt {
 
-void MusicalMainController::restartOscServer()
+void MusicalMainController::restartOscServer(std::unique_ptr<osc::OscServer> bound)
 {
     if (!factory->oscEnabled)
         return;
@@ -23,21 +23,7 @@ void MusicalMainController::restartOscServer()
                 player->DoOscProcessing(false);
             return;
         }
-        auto handlers = std::make_unique<VemoOscCallbacks>(player, showName.toStdString());
-        connect(handlers.get(), &VemoOscCallbacks::FadeRequested, this,
-                [this](float fadeTime) { Fade_(osc::SaturatingMilliseconds(fadeTime)); });
-        connect(handlers.get(), &VemoOscCallbacks::FadeToRequested, this,
-                [this](float fadeTime, float targetVolumePercent, bool) {
-                    FadeTo_(osc::SaturatingMilliseconds(fadeTime), targetVolumePercent);
-                });
-        connect(handlers.get(), &VemoOscCallbacks::Notification, this,
-                [this] { InvokeOnBanner("highlightOscNotice"); });
-        connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, this, &MusicalMainController::onPlaybackStarting);
-        connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, this,
-                &MusicalMainController::FlushPendingOscCommands);
-        connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, this,
-                &MusicalMainController::onPlaybackStartFailed);
-        oscServer = osc::OscServer::Start(oscSettings.oscListenPort, std::move(handlers));
+        oscServer = bound ? std::move(bound) : BindOscServer(oscSettings.oscListenPort);
         if (player) {
             player->SetOscControlDefaultPort(static_cast<std::uint16_t>(oscSettings.oscListenPort));
             player->DoOscProcessing(true);
@@ -46,6 +32,24 @@ void MusicalMainController::restartOscServer()
         oscServer.reset();
         showDialog(e.what(), "OSC Server Error", 0);
     }
+}
+
+std::unique_ptr<osc::OscServer> MusicalMainController::BindOscServer(int port)
+{
+    auto handlers = std::make_unique<VemoOscCallbacks>(player, showName.toStdString());
+    connect(handlers.get(), &VemoOscCallbacks::FadeRequested, this,
+            [this](float fadeTime) { Fade_(osc::SaturatingMilliseconds(fadeTime)); });
+    connect(handlers.get(), &VemoOscCallbacks::FadeToRequested, this,
+            [this](float fadeTime, float targetVolumePercent, bool) {
+                FadeTo_(osc::SaturatingMilliseconds(fadeTime), targetVolumePercent);
+            });
+    connect(handlers.get(), &VemoOscCallbacks::Notification, this, [this] { InvokeOnBanner("highlightOscNotice"); });
+    connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, this, &MusicalMainController::onPlaybackStarting);
+    connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, this,
+            &MusicalMainController::FlushPendingOscCommands);
+    connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, this,
+            &MusicalMainController::onPlaybackStartFailed);
+    return osc::OscServer::Start(port, std::move(handlers));
 }
 
 void MusicalMainController::connectOscCallbackSignals()

@@ -12,12 +12,14 @@
 #include "windows/midi_manager_controller.h"
 #include "windows/osc_manager_controller.h"
 
+#include <osc/osc_server.h>
 #include <vemo_core/codes.h>
 #include <vemo_core/editor.h>
 
 #include <QQmlApplicationEngine>
 
 #include <stdexcept>
+#include <utility>
 
 namespace vemo::qt {
 
@@ -116,12 +118,28 @@ void MusicalMainController::onAudioSettingsUpdated()
     }
 }
 
-void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks)
+void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings, CL::NetworkPathVectorT& newNetworks,
+                                                  QString& refusal)
 {
     // The OSC Manager refuses such a port; should one come anyway, the working port stays, in the file too.
     if (!osc::IsUsablePort(newSettings.oscListenPort)) {
         showDialog(osc::kListenPortRefused, "OSC Settings Failed to Save", 0);
         return;
+    }
+    // A new port is bound while the working server still listens: one that another program holds
+    // leaves the server, the file and the destinations as they were. The port in use is closed
+    // before it is bound again.
+    std::unique_ptr<osc::OscServer> bound;
+    if (factory->oscEnabled && newSettings.oscEnabled && newSettings.oscListenPort != oscSettings.oscListenPort) {
+        try {
+            bound = BindOscServer(newSettings.oscListenPort);
+        } catch (const osc::BindError& e) {
+            refusal = QString::fromStdString(e.Reason());
+            return;
+        } catch (const std::exception& e) {
+            refusal = QString::fromStdString(e.what());
+            return;
+        }
     }
     std::string failure;
     // The destinations live in the change log: they are applied even when the settings file fails.
@@ -143,7 +161,7 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings, 
     if (!failure.empty())
         showDialog(failure, "OSC Settings Failed to Save", 0);
     oscSettings = newSettings;
-    restartOscServer();
+    restartOscServer(std::move(bound));
 }
 
 void MusicalMainController::onAddOutputhPath(const CL::OutputPath& path)

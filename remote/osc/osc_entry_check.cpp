@@ -9,7 +9,7 @@ bool IsUsablePort(std::int64_t port)
     return port >= 1 && port <= 65535;
 }
 
-std::optional<std::uint16_t> ListenPortFromText(const QString& text)
+std::optional<std::uint16_t> PortFromText(const QString& text)
 {
     bool number = false;
     const qlonglong port = text.toLongLong(&number, 10);
@@ -19,13 +19,13 @@ std::optional<std::uint16_t> ListenPortFromText(const QString& text)
     return static_cast<std::uint16_t>(port);
 }
 
-QString DestinationProblem(const QString& ipAddress, int port)
+QString DestinationProblem(const QString& ipAddress, const QString& portText)
 {
     // The same test as the cue sender's: what it would drop at show time is refused here.
     if (QHostAddress(ipAddress).isNull()) {
         return kDestinationAddressRefused;
     }
-    if (!IsUsablePort(port)) {
+    if (!PortFromText(portText)) {
         return kDestinationPortRefused;
     }
     return {};

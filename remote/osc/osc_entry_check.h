@@ -17,9 +17,10 @@ inline constexpr char kDestinationAddressRefused[] =
     "The destination must be an IP address, such as 192.168.1.20: cues cannot be sent to a host name.";
 
 bool IsUsablePort(std::int64_t port);
-// The port a listen-port text names; nothing when it is not a whole decimal number from 1 to 65535.
-std::optional<std::uint16_t> ListenPortFromText(const QString& text);
-// Why a destination cannot receive cues; empty when it can.
-QString DestinationProblem(const QString& ipAddress, int port);
+// The port a typed text names; nothing when it is not a whole decimal number from 1 to 65535 (blanks
+// around it aside), so that no text wraps into another port.
+std::optional<std::uint16_t> PortFromText(const QString& text);
+// Why a destination typed as an address and a port text cannot receive cues; empty when it can.
+QString DestinationProblem(const QString& ipAddress, const QString& portText);
 
 } // namespace vemo::osc

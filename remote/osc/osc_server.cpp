@@ -15,10 +15,13 @@ OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handl
 {
     connect(wrapper_.get(), &QUdpSocketWrapper::datagramReceived, this, &OscServer::onDatagramReceived);
     if (!wrapper_->bind(QHostAddress::Any, port)) {
-        const std::string error = "Unable to bind to OSC server port " + std::to_string(port) + ": "
-            + wrapper_->errorString().toStdString();
+        const std::string number = std::to_string(port);
+        const std::string systemWords = wrapper_->errorString().toStdString();
+        const std::string error = "Unable to bind to OSC server port " + number + ": " + systemWords;
         qDebug().noquote() << QString::fromStdString(error);
-        throw std::runtime_error(error);
+        throw BindError(error, wrapper_->error() == QAbstractSocket::AddressInUseError
+                                   ? "The OSC listening port " + number + " is in use by another program."
+                                   : "The OSC listening port " + number + " cannot be used: " + systemWords);
     }
     port_ = port;
     std::cout << "****Opening port " << port_ << std::endl;

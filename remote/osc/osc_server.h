@@ -9,17 +9,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace vemo::osc {
+
+// A bind the system refused. what() is "Unable to bind to OSC server port N: <Qt's error string>";
+// Reason() says it to the user: "The OSC listening port N is in use by another program." when
+// another socket holds the port, else "The OSC listening port N cannot be used: <Qt's error string>".
+class BindError : public std::runtime_error {
+public:
+    BindError(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
+};
 
 // Listens for OSC datagrams on one UDP port of every local address and hands each decoded message
 // to its command processor, on the thread that made it.
 class OscServer : public QObject {
     Q_OBJECT
 public:
-    // Binds the port (0 lets the system choose) and takes the handlers over. Throws
-    // std::runtime_error "Unable to bind to OSC server port N: ..." when the system refuses the bind;
-    // nothing of the server is left then.
+    // Binds the port (0 lets the system choose) and takes the handlers over. Throws BindError when
+    // the system refuses the bind; nothing of the server is left then.
     OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handlers);
     ~OscServer() override;
 

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -24,18 +25,27 @@ constexpr auto kEnabledKey = "oscEnabled";
 constexpr auto kPortKey = "oscListenPort";
 constexpr auto kVersion = "1.0";
 
-// The port a JSON value names: 0 when it is not a number, nothing when it is a number that is not a
-// whole number in 0 to 65535.
+// The port a JSON value names: nothing unless it is a whole number from 1 to 65535.
 std::optional<std::int32_t> PortFromJson(const QJsonValue& value)
 {
     if (!value.isDouble()) {
-        return 0;
+        return std::nullopt;
     }
     const double number = value.toDouble();
-    if (number < 0.0 || number > 65535.0 || std::trunc(number) != number) {
+    if (number < 1.0 || number > 65535.0 || std::trunc(number) != number) {
         return std::nullopt;
     }
     return static_cast<std::int32_t>(number);
+}
+
+// A value as the file writes it; a number in full.
+QString PortText(const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        return QString::number(value.toDouble(), 'g', 17);
+    }
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
 
 } // namespace
@@ -61,9 +71,11 @@ void OscSettings::Load(const std::string& path)
     const QJsonValue port = settings.value(kPortKey);
     if (const auto listenPort = PortFromJson(port)) {
         oscListenPort = *listenPort;
+    } else if (port.isUndefined()) {
+        qWarning().noquote() << "The osc settings file names no OSC listen port; keeping" << oscListenPort;
     } else {
-        qWarning().noquote() << "OSC listen port" << QString::number(port.toDouble(), 'g', 17)
-                             << "in the osc settings file is not a port number from 0 to 65535; keeping"
+        qWarning().noquote() << "OSC listen port" << PortText(port)
+                             << "in the osc settings file is not a port number from 1 to 65535; keeping"
                              << oscListenPort;
     }
 }

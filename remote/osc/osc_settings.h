@@ -11,7 +11,8 @@ struct OscSettings {
     OscSettings(bool enabled, std::int32_t listenPort) : oscEnabled(enabled), oscListenPort(listenPort) {}
 
     // Reads a version "1.0" file. A missing or unreadable file, invalid JSON or another version
-    // change nothing; a port that is not a whole number in 0 to 65535 keeps the current port.
+    // change nothing; a port that is missing, or not a whole number from 1 to 65535, is reported and
+    // keeps the current port (for the settings made at start, the default).
     void Load(const std::string& path);
 
     // Writes the settings, creating the folder when it is missing. The old file survives a failed

@@ -21,6 +21,11 @@ void QUdpSocketWrapper::close()
     socket_->close();
 }
 
+QAbstractSocket::SocketError QUdpSocketWrapper::error() const
+{
+    return socket_->error();
+}
+
 QString QUdpSocketWrapper::errorString() const
 {
     return socket_->errorString();

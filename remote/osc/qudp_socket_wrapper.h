@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -21,6 +22,7 @@ public:
     // Binds with the platform's default bind mode; returns whether the bind succeeded.
     bool bind(const QHostAddress& address, unsigned short port);
     void close();
+    QAbstractSocket::SocketError error() const;
     QString errorString() const;
 
 signals:

@@ -54,10 +54,10 @@ OscManagerController::OscManagerController(QQmlEngine* engine, osc::OscSettings 
     root->setProperty("networkModel", QVariant::fromValue<QObject*>(model.get()));
     connect(root, SIGNAL(okay()), this, SLOT(onOkayClicked_()));
     connect(root, SIGNAL(exportQLab(QString)), this, SLOT(exportQLab_(QString)));
-    connect(root, SIGNAL(createNetwork(QString,int,QString,QString)), this,
-            SLOT(onCreateNetwork_(QString,int,QString,QString)));
-    connect(root, SIGNAL(editNetwork(int,QString,int,QString,QString,QString)), this,
-            SLOT(onEditNetwork_(int,QString,int,QString,QString,QString)));
+    connect(root, SIGNAL(createNetwork(QString,QString,QString,QString)), this,
+            SLOT(onCreateNetwork_(QString,QString,QString,QString)));
+    connect(root, SIGNAL(editNetwork(int,QString,QString,QString,QString,QString)), this,
+            SLOT(onEditNetwork_(int,QString,QString,QString,QString,QString)));
 }
 
 OscManagerController::~OscManagerController()
@@ -77,13 +77,12 @@ void OscManagerController::onOkayClicked_()
         return;
     }
     const bool enabled = root->property("oscEnabled").toBool();
-    const std::optional<std::uint16_t> port = osc::ListenPortFromText(root->property("oscListenPortString").toString());
+    const std::optional<std::uint16_t> port = osc::PortFromText(root->property("oscListenPortString").toString());
     if (!port) {
         // The window stays open: a typo must not replace the working port nor stop the server.
-        root->setProperty("refusal", QString(osc::kListenPortRefused));
+        ShowRefusal(osc::kListenPortRefused);
         return;
     }
-    root->setProperty("refusal", QString());
     const osc::OscSettings settings(enabled, *port);
 
     CL::NetworkPathVectorT networks;
@@ -96,8 +95,19 @@ void OscManagerController::onOkayClicked_()
         path.SetTransport(model->dataStr(row, "mode").toString() == "tcp" ? 1 : 0);
         networks.push_back(std::move(path));
     }
-    emit oscSettingsUpdated(settings, networks);
-    SetVisible(false);
+    QString refusal;
+    emit oscSettingsUpdated(settings, networks, refusal);
+    ShowRefusal(refusal);
+    if (refusal.isEmpty()) {
+        SetVisible(false);
+    }
+}
+
+void OscManagerController::ShowRefusal(const QString& reason)
+{
+    if (QObject* root = QmlObject()) {
+        root->setProperty("refusal", reason);
+    }
 }
 
 void OscManagerController::exportQLab_(QString folder)
@@ -116,7 +126,7 @@ void OscManagerController::exportQLab_(QString folder)
         });
 }
 
-bool OscManagerController::EditorAccepts(const QString& ip, int port)
+std::optional<std::uint16_t> OscManagerController::EditorAccepts(const QString& ip, const QString& port)
 {
     const QString problem = osc::DestinationProblem(ip, port);
     if (QObject* root = QmlObject()) {
@@ -124,32 +134,37 @@ bool OscManagerController::EditorAccepts(const QString& ip, int port)
             editor->setProperty("refusal", problem);
         }
     }
-    return problem.isEmpty();
+    return problem.isEmpty() ? osc::PortFromText(port) : std::nullopt;
 }
 
-void OscManagerController::onCreateNetwork_(QString ip, int port, QString mode, QString name)
+void OscManagerController::onCreateNetwork_(QString ip, QString port, QString mode, QString name)
 {
-    if (!EditorAccepts(ip, port)) {
+    const std::optional<std::uint16_t> accepted = EditorAccepts(ip, port);
+    if (!accepted) {
         return;
     }
     auto item = std::make_shared<NetworkItem>();
     item->ipAddress = ip;
-    item->port = port;
+    item->port = *accepted;
     item->mode = mode;
     item->name = name;
     item->networkId = model->NextNetworkId();
     model->AddNetwork(std::move(item));
 }
 
-void OscManagerController::onEditNetwork_(int index, QString ip, int port, QString mode, QString name,
+void OscManagerController::onEditNetwork_(int index, QString ip, QString port, QString mode, QString name,
                                           QString networkId)
 {
     NetworkItem* item = model->Network(index);
-    if (item == nullptr || !EditorAccepts(ip, port)) {
+    if (item == nullptr) {
+        return;
+    }
+    const std::optional<std::uint16_t> accepted = EditorAccepts(ip, port);
+    if (!accepted) {
         return;
     }
     item->ipAddress = ip;
-    item->port = port;
+    item->port = *accepted;
     item->mode = mode;
     item->name = name;
     item->networkId = networkId;

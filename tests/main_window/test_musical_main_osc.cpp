@@ -45,6 +45,19 @@ CL::Osc CueTo(const std::string& networkId)
     return CL::Osc(0, "OSCT", CL::OscProperties("/test/cue 1", networkId));
 }
 
+QByteArray SettingsFileBytes()
+{
+    QFile file(QString::fromStdString((vemo::testing::DataDirectory() / "osc_settings.vemo").string()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Sends a command to `port` and waits until the window's incoming-OSC lamp lights.
+void ExpectAnswerOn(MainWindowRig& rig, std::uint16_t port)
+{
+    Send(port, "/vemo/stop");
+    QTRY_COMPARE(rig.Child("oscLamp")->property("color"), rig.Child("statusBanner")->property("highlightedNotificationColor"));
+}
+
 // Makes the window with its OSC server on a free port, and returns the port.
 std::uint16_t CreateListening(MainWindowRig& rig)
 {
@@ -75,26 +88,32 @@ private slots:
         QTest::failOnWarning(QRegularExpression(".*"));
     }
 
-    // A listen port that cannot be bound, or port 0 from the settings file, starts no server and
-    // says so. From the first show load on, cues without a destination of their own go to the listen
-    // port, or nowhere for a port outside 1 to 65535, instead of the port's low bits.
+    // A listen port that cannot be bound starts no server and says so; port 0 in the settings file
+    // is reported and the default port taken instead (held here, so that it cannot be bound either).
+    // From the first show load on, cues without a destination of their own go to the listen port.
     void unusablePortsShowOscServerError_data()
     {
+        QTest::addColumn<int>("written");
         QTest::addColumn<int>("port");
-        QTest::addColumn<bool>("held");
-        QTest::newRow("bound elsewhere") << int(FreeUdpPort()) << true;
-        QTest::newRow("zero") << 0 << false;
+        const int free = FreeUdpPort();
+        QTest::newRow("bound elsewhere") << free << free;
+        QTest::newRow("zero in the file") << 0 << 55037;
     }
 
     void unusablePortsShowOscServerError()
     {
+        QFETCH(int, written);
         QFETCH(int, port);
-        QFETCH(bool, held);
+        // Another program may hold the default port already: held it is, either way.
         QUdpSocket holder;
-        if (held)
-            QVERIFY(holder.bind(QHostAddress::Any, static_cast<quint16>(port)));
+        holder.bind(QHostAddress::Any, static_cast<quint16>(port));
+        QVERIFY(!QUdpSocket().bind(QHostAddress::Any, static_cast<quint16>(port)));
         MainWindowRig rig;
-        vemo::testing::WriteOscListenPort(port);
+        vemo::testing::WriteOscListenPort(written);
+        if (written != port) {
+            QTest::ignoreMessage(QtWarningMsg, "OSC listen port 0 in the osc settings file is not a port number from 1 "
+                                               "to 65535; keeping 55037");
+        }
         rig.Create();
         QCOMPARE(rig.DialogTitles(), QStringList{"OSC Server Error"});
 
@@ -106,7 +125,6 @@ private slots:
         const std::string text = errors.text();
         QVERIFY2(text.find("Using default values of localhost:" + std::to_string(port) + "\n") != std::string::npos,
                  text.c_str());
-        QCOMPARE(text.find("port 0 is out of range. The cue was not sent.") != std::string::npos, port == 0);
     }
 
     // Settings that switch OSC off start no server, though the show load sets the switch to the
@@ -153,10 +171,7 @@ private slots:
         QFETCH(bool, typed);
         MainWindowRig rig;
         const std::uint16_t port = CreateListening(rig);
-        QFile file(QString::fromStdString((vemo::testing::DataDirectory() / "osc_settings.vemo").string()));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray stored = file.readAll();
-        file.close();
+        const QByteArray stored = SettingsFileBytes();
         if (typed) {
             rig.controller->ShowOscManager_();
             QWindow* manager = nullptr;
@@ -166,19 +181,68 @@ private slots:
             }
             QVERIFY(manager != nullptr);
             manager->setProperty("oscListenPortString", text);
-            QMetaObject::invokeMethod(manager, "okay");
+        QMetaObject::invokeMethod(manager, "okay");
             QCOMPARE(manager->property("refusal").toString(), QString(vemo::osc::kListenPortRefused));
             QCOMPARE(rig.DialogTitles(), QStringList());
         } else {
             CL::NetworkPathVectorT networks;
-            rig.controller->onOscSettingsUpdated_(vemo::osc::OscSettings(true, text.toInt()), networks);
+            QString refusal;
+            rig.controller->onOscSettingsUpdated_(vemo::osc::OscSettings(true, text.toInt()), networks, refusal);
             QCOMPARE(rig.DialogTitles(), QStringList{"OSC Settings Failed to Save"});
         }
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), stored);
-        Send(port, "/vemo/stop");
-        QTRY_COMPARE(rig.Child("oscLamp")->property("color"),
-                     rig.Child("statusBanner")->property("highlightedNotificationColor"));
+        QCOMPARE(SettingsFileBytes(), stored);
+        ExpectAnswerOn(rig, port);
+    }
+
+    // OK in the OSC Manager binds a new listen port before it saves or applies anything: a port that
+    // another socket holds is refused in the window, which stays open, while the file, the
+    // destinations, the needs-save state and the working server stay as they were. A port kept as it
+    // was is closed, then bound again.
+    void okBindsANewListenPortFirst_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("new port held elsewhere") << "held";
+        QTest::newRow("new port free") << "free";
+        QTest::newRow("port unchanged") << "unchanged";
+    }
+
+    void okBindsANewListenPortFirst()
+    {
+        QFETCH(QString, kind);
+        MainWindowRig rig;
+        const std::uint16_t port = CreateListening(rig);
+        const std::uint16_t typed = kind == "unchanged" ? port : FreeUdpPort();
+        QUdpSocket holder;
+        if (kind == "held")
+            QVERIFY(holder.bind(QHostAddress::Any, typed));
+        const QByteArray stored = SettingsFileBytes();
+        // The manager shows only over a main window that shows.
+        rig.Root()->setProperty("visible", true);
+        rig.controller->ShowOscManager_();
+        QObject* manager = rig.WindowOfType("OscManager_");
+        QVERIFY(manager != nullptr);
+        QMetaObject::invokeMethod(manager, "createNetwork", Q_ARG(QString, "10.0.0.9"), Q_ARG(QString, "9009"),
+                                  Q_ARG(QString, "udp"), Q_ARG(QString, "Desk"));
+        manager->setProperty("oscListenPortString", QString::number(typed));
+        rig.Engine().ClearJournal();
+        QMetaObject::invokeMethod(manager, "okay");
+
+        const bool refused = kind == "held";
+        QCOMPARE(manager->property("visible").toBool(), refused);
+        QCOMPARE(manager->property("refusal").toString(),
+                 refused ? "The OSC listening port " + QString::number(typed) + " is in use by another program." : "");
+        QCOMPARE(rig.DialogTitles(), QStringList());
+        QCOMPARE(rig.JournalHas("UpdateNetworks"), !refused);
+        QCOMPARE(rig.JournalHas("SetOscControlDefaultPort(" + std::to_string(typed) + ")"), !refused);
+        QCOMPARE(rig.controller->hasUnsavedEdits(), !refused);
+        vemo::osc::OscSettings saved(false, 0);
+        saved.Load((vemo::testing::DataDirectory() / "osc_settings.vemo").string());
+        QCOMPARE(saved.oscListenPort, refused ? port : typed);
+        if (refused)
+            QCOMPARE(SettingsFileBytes(), stored);
+        if (kind == "free")
+            QVERIFY(QUdpSocket().bind(QHostAddress::Any, port));
+        ExpectAnswerOn(rig, refused ? port : typed);
     }
 
     // Received fade times far outside the engine's range saturate; a NaN is refused on the way in.

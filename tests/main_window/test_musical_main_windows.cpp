@@ -113,7 +113,9 @@ private slots:
             rig.Engine().FailNext(failing.toStdString(), Failure("refused"));
         }
         CL::NetworkPathVectorT networks;
-        rig.controller->onOscSettingsUpdated_(vemo::osc::OscSettings(true, port), networks);
+        QString refusal;
+        rig.controller->onOscSettingsUpdated_(vemo::osc::OscSettings(true, port), networks, refusal);
+        QCOMPARE(refusal, QString());
         QCOMPARE(rig.DialogTitles(), dialogs);
         QVERIFY(rig.JournalHas("SetOscControlDefaultPort(" + std::to_string(port) + ")"));
         QVERIFY(rig.JournalHas("UpdateNetworks"));

@@ -146,14 +146,14 @@ private slots:
     }
 
     // The editor refuses a destination the cue sender could never send to, and stays open; the
-    // list keeps its rows.
+    // list keeps its rows. A port is taken as typed: none wraps into another.
     void destinationsThatCannotReceiveAreRefused_data()
     {
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("port 70000") << "10.0.0.5" << "70000" << QString(vemo::osc::kDestinationPortRefused);
-        QTest::newRow("port 0") << "10.0.0.5" << "0" << QString(vemo::osc::kDestinationPortRefused);
+        for (const char* port : {"70000", "0", "4294975296", "-4294959296", "80.7", "8e3", "0x1F40", "abc", ""})
+            QTest::addRow("port %s", port) << "10.0.0.5" << QString(port) << QString(vemo::osc::kDestinationPortRefused);
         QTest::newRow("host name") << "lightdesk.local" << "9000" << QString(vemo::osc::kDestinationAddressRefused);
         QTest::newRow("not an address") << "1.2.3.256" << "9000" << QString(vemo::osc::kDestinationAddressRefused);
     }
@@ -179,17 +179,66 @@ private slots:
         QVERIFY(confirmed.networks.size() == 2 && confirmed.networks[0] == Path("NETWORK0", "Lights", "10.0.0.5", 9000, 0));
     }
 
+    // A port typed as a whole number from 1 to 65535 is the destination's port, in a new row and in
+    // an edited one.
+    void destinationPortsAsTyped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");
+        QTest::newRow("lowest") << "1" << 1;
+        QTest::newRow("highest") << "65535" << 65535;
+        QTest::newRow("blanks around") << " 8100 " << 8100;
+    }
+
+    void destinationPortsAsTyped()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        controller->SetVisible(true);
+        QObject* editor = Child(window(), "networkEditor");
+        Press("newButton");
+        Child(editor, "portField")->setProperty("text", text);
+        QMetaObject::invokeMethod(editor, "confirm");
+        Child(window(), "networkList")->setProperty("currentIndex", 0);
+        Press("editButton");
+        Child(editor, "portField")->setProperty("text", text);
+        QMetaObject::invokeMethod(editor, "confirm");
+        QCOMPARE(editor->property("visible").toBool(), false);
+        Press("okButton");
+        QCOMPARE(confirmed.networks.size(), std::size_t(3));
+        QCOMPARE(confirmed.networks[0].Port(), port);
+        QCOMPARE(confirmed.networks[2].Port(), port);
+    }
+
+    // A receiver that cannot apply the settings keeps the window open with its reason; the next OK
+    // that it takes hides the window and clears the reason.
+    void aRefusedConfirmationKeepsTheWindowOpen()
+    {
+        QString reason = "The OSC listening port 47214 is in use by another program.";
+        connect(controller.get(), &OscManagerController::oscSettingsUpdated,
+                [&reason](vemo::osc::OscSettings, CL::NetworkPathVectorT&, QString& refusal) { refusal = reason; });
+        controller->SetVisible(true);
+        Press("okButton");
+        QVERIFY(window()->isVisible());
+        QCOMPARE(window()->property("refusal").toString(), reason);
+        QVERIFY(Child(Child(window(), "content"), "refusalLabel")->property("visible").toBool());
+        reason.clear();
+        Press("okButton");
+        QVERIFY(!window()->isVisible());
+        QCOMPARE(window()->property("refusal").toString(), QString());
+    }
+
     void createDeleteAndCreate()
     {
         player = Engine({});
         Open(vemo::osc::OscSettings());
-        controller->onCreateNetwork_("10.1.1.1", 8000, "udp", "A");
-        controller->onCreateNetwork_("10.1.1.2", 8001, "udp", "B");
+        controller->onCreateNetwork_("10.1.1.1", "8000", "udp", "A");
+        controller->onCreateNetwork_("10.1.1.2", "8001", "udp", "B");
         QCOMPARE(Ids(), (QStringList{"NETWORK0", "NETWORK1"}));
         Child(window(), "networkList")->setProperty("currentIndex", 1);
         Press("deleteButton");
         QCOMPARE(Ids(), QStringList{"NETWORK0"});
-        controller->onCreateNetwork_("10.1.1.3", 8002, "udp", "C");
+        controller->onCreateNetwork_("10.1.1.3", "8002", "udp", "C");
         QCOMPARE(Ids(), (QStringList{"NETWORK0", "NETWORK1"}));
         Press("okButton");
         QCOMPARE(confirmed.networks.size(), std::size_t(2));
@@ -248,8 +297,8 @@ private slots:
     void editOutsideTheListDoesNothing()
     {
         QSignalSpy changed(&controller->Model(), &QAbstractItemModel::dataChanged);
-        controller->onEditNetwork_(2, "1.1.1.1", 1, "udp", "x", "X");
-        controller->onEditNetwork_(-1, "1.1.1.1", 1, "udp", "x", "X");
+        controller->onEditNetwork_(2, "1.1.1.1", "1", "udp", "x", "X");
+        controller->onEditNetwork_(-1, "1.1.1.1", "1", "udp", "x", "X");
         QCOMPARE(changed.count(), 0);
         QCOMPARE(controller->Model().rowCount(), 2);
     }
@@ -258,7 +307,7 @@ private slots:
     void cancelSendsNothing()
     {
         controller->SetVisible(true);
-        controller->onCreateNetwork_("10.1.1.1", 8000, "udp", "A");
+        controller->onCreateNetwork_("10.1.1.1", "8000", "udp", "A");
         Press("cancelButton");
         QCOMPARE(window()->isVisible(), false);
         QVERIFY(!confirmed.emitted);

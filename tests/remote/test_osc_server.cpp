@@ -125,9 +125,18 @@ void TestOscServer::portInUseThrowsAndKeepsNothing()
     auto log = std::make_shared<QStringList>();
     StreamCapture output(std::cout);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Unable to bind to OSC server port "));
-    const std::string error = ErrorOf([&] { OscServer(port, std::make_unique<RecordingHandlers>(log)); });
+    std::string reason;
+    const std::string error = ErrorOf([&] {
+        try {
+            OscServer(port, std::make_unique<RecordingHandlers>(log));
+        } catch (const BindError& refused) {
+            reason = refused.Reason();
+            throw;
+        }
+    });
     const std::string prefix = "Unable to bind to OSC server port " + std::to_string(port) + ": ";
     QVERIFY2(error.starts_with(prefix) && error.size() > prefix.size(), error.c_str());
+    QCOMPARE(reason, "The OSC listening port " + std::to_string(port) + " is in use by another program.");
     QCOMPARE(*log, QStringList{"destroyed"});
     QCOMPARE(output.text(), std::string());
 }

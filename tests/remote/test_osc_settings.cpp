@@ -72,18 +72,20 @@ void TestOscSettings::load_data()
     QTest::addColumn<int>("startPort");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("warnedValue");
+    QTest::addColumn<QString>("warning");
 
+    const auto notAPort = [](const char* written, int kept) {
+        return QString("OSC listen port %1 in the osc settings file is not a port number from 1 to 65535; keeping %2")
+            .arg(written)
+            .arg(kept);
+    };
     QTest::newRow("version 1.0") << QByteArray(R"({"version": "1.0", "oscEnabled": false, "oscListenPort": 9000})") << 55037
                                  << false << 9000 << "";
     QTest::newRow("defaults as saved") << kDefaultFile << 1 << true << 55037 << "";
-    QTest::newRow("no port gives 0") << QByteArray(R"({"version": "1.0", "oscEnabled": true})") << 55037 << true << 0 << "";
-    QTest::newRow("port not a number gives 0")
-        << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": "9000"})") << 55037 << true << 0 << "";
     QTest::newRow("no enabled gives false") << QByteArray(R"({"version": "1.0", "oscListenPort": 9000})") << 55037 << false << 9000 << "";
     QTest::newRow("enabled not a boolean gives false")
         << QByteArray(R"({"version": "1.0", "oscEnabled": "true", "oscListenPort": 9000})") << 55037 << false << 9000 << "";
-    QTest::newRow("port 0") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 0})") << 55037 << true << 0 << "";
+    QTest::newRow("port 1") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 1})") << 55037 << true << 1 << "";
     QTest::newRow("port 65535") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 65535})") << 55037
                                 << true << 65535 << "";
     QTest::newRow("another version") << QByteArray(R"({"version": "2.0", "oscEnabled": false, "oscListenPort": 9000})") << 55037
@@ -94,16 +96,28 @@ void TestOscSettings::load_data()
     QTest::newRow("invalid JSON") << QByteArray(R"({"version": "1.0", "oscEnabled": false,)") << 55037 << true << 55037 << "";
     QTest::newRow("not an object") << QByteArray(R"(["1.0", false, 9000])") << 55037 << true << 55037 << "";
     QTest::newRow("empty file") << QByteArray() << 55037 << true << 55037 << "";
+    // A port nothing could listen on is reported once and the port stays: the default, for the
+    // settings the program starts with.
+    QTest::newRow("no port kept") << QByteArray(R"({"version": "1.0", "oscEnabled": false})") << 55037 << false << 55037
+                                  << "The osc settings file names no OSC listen port; keeping 55037";
+    QTest::newRow("port 0 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 0})") << 55037 << true
+                                 << 55037 << notAPort("0", 55037);
+    QTest::newRow("port as a text kept")
+        << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": "9000"})") << 55037 << true << 55037
+        << notAPort(R"("9000")", 55037);
+    QTest::newRow("port null kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": null})") << 55037
+                                    << true << 55037 << notAPort("null", 55037);
     QTest::newRow("port 70000 kept")
-        << QByteArray(R"({"version": "1.0", "oscEnabled": false, "oscListenPort": 70000})") << 55037 << false << 55037 << "70000";
+        << QByteArray(R"({"version": "1.0", "oscEnabled": false, "oscListenPort": 70000})") << 55037 << false << 55037
+        << notAPort("70000", 55037);
     QTest::newRow("port -1 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": -1})") << 55037 << true
-                                  << 55037 << "-1";
+                                  << 55037 << notAPort("-1", 55037);
     QTest::newRow("port 1e10 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 1e10})") << 55037
-                                    << true << 55037 << "10000000000";
+                                    << true << 55037 << notAPort("10000000000", 55037);
     QTest::newRow("port 55037.5 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 55037.5})")
-                                       << 55037 << true << 55037 << "55037.5";
+                                       << 55037 << true << 55037 << notAPort("55037.5", 55037);
     QTest::newRow("port kept as it was") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 65536})") << 9000
-                                         << true << 9000 << "65536";
+                                         << true << 9000 << notAPort("65536", 9000);
 }
 
 void TestOscSettings::load()
@@ -112,12 +126,14 @@ void TestOscSettings::load()
     QFETCH(int, startPort);
     QFETCH(bool, enabled);
     QFETCH(int, port);
-    QFETCH(QString, warnedValue);
+    QFETCH(QString, warning);
 
     const QString path = TestFolder(QTest::currentDataTag()) + "/osc_settings.vemo";
     Write(path, content);
-    if (!warnedValue.isEmpty()) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("OSC listen port " + QRegularExpression::escape(warnedValue) + " "));
+    // Any other warning, or this one twice, fails the row.
+    QTest::failOnWarning(QRegularExpression(".*"));
+    if (!warning.isEmpty()) {
+        QTest::ignoreMessage(QtWarningMsg, warning.toUtf8().constData());
     }
     OscSettings settings(true, startPort);
     settings.Load(path.toStdString());

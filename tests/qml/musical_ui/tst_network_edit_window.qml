@@ -61,20 +61,22 @@ TestCase {
         compare(created.count, data.isEdit ? 0 : 1)
         compare(changed.count, data.isEdit ? 1 : 0)
         if (data.isEdit)
-            compare(Array.from(changed.signalArguments[0]), ["10.0.0.5", 9000, "tcp", "Desk", "NETWORK3"])
+            compare(Array.from(changed.signalArguments[0]), ["10.0.0.5", "9000", "tcp", "Desk", "NETWORK3"])
         else
-            compare(Array.from(created.signalArguments[0]), ["10.0.0.5", 9000, "tcp", "Desk"])
+            compare(Array.from(created.signalArguments[0]), ["10.0.0.5", "9000", "tcp", "Desk"])
         compare(editor.visible, false)
         tryCompare(closed, "count", 1)
     }
 
+    // The port goes out as typed, for the receiver to check: none is turned into another number here.
     function test_port_text_data() {
         return [
-            { tag: "number", text: "9000", port: 9000 },
-            { tag: "letters", text: "abc", port: 0 },
-            { tag: "empty", text: "", port: 0 },
-            { tag: "fraction", text: "80.7", port: 80 },
-            { tag: "blanks around", text: " 81 ", port: 81 }
+            { tag: "number", text: "9000" },
+            { tag: "beyond 32 bits", text: "4294975296" },
+            { tag: "fraction", text: "80.7" },
+            { tag: "letters", text: "abc" },
+            { tag: "empty", text: "" },
+            { tag: "blanks around", text: " 81 " }
         ]
     }
 
@@ -82,7 +84,7 @@ TestCase {
         const editor = open({ port: 8000 })
         portField(editor).text = data.text
         editor.confirm()
-        compare(created.signalArguments[0][1], data.port)
+        compare(created.signalArguments[0][1], data.text)
     }
 
     // Addresses go out as typed; the mode is the property, not the combo box.
@@ -119,7 +121,7 @@ TestCase {
         const editor = open({ port: 8000 })
         portField(editor).text = "9000"
         editor.confirm()
-        compare(created.signalArguments[0][1], 9000)
+        compare(created.signalArguments[0][1], "9000")
         wait(20)
         editor.port = 8000
         editor.show()
@@ -147,6 +149,6 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(editor, "visible", false)
         compare(created.count, 1)
-        compare(created.signalArguments[0][1], 5501)
+        compare(created.signalArguments[0][1], "5501")
     }
 }

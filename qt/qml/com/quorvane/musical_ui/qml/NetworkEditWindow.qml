@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import QtQuick.Window
 import com.quorvane.vemo_ui
 
-// Creates or changes one OSC network destination. The texts go out as typed; the receiver of the
-// request may refuse it by setting `refusal`, and the window then stays open and shows why.
+// Creates or changes one OSC network destination. The texts go out as typed, the port too; the
+// receiver of the request may refuse it by setting `refusal`, and the window then stays open and
+// shows why.
 Window {
     id: root
 
@@ -17,17 +18,16 @@ Window {
     property string networkId: ""
     property string refusal: ""
 
-    signal changeRequest(string ip, int port, string mode, string networkName, string networkId)
-    signal createRequest(string ip, int port, string mode, string name)
+    signal changeRequest(string ip, string port, string mode, string networkName, string networkId)
+    signal createRequest(string ip, string port, string mode, string name)
     signal toolClosing()
 
     function confirm() {
-        const typedPort = Number(portField.text) | 0
         refusal = ""
         if (isEdit)
-            changeRequest(ipField.text, typedPort, mode, networkName, networkId)
+            changeRequest(ipField.text, portField.text, mode, networkName, networkId)
         else
-            createRequest(ipField.text, typedPort, mode, networkName)
+            createRequest(ipField.text, portField.text, mode, networkName)
         if (refusal === "")
             close()
     }

@@ -24,8 +24,8 @@ Window {
 
     signal exportQLab(string exportFolder)
     signal okay()
-    signal createNetwork(string ip, int port, string mode, string name)
-    signal editNetwork(int index, string ip, int port, string mode, string name, string networkId)
+    signal createNetwork(string ip, string port, string mode, string name)
+    signal editNetwork(int index, string ip, string port, string mode, string name, string networkId)
     signal deleteButton()
 
     title: "OSC Manager"
