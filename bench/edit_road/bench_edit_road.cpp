@@ -39,10 +39,10 @@ constexpr int kEachKind = 25;
 constexpr int kRuns = 200;
 constexpr int kWarmUp = 10;
 
-bench::Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
-               const std::function<void()>& tearDown)
+bench::Stats MeasureP95(const bench::RunMode& mode, const std::function<void()>& setUp,
+                     const std::function<void()>& work, const std::function<void()>& tearDown)
 {
-    return bench::MeasureRuns(kRuns, kWarmUp, 95, setUp, work, tearDown);
+    return bench::MeasureRuns(mode.Rounds(kRuns), mode.WarmUp(kWarmUp), 95, setUp, work, tearDown);
 }
 
 void PrintP95(const char* name, const bench::Stats& stats)
@@ -72,6 +72,7 @@ std::unique_ptr<QQuickItem> Host(QQmlEngine& qml)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UseOffscreenSoftware(root);
     QGuiApplication app(argc, argv);
@@ -101,11 +102,11 @@ int main(int argc, char** argv)
     const CL::Cut added(100 * kBar, 101 * kBar, "CUT9999", 0);
     const auto none = [] {};
     const auto settle = [] { bench::DeliverDeferredDeletes(); QCoreApplication::processEvents(); };
-    const bench::Stats add = Measure(none, [&] { controller.onVemoMakeEvent(added); }, [&] {
+    const bench::Stats add = MeasureP95(mode, none, [&] { controller.onVemoMakeEvent(added); }, [&] {
         controller.UndoRequested();
         settle();
     });
-    const bench::Stats undo = Measure([&] {
+    const bench::Stats undo = MeasureP95(mode, [&] {
         controller.onVemoMakeEvent(added);
         settle();
     }, [&] { controller.UndoRequested(); }, settle);
@@ -113,7 +114,8 @@ int main(int argc, char** argv)
         engine->LoadSong(song);
         engine->Probe().Drain();
     };
-    const bench::Stats rebuild = Measure(
+    const bench::Stats rebuild = MeasureP95(
+        mode,
         [&] {
             showSong("2");
             timeline.LoadSong("2");

@@ -1,11 +1,12 @@
 // The cost of playing a song. Both sides are whole processes on the same X display, measured the same
-// way: after their window's first frame, then kSettle s, the process's CPU time (user + system, all
-// threads, from /proc/<pid>/stat) over kMeasured s, as CPU seconds per second, and the frames its window
-// swapped in that time.
+// way: after their window's first frame, then a settling time (5 s; 1 s in a short run), the process's
+// CPU time (user + system, all threads, from /proc/<pid>/stat) over the measured time (20 s; 2 s), as
+// CPU seconds per second, and the frames its window swapped in that time.
 // - The program: started on the demo show with its files up to date (no download), an OSC listen port
 //   of its own and private data, config and runtime folders; "/vemo/play" is sent over OSC when its
-//   window is up, and the interval starts kSettle s later, while song 1 plays (its open vamp keeps it
-//   playing). Then "/vemo/stop", and after kSettle s the frames it swaps over kStopped s while stopped.
+//   window is up, and the interval starts after the settling time, while song 1 plays (its open vamp
+//   keeps it playing). Then "/vemo/stop", and after the settling time the frames it swaps over 5 s
+//   (2 s) while stopped.
 // - The reference: a bare Qt Quick program with one 1366 x 768 window in which a NumberAnimation moves
 //   one 2-pixel line every frame.
 // The X server's CPU time over each interval is printed beside, not counted. Neither side sets a
@@ -15,6 +16,7 @@
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playing/bench_playing
 
 #include "program_runs.h"
+#include "run_mode.h"
 
 #include <osc/osc_udp_client.h>
 
@@ -38,10 +40,16 @@
 
 namespace {
 
-constexpr int kSettle = 5;
-constexpr int kMeasured = 20;
-constexpr int kStopped = 5;
 constexpr double kGoal = 3.0;
+
+// Seconds of each interval: in a full run, and in a short one.
+struct Intervals {
+    int settle = 5;
+    int measured = 20;
+    int stopped = 5;
+};
+constexpr Intervals kFull{};
+constexpr Intervals kShort{1, 2, 2};
 
 // The user and system CPU time of process `pid`, all its threads, in seconds; none when it is gone.
 std::optional<double> CpuSeconds(qint64 pid)
@@ -201,6 +209,8 @@ void Print(const char* side, const Interval& interval)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
+    const Intervals seconds = mode.Short() ? kShort : kFull;
     QTemporaryDir root;
     bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
@@ -223,8 +233,8 @@ int main(int argc, char** argv)
         Measured reference(BARE_PLAYING, errorFile);
         if (!reference.WaitForWindow())
             return 1;
-        QThread::sleep(kSettle);
-        bare = reference.Measure(kMeasured, server);
+        QThread::sleep(seconds.settle);
+        bare = reference.Measure(seconds.measured, server);
         if (!bare)
             return 1;
     }
@@ -235,12 +245,12 @@ int main(int argc, char** argv)
         Measured program(TOLBRIN_PLAYING, errorFile);
         if (!program.WaitForWindow() || !SendOsc(port, "/vemo/play"))
             return 1;
-        QThread::sleep(kSettle);
-        playing = program.Measure(kMeasured, server);
+        QThread::sleep(seconds.settle);
+        playing = program.Measure(seconds.measured, server);
         if (!playing || !SendOsc(port, "/vemo/stop"))
             return 1;
-        QThread::sleep(kSettle);
-        stopped = program.Measure(kStopped, server);
+        QThread::sleep(seconds.settle);
+        stopped = program.Measure(seconds.stopped, server);
         if (!stopped)
             return 1;
     }

@@ -2,18 +2,21 @@
 // the resident set (VmRSS) at that frame, against a bare Qt Quick program with one 1366 x 768
 // ApplicationWindow in the Basic style. The program starts on the demo show with its files up to date
 // (no download) and an OSC listen port of its own; both programs get private data, config and runtime
-// folders. Only a clean start counts: a run fails when anything was written on standard error before
-// its first frame, or when another window (a dialog) was open then. 10 alternating runs of each;
-// medians, ratios and goals printed (time at most 1.5, memory at most 1.45 times the bare program).
+// folders. Only a clean start counts: a run fails when anything but the OSC cue sender's one line (what
+// its thread was granted, written when it starts) was written on standard error before its first
+// frame, or when another window (a dialog) was open then. 10 alternating runs of each (one in a short
+// run); medians, ratios and goals printed (time at most 1.5, memory at most 1.45 times the bare
+// program).
 // In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
 // (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
 // with its listed size and digest, so that the start-up check plans no download that would repair
-// it; there the page walk's one warning on standard error is accepted. Goal: its first frame at most
+// it; there the page walk's warning on standard error is accepted too. Goal: its first frame at most
 // 0.5 s after the program's own.
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
 #include "program_runs.h"
+#include "run_mode.h"
 #include "score_archives.h"
 
 #include <vemo_core/show_record.h>
@@ -47,6 +50,8 @@ constexpr const char* kScoreName = "TheLanternKeeper.score";
 constexpr int kProductType = 1;
 // What the page walk says when it stops a bomb.
 const QByteArray kWalkWarning = "Score archive reading stopped: too much archive data";
+// How the OSC cue sender's line begins; the rest follows what the system grants its thread.
+const QByteArray kCueSenderLine = "OSC cue sender: ";
 
 long long MonotonicNanoseconds()
 {
@@ -130,16 +135,22 @@ private:
     QByteArray bomb_;
 };
 
-// Whether what was written on standard error before the first frame is nothing, or only lines of
-// the accepted warning.
+// Whether what was written on standard error before the first frame is nothing but whole lines of
+// the accepted warning, and at most one line of the cue sender, wherever it comes.
 bool CleanStart(const QByteArray& written, const QByteArray& accepted)
 {
     if (written.isEmpty())
         return true;
-    if (accepted.isEmpty() || !written.endsWith('\n'))
+    if (!written.endsWith('\n'))
         return false;
-    const QList<QByteArray> lines = written.chopped(1).split('\n');
-    return std::all_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return line == accepted; });
+    bool senderLine = false;
+    for (const QByteArray& line : written.chopped(1).split('\n')) {
+        if (!senderLine && line.startsWith(kCueSenderLine))
+            senderLine = true;
+        else if (accepted.isEmpty() || line != accepted)
+            return false;
+    }
+    return true;
 }
 
 // Runs one program to its first frame. Its standard error goes to `errorFile`, of which the program
@@ -200,6 +211,7 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
@@ -222,7 +234,7 @@ int main(int argc, char** argv)
     // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
     enum Kind { Program, Bomb, Bare };
     std::vector<double> times[3], memory[3];
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < mode.Rounds(kRounds); ++round) {
         for (int turn = 0; turn < 3; ++turn) {
             const int kind = (round + turn) % 3;
             if (!score.Use(kind == Bomb))

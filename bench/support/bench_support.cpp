@@ -20,10 +20,10 @@
 
 namespace bench {
 
-Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
+Stats Measure(const RunMode& mode, const std::function<void()>& setUp, const std::function<void()>& work,
               const std::function<void()>& tearDown)
 {
-    return MeasureRuns(kRuns, kWarmUp, 90, setUp, work, tearDown);
+    return MeasureRuns(mode.Rounds(kRuns), mode.WarmUp(kWarmUp), 90, setUp, work, tearDown);
 }
 
 Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void()>& setUp,

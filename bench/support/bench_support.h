@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run_mode.h"
+
 #include <vemo_core/change_log_document.h>
 #include <vemo_player_core/audio_interface.h>
 
@@ -27,9 +29,9 @@ struct Stats {
 
 // Median and the `percentile`th percentile of samples taken in microseconds.
 Stats Summarize(std::vector<double> micros, int percentile);
-// Median and 90th percentile, in microseconds, of `work` over kRuns runs after kWarmUp runs;
-// `setUp` and `tearDown` run around each and are not timed.
-Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
+// Median and 90th percentile, in microseconds, of `work` over kRuns runs after kWarmUp runs (one run
+// and no warm-up in a short run); `setUp` and `tearDown` run around each and are not timed.
+Stats Measure(const RunMode& mode, const std::function<void()>& setUp, const std::function<void()>& work,
               const std::function<void()>& tearDown = [] {});
 // Median and the `percentile`th percentile, in microseconds, of `work` over `runs` runs after
 // `warmUp` runs; `setUp` and `tearDown` run around each and are not timed.

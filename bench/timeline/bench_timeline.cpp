@@ -225,7 +225,7 @@ double RefreshAddedMarker(Rig& rig)
     return micros;
 }
 
-SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle)
+SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& song, QQmlComponent& rectangle)
 {
     SwitchStats stats;
     rig.Switch(song);
@@ -237,7 +237,8 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
     rig.Switch(kShortSong);
     rig.window.grabWindow();
     std::vector<double> in, frame, refresh, out, r1;
-    for (int run = 0; run < bench::kWarmUp + bench::kRuns; ++run) {
+    const int warmUp = mode.WarmUp(bench::kWarmUp);
+    for (int run = 0; run < warmUp + mode.Rounds(bench::kRuns); ++run) {
         const bool referenceFirst = run % 2 == 0;
         const double referenceBefore = referenceFirst ? CreateAndDelete(rig, rectangle, stats.items) : 0.0;
         const double switchIn = rig.Switch(song);
@@ -246,7 +247,7 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
         const double switchOut = rig.Switch(kShortSong);
         rig.window.grabWindow();
         const double referenceAfter = referenceFirst ? 0.0 : CreateAndDelete(rig, rectangle, stats.items);
-        if (run < bench::kWarmUp)
+        if (run < warmUp)
             continue;
         in.push_back(switchIn);
         frame.push_back(firstFrame);
@@ -266,8 +267,8 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
         rig.document->setProperty("viewScale", scale);
         rig.CatchUp();
     };
-    stats.zoomBelow = bench::Measure([&] { zoom(0.8); }, [&] { zoom(0.7); });
-    stats.zoomAcross = bench::Measure([&] { zoom(0.95); }, [&] { zoom(1.05); });
+    stats.zoomBelow = bench::Measure(mode, [&] { zoom(0.8); }, [&] { zoom(0.7); });
+    stats.zoomAcross = bench::Measure(mode, [&] { zoom(0.95); }, [&] { zoom(1.05); });
     zoom(1.0);
     std::vector<QQuickItem*> plain;
     for (std::size_t i = 0; i < stats.items; ++i) {
@@ -276,7 +277,7 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
         plain.push_back(item);
     }
     double x = 0.0;
-    stats.r2 = bench::Measure([] {}, [&] {
+    stats.r2 = bench::Measure(mode, [] {}, [&] {
         x += 1.0;
         for (QQuickItem* item : plain)
             item->setProperty("x", x);
@@ -320,19 +321,21 @@ long ResidentInFreshProcess(const std::string& song)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toLong();
 }
 
-// The median of ResidentInFreshProcess over three processes.
-long MedianResident(const std::string& song)
+// The median of ResidentInFreshProcess over three processes (one in a short run).
+long MedianResident(const bench::RunMode& mode, const std::string& song)
 {
-    std::vector<long> kilobytes{ResidentInFreshProcess(song), ResidentInFreshProcess(song),
-                                ResidentInFreshProcess(song)};
+    std::vector<long> kilobytes;
+    for (int process = 0; process < mode.Rounds(3); ++process)
+        kilobytes.push_back(ResidentInFreshProcess(song));
     std::sort(kilobytes.begin(), kilobytes.end());
-    return kilobytes[1];
+    return kilobytes[kilobytes.size() / 2];
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UseOffscreenSoftware(root);
     QGuiApplication app(argc, argv);
@@ -354,16 +357,17 @@ int main(int argc, char** argv)
 
     QQmlComponent rectangle(&rig.qml);
     rectangle.setData("import QtQuick\nRectangle { width: 1; height: 10 }", QUrl());
-    const SwitchStats normal = TimeSong(rig, "1", rectangle);
-    const SwitchStats dense = TimeSong(rig, "3", rectangle);
+    const SwitchStats normal = TimeSong(mode, rig, "1", rectangle);
+    const SwitchStats dense = TimeSong(mode, rig, "3", rectangle);
 
     rig.Switch("1");
     rig.window.grabWindow();
     const Stats playheadInView =
-        bench::Measure([&] { rig.timeline->SetPlayheadTick(0); }, [&] { rig.timeline->SetPlayheadTick(480); });
-    const Stats playheadScrolls = bench::Measure([&] { rig.timeline->SetPlayheadTick(0); },
+        bench::Measure(mode, [&] { rig.timeline->SetPlayheadTick(0); }, [&] { rig.timeline->SetPlayheadTick(480); });
+    const Stats playheadScrolls = bench::Measure(mode, [&] { rig.timeline->SetPlayheadTick(0); },
                                                  [&] { rig.timeline->SetPlayheadTick(200 * kBar); });
     const Stats scrollCatchUp = bench::Measure(
+        mode,
         [&] {
             rig.timeline->SetPlayheadTick(0);
             rig.CatchUp();
@@ -372,8 +376,8 @@ int main(int argc, char** argv)
             rig.timeline->SetPlayheadTick(200 * kBar);
             rig.CatchUp();
         });
-    const long normalResident = MedianResident("1");
-    const long denseResident = MedianResident("3");
+    const long normalResident = MedianResident(mode, "1");
+    const long denseResident = MedianResident(mode, "3");
 
     std::printf("%-44s once   %10.1f us\n\n", "first LoadSong after start (short song)", firstLoad);
     PrintSong("400 bars, 300 events", normal);
