@@ -129,9 +129,10 @@ endfunction()
 # Registers the benchmark's short run (`--short`: one round of each measurement, goals printed but not
 # enforced; see bench/support/run_mode.h) as a CTest test labelled `bench`, which the test command runs
 # after the main suite. It fails when the benchmark exits non-zero or prints no match for one of
-# FIGURES, the regular expressions of the figures it must print. ON_DISPLAY runs it on a virtual X
-# server (xvfb-run, xcb platform), for the benchmarks that show real windows. The short runs run
-# alone (RUN_SERIAL): they time themselves, and some keep every core busy.
+# FIGURES, the regular expressions of the figures it must print (none may hold a semicolon, CMake's
+# list separator). ON_DISPLAY runs it on a virtual X server (xvfb-run, xcb platform), for the
+# benchmarks that show real windows. The short runs run alone (RUN_SERIAL): they time themselves,
+# and some keep every core busy.
 function(vemo_add_bench_short_run target)
     cmake_parse_arguments(ARG "ON_DISPLAY" "TIMEOUT" "FIGURES" ${ARGN})
     if(NOT VEMO_BUILD_TESTS)

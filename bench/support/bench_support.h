@@ -80,6 +80,9 @@ SongSpec ShortSong(std::string number);
 // Offscreen platform, software renderer, the Basic controls style, and data and config folders
 // under `root`: call it before the application object exists.
 void UseOffscreenSoftware(const QTemporaryDir& root);
+// The X display's platform (xcb) with Qt Quick's OpenGL renderer, and the rest as UseOffscreenSoftware:
+// call it before the application object exists, with DISPLAY set.
+void UseDisplayOpenGl(const QTemporaryDir& root);
 // The simulated engine on the manual clock with sound effects off, on the show in `folder`.
 std::shared_ptr<vemo::AudioInterface> MakeEngine(const std::filesystem::path& folder);
 
