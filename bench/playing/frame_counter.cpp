@@ -3,12 +3,11 @@
 // window has swapped its first frame ("software", or "OpenGL" and the renderer OpenGL reports), and
 // answers each line read on standard input with "frames <count>", the frames swapped so far. Counting
 // is one atomic increment on the render thread; the GUI thread only wakes when the benchmark asks.
+#include "window_graphics.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -43,18 +42,7 @@ private:
     void Count()
     {
         if (frames.fetch_add(1) == 0)
-            std::cout << "ready " << Graphics() << std::endl;
-    }
-
-    // What draws the window, asked where it draws, with OpenGL's context current there.
-    std::string Graphics() const
-    {
-        if (watching->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
-            return "software";
-        QOpenGLContext* context = QOpenGLContext::currentContext();
-        if (context == nullptr)
-            return "another graphics API";
-        return std::string("OpenGL, ") + reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
+            std::cout << "ready " << bench::WindowGraphics(*watching) << std::endl;
     }
 
     // Reads what the benchmark wrote (one question a line) and answers each line.

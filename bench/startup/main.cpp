@@ -12,7 +12,9 @@
 // with its listed size and digest, so that the start-up check plans no download that would repair
 // it; there the page walk's warning on standard error is accepted too. Goal: its first frame at most
 // 0.5 s after the program's own.
-// Run it on an X display with a screen wider than the window:
+// The programs draw with the Qt Quick backend their environment gives them (QT_QUICK_BACKEND=software
+// for the software backend), which it prints. Run it on an X display with a screen wider than the
+// window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
 #include "program_runs.h"
@@ -63,6 +65,8 @@ long long MonotonicNanoseconds()
 struct Sample {
     double milliseconds = 0.0;
     double megabytes = 0.0;
+    // What drew the window: "software", or "OpenGL" and its renderer.
+    std::string graphics;
 };
 
 bool DownloadPlanned(const std::filesystem::path& dataDirectory)
@@ -173,11 +177,14 @@ std::optional<Sample> Run(const char* program, const QString& errorFile, const Q
     std::optional<Sample> sample;
     long long errorBytes = -1;
     QList<QByteArray> otherWindows;
+    QByteArray graphics;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() == 4 && fields[0] == "first-frame") {
-            sample = Sample{(fields[1].toLongLong() - started) / 1e6, fields[2].toLongLong() / 1024.0};
+            sample = Sample{(fields[1].toLongLong() - started) / 1e6, fields[2].toLongLong() / 1024.0, {}};
             errorBytes = fields[3].toLongLong();
+        } else if (line.startsWith("graphics ")) {
+            graphics = line.mid(9);
         } else if (line.startsWith("other-window ")) {
             otherWindows.append(line.mid(13));
         }
@@ -197,6 +204,7 @@ std::optional<Sample> Run(const char* program, const QString& errorFile, const Q
                      otherWindows.join("\", \"").constData());
         return std::nullopt;
     }
+    sample->graphics = graphics.toStdString();
     return sample;
 }
 
@@ -234,6 +242,7 @@ int main(int argc, char** argv)
     // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
     enum Kind { Program, Bomb, Bare };
     std::vector<double> times[3], memory[3];
+    std::string graphics[3];
     for (int round = 0; round < mode.Rounds(kRounds); ++round) {
         for (int turn = 0; turn < 3; ++turn) {
             const int kind = (round + turn) % 3;
@@ -245,6 +254,7 @@ int main(int argc, char** argv)
                 return 1;
             times[kind].push_back(sample->milliseconds);
             memory[kind].push_back(sample->megabytes);
+            graphics[kind] = sample->graphics;
         }
     }
     const std::vector<double>& programTimes = times[Program];
@@ -252,6 +262,7 @@ int main(int argc, char** argv)
     const std::vector<double>& bareTimes = times[Bare];
     const std::vector<double>& bareMemory = memory[Bare];
 
+    std::printf("drawn with: program %s, bare Qt Quick %s\n", graphics[Program].c_str(), graphics[Bare].c_str());
     const double timeRatio = Median(programTimes) / Median(bareTimes);
     const double memoryRatio = Median(programMemory) / Median(bareMemory);
     std::printf("first frame: program %.1f ms, bare Qt Quick %.1f ms, ratio %.2f (goal at most %.2f)\n",
