@@ -125,6 +125,41 @@ function(vemo_add_rendered_qml_test name runner file)
         FAIL_REGULAR_EXPRESSION "QWARN;QCRITICAL;QFATAL;\\[warning\\];\\[critical\\];\\[fatal\\]")
 endfunction()
 
+# vemo_add_bench_short_run(<benchmark> FIGURES <regex> ... [ON_DISPLAY] [TIMEOUT seconds])
+# Registers the benchmark's short run (`--short`: one round of each measurement, goals printed but not
+# enforced; see bench/support/run_mode.h) as a CTest test labelled `bench`, which the test command runs
+# after the main suite. It fails when the benchmark exits non-zero or prints no match for one of
+# FIGURES, the regular expressions of the figures it must print (none may hold a semicolon, CMake's
+# list separator). ON_DISPLAY runs it on a virtual X server (xvfb-run, xcb platform), for the
+# benchmarks that show real windows. The short runs run alone (RUN_SERIAL): they time themselves,
+# and some keep every core busy.
+function(vemo_add_bench_short_run target)
+    cmake_parse_arguments(ARG "ON_DISPLAY" "TIMEOUT" "FIGURES" ${ARGN})
+    if(NOT VEMO_BUILD_TESTS)
+        return()
+    endif()
+    if(NOT ARG_FIGURES)
+        message(FATAL_ERROR "vemo_add_bench_short_run(${target}) names no FIGURES")
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set(display)
+    if(ARG_ON_DISPLAY)
+        find_program(VEMO_XVFB_RUN xvfb-run REQUIRED)
+        set(display -DXVFB_RUN=${VEMO_XVFB_RUN})
+    endif()
+    list(JOIN ARG_FIGURES "$<SEMICOLON>" figures)
+    add_test(NAME ${target}_short
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> "-DFIGURES=${figures}" ${display}
+            -P ${PROJECT_SOURCE_DIR}/cmake/bench_short_run.cmake)
+    set_tests_properties(${target}_short PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ON)
+    if(ARG_ON_DISPLAY)
+        set_tests_properties(${target}_short PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    endif()
+    vemo_label_test(${target}_short ${target} bench)
+endfunction()
+
 # vemo_unity_build_qml_cache(<target>)
 # Compiles the C++ that qmlcachegen writes for the target's documents in groups (one unit for several
 # documents): each generated file keeps its names in a namespace of its own, and compiling the QML

@@ -3,9 +3,10 @@
 // simulated engine's manual clock: (a) one add through onVemoMakeEvent with its refresh of the bars,
 // the lists and the timeline, (b) one undo, and (c) a real rebuild of the timeline in the same run:
 // its LoadSong of that song while a short song of another shape (bench::ShortSong) is shown, the
-// engine having loaded it first (untimed), with the deletion of the short song's items. Prints median
-// and 95th percentile of 200 runs after warm-up, and the ratios of (a) and (b) to (c) against the
-// goal of at most 2.
+// engine having loaded it first (untimed). Each side's timing ends with the deletion of the items its
+// work retired (the deferred deletes delivered inside the timed code), so that the ratios compare
+// like work. Prints median and 95th percentile of 200 runs after warm-up, and the ratios of (a) and
+// (b) to (c) against the goal of at most 2.
 
 #include "editing/edit_controller.h"
 #include "main_window/edit_model.h"
@@ -39,10 +40,10 @@ constexpr int kEachKind = 25;
 constexpr int kRuns = 200;
 constexpr int kWarmUp = 10;
 
-bench::Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
-               const std::function<void()>& tearDown)
+bench::Stats MeasureP95(const bench::RunMode& mode, const std::function<void()>& setUp,
+                     const std::function<void()>& work, const std::function<void()>& tearDown)
 {
-    return bench::MeasureRuns(kRuns, kWarmUp, 95, setUp, work, tearDown);
+    return bench::MeasureRuns(mode.Rounds(kRuns), mode.WarmUp(kWarmUp), 95, setUp, work, tearDown);
 }
 
 void PrintP95(const char* name, const bench::Stats& stats)
@@ -72,6 +73,7 @@ std::unique_ptr<QQuickItem> Host(QQmlEngine& qml)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UseOffscreenSoftware(root);
     QGuiApplication app(argc, argv);
@@ -101,19 +103,33 @@ int main(int argc, char** argv)
     const CL::Cut added(100 * kBar, 101 * kBar, "CUT9999", 0);
     const auto none = [] {};
     const auto settle = [] { bench::DeliverDeferredDeletes(); QCoreApplication::processEvents(); };
-    const bench::Stats add = Measure(none, [&] { controller.onVemoMakeEvent(added); }, [&] {
-        controller.UndoRequested();
-        settle();
-    });
-    const bench::Stats undo = Measure([&] {
-        controller.onVemoMakeEvent(added);
-        settle();
-    }, [&] { controller.UndoRequested(); }, settle);
+    const bench::Stats add = MeasureP95(
+        mode, none,
+        [&] {
+            controller.onVemoMakeEvent(added);
+            bench::DeliverDeferredDeletes();
+        },
+        [&] {
+            controller.UndoRequested();
+            settle();
+        });
+    const bench::Stats undo = MeasureP95(
+        mode,
+        [&] {
+            controller.onVemoMakeEvent(added);
+            settle();
+        },
+        [&] {
+            controller.UndoRequested();
+            bench::DeliverDeferredDeletes();
+        },
+        settle);
     const auto showSong = [&](const char* song) {
         engine->LoadSong(song);
         engine->Probe().Drain();
     };
-    const bench::Stats rebuild = Measure(
+    const bench::Stats rebuild = MeasureP95(
+        mode,
         [&] {
             showSong("2");
             timeline.LoadSong("2");

@@ -1,6 +1,9 @@
 // Plays the whole demo show on the manual clock as fast as possible with the scripted driver and
 // reports simulated seconds per wall second, notifications per second and the cost of one engine
-// step against its 20 ms budget. Works in a temporary data folder.
+// step against its 20 ms budget (goal below 1 %: a full run exits 1 when it is missed). Works in a
+// temporary data folder.
+
+#include "run_mode.h"
 
 #include <vemo_demo_show/install.h>
 #include <vemo_demo_show/scripted_driver.h>
@@ -56,6 +59,7 @@ Run playOnce(const std::filesystem::path& showFolder, const std::filesystem::pat
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     qputenv("XDG_DATA_HOME", (root.path() + "/home").toLocal8Bit());
     qputenv("XDG_DATA_DIRS", (root.path() + "/machine:/usr/share").toLocal8Bit());
@@ -65,7 +69,7 @@ int main(int argc, char** argv)
     vemo::demo::InstallIfNoCurrentShow(dataDirectory);
     const auto showFolder = vemo::core::ShowRecordStore(dataDirectory).CurrentShowFolder();
 
-    const int runs = 3;
+    const int runs = mode.Rounds(3);
     std::vector<double> steps;
     double wall = 0.0, show = 0.0;
     std::uint64_t notifications = 0;
@@ -89,7 +93,8 @@ int main(int argc, char** argv)
     std::printf("Notifications delivered per wall second: %.0f (%llu in all)\n", notifications / wall,
                 static_cast<unsigned long long>(notifications));
     std::printf("Engine step incl. delivery: mean %.1f us, p99 %.1f us, max %.1f us\n", mean, p99, steps.back());
-    std::printf("Step cost / 20 ms budget: mean %.3f %%, p99 %.3f %% (goal below 1 %%)\n", 100.0 * mean / budgetMicros,
-                100.0 * p99 / budgetMicros);
-    return mean / budgetMicros < 0.01 ? 0 : 1;
+    const bool met = mean / budgetMicros < 0.01;
+    std::printf("Step cost / 20 ms budget: mean %.3f %%, p99 %.3f %% (goal below 1 %%): %s\n", 100.0 * mean / budgetMicros,
+                100.0 * p99 / budgetMicros, met ? "met" : "NOT met");
+    return mode.Status(met);
 }

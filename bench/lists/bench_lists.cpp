@@ -102,6 +102,7 @@ void MakeRows(QQuickItem* listView, int rows)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UseOffscreenSoftware(root);
     QGuiApplication app(argc, argv);
@@ -146,15 +147,15 @@ int main(int argc, char** argv)
                 markers.Model().rowCount(), markerRows, events.Model().rowCount(), eventRows);
 
     const auto none = [] {};
-    const bench::Stats markerOnly = bench::Measure(none, [&] {
+    const bench::Stats markerOnly = bench::Measure(mode, none, [&] {
         markers.Refresh();
         MakeRows(markerList, markerRows);
     }, bench::DeliverDeferredDeletes);
-    const bench::Stats eventOnly = bench::Measure(none, [&] {
+    const bench::Stats eventOnly = bench::Measure(mode, none, [&] {
         events.Refresh();
         MakeRows(eventList, eventRows);
     }, bench::DeliverDeferredDeletes);
-    const bench::Stats both = bench::Measure(none, [&] {
+    const bench::Stats both = bench::Measure(mode, none, [&] {
         markers.Refresh();
         events.Refresh();
         MakeRows(markerList, markerRows);

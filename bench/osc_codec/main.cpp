@@ -1,5 +1,8 @@
-// Decodes and encodes the same OSC messages with our codec, liblo and oscpack, in interleaved rounds of
-// one run, and prints ns/op per side and the ratios.
+// bench_osc_codec [rounds [calls]]: decodes and encodes the same OSC messages with our codec, liblo and
+// oscpack, in interleaved rounds of one run, and prints ns/op per side and the ratios. The run fails when
+// the libraries decode different values or our bytes differ from liblo's.
+#include "run_mode.h"
+
 #include "osc/osc_datagram_builder.h"
 #include "osc/osc_message.h"
 
@@ -244,7 +247,8 @@ bool SameEncoding(const Case& c)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : mode.Rounds(15);
     const int iterations = argc > 2 ? std::atoi(argv[2]) : 20000;
     std::printf("OSC codec, %d interleaved rounds of %d calls per side; ns/op is the median round\n\n", rounds, iterations);
 

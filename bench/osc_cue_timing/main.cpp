@@ -1,5 +1,6 @@
-// bench_osc_cue_timing [seconds] [--without=slack|fifo|slice ...]: the cue sender under a show's load on
+// bench_osc_cue_timing [--short] [seconds] [--without=slack|fifo|slice ...]: the cue sender under a show's load on
 // 127.0.0.1, on a quiet and then a busy machine, beside a plain thread that sends the same load pattern.
+// The run lasts 60 s by default, 2 s in a short run (--short).
 // --without leaves out one of what the sending thread asks of the system when it starts (timer slack of
 // 1 ns, SCHED_FIFO, a short time slice under the default policy); it may be given more than once.
 //
@@ -19,6 +20,8 @@
 // the start and at the end; a run whose offset moved (a clock step) does not count. Error = arrival -
 // due. A cue counts as sent with at most 8 pending when at its call at most 8 cues of its side (itself
 // included) had been called and had not yet arrived.
+#include "run_mode.h"
+
 #include "send/timely_wakeups.h"
 #include "send/vemo_player_osc_callback.h"
 
@@ -400,14 +403,16 @@ void RunReference(const std::vector<Planned>& pattern, Clock::time_point start, 
 }
 
 struct Options {
-    int seconds = 60;
+    int seconds = 0;
     vemo::WakeRequest wake;
 };
 
-// Reads [seconds] and any --without=slack|fifo|slice; nothing on a word it does not know.
-std::optional<Options> ReadOptions(int argc, char** argv)
+// Reads [seconds] (by default `seconds`) and any --without=slack|fifo|slice; nothing on a word it does
+// not know.
+std::optional<Options> ReadOptions(int argc, char** argv, int seconds)
 {
     Options options;
+    options.seconds = seconds;
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
         if (word == "--without=slack") {
@@ -442,11 +447,12 @@ const char* OnOff(bool on)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QCoreApplication app(argc, argv);
     vemo::core::RegisterQtMetaTypes();
-    const std::optional<Options> options = ReadOptions(argc, argv);
+    const std::optional<Options> options = ReadOptions(argc, argv, mode.Short() ? 2 : 60);
     if (!options) {
-        std::fprintf(stderr, "Usage: bench_osc_cue_timing [seconds] [--without=slack|fifo|slice ...]\n");
+        std::fprintf(stderr, "Usage: bench_osc_cue_timing [--short] [seconds] [--without=slack|fifo|slice ...]\n");
         return 2;
     }
     const int seconds = options->seconds;

@@ -2,6 +2,8 @@
 // stepped rates, to the OSC server (on this QCoreApplication's main thread) and to a liblo server
 // thread, in alternating phases of one run. Prints the highest rate without loss for each and the
 // send-to-handler latency at a moderate rate, with the ratios to liblo.
+#include "run_mode.h"
+
 #include "osc/osc_proc_interface.h"
 #include "osc/osc_server.h"
 
@@ -213,10 +215,11 @@ std::string KernelReceiveBuffer()
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QCoreApplication app(argc, argv);
     // The server's opening and closing lines would drown the table.
     std::cout.rdbuf(nullptr);
-    constexpr int kRepeats = 2;
+    const int repeats = mode.Rounds(2);
     constexpr double kStepSeconds = 0.4;
     const std::vector<double> rates = {5000, 10000, 20000, 40000, 80000, 160000, 320000};
 
@@ -235,7 +238,7 @@ int main(int argc, char** argv)
         const auto count = std::size_t(rate * kStepSeconds);
         std::size_t oursWorst = count;
         std::size_t libloWorst = count;
-        for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        for (int repeat = 0; repeat < repeats; ++repeat) {
             if (oursLossless) {
                 oursWorst = std::min(oursWorst, RunOurs(count, rate).received);
             }
@@ -249,16 +252,16 @@ int main(int argc, char** argv)
         libloBest = libloLossless ? rate : libloBest;
         std::printf("%10.0f %10zu %20zu %20zu\n", rate, count, oursWorst, libloWorst);
     }
-    std::printf("\nHighest rate without loss in %d runs: ours %.0f/s, liblo %.0f/s (ours/liblo %.2f)%s\n", kRepeats,
+    std::printf("\nHighest rate without loss in %d runs: ours %.0f/s, liblo %.0f/s (ours/liblo %.2f)%s\n", repeats,
         oursBest, libloBest, libloBest > 0 ? oursBest / libloBest : 0.0,
         oursLossless || libloLossless ? "; the highest step tried was without loss" : "");
 
     constexpr double kLatencyRate = 1000;
     constexpr std::size_t kLatencyCount = 400;
-    constexpr int kLatencyRounds = 5;
+    const int latencyRounds = mode.Rounds(5);
     Phase ours;
     Phase liblo;
-    for (int round = 0; round < kLatencyRounds; ++round) {
+    for (int round = 0; round < latencyRounds; ++round) {
         Append(ours, RunOurs(kLatencyCount, kLatencyRate));
         Append(liblo, RunLiblo(kLatencyCount, kLatencyRate));
     }
@@ -267,7 +270,7 @@ int main(int argc, char** argv)
     const double libloMedian = Percentile(liblo.latenciesUs, 0.5);
     const double libloP99 = Percentile(liblo.latenciesUs, 0.99);
     std::printf("\nLatency send-to-handler at %.0f/s, %d alternating rounds of %zu datagrams (received: ours %zu, liblo %zu)\n",
-        kLatencyRate, kLatencyRounds, kLatencyCount, ours.received, liblo.received);
+        kLatencyRate, latencyRounds, kLatencyCount, ours.received, liblo.received);
     std::printf("  ours  median %8.1f us  p99 %8.1f us\n", oursMedian, oursP99);
     std::printf("  liblo median %8.1f us  p99 %8.1f us\n", libloMedian, libloP99);
     std::printf("  ours/liblo median %.2f, p99 %.2f (below 1 means ours is quicker)\n", oursMedian / libloMedian,

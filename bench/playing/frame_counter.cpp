@@ -1,8 +1,10 @@
 // Linked into both programs the playing benchmark starts. It counts the frames the first window whose
-// title begins with FRAME_WINDOW_TITLE swaps, prints "ready" on standard output once that window has
-// swapped its first frame, and answers each line read on standard input with "frames <count>", the
-// frames swapped so far. Counting is one atomic increment on the render thread; the GUI thread only
-// wakes when the benchmark asks.
+// title begins with FRAME_WINDOW_TITLE swaps, prints "ready <what draws>" on standard output once that
+// window has swapped its first frame ("software", or "OpenGL" and the renderer OpenGL reports), and
+// answers each line read on standard input with "frames <count>", the frames swapped so far. Counting
+// is one atomic increment on the render thread; the GUI thread only wakes when the benchmark asks.
+#include "window_graphics.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickWindow>
@@ -26,10 +28,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Expose && !watching) {
+        if (event->type() == QEvent::Expose && watching == nullptr) {
             auto* exposed = qobject_cast<QQuickWindow*>(watched);
             if (exposed != nullptr && exposed->title().startsWith(FRAME_WINDOW_TITLE)) {
-                watching = true;
+                watching = exposed;
                 connect(exposed, &QQuickWindow::frameSwapped, this, &FrameCounter::Count, Qt::DirectConnection);
             }
         }
@@ -40,7 +42,7 @@ private:
     void Count()
     {
         if (frames.fetch_add(1) == 0)
-            std::cout << "ready" << std::endl;
+            std::cout << "ready " << bench::WindowGraphics(*watching) << std::endl;
     }
 
     // Reads what the benchmark wrote (one question a line) and answers each line.
@@ -59,7 +61,7 @@ private:
     }
 
     QSocketNotifier questions;
-    bool watching = false;
+    QQuickWindow* watching = nullptr;
     std::atomic<long long> frames{0};
 };
 

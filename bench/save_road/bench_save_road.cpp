@@ -3,7 +3,7 @@
 // clock: (a) onSaveButton() up to its SaveCompleted(), against (b) the engine's bare
 // SaveChangelog() and LoadNewChangeLog() in the same run. Each run's new file is removed again
 // (untimed), so every run scans the same 300 files. Prints the medians of 50 runs after warm-up and
-// the ratio of (a) to (b) against the goal of at most 1.5.
+// the ratio of (a) to (b) against the goal of at most 1.5; a full run exits 1 when it is missed.
 
 #include "app/data_directory.h"
 #include "app/tolbrin_player_factory.h"
@@ -97,6 +97,7 @@ std::optional<double> Timed(const std::function<void()>& work, Clock::time_point
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UseOffscreenSoftware(root);
     qputenv("VEMO_STANDIN_CLOCK", "manual");
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
 
     std::vector<double> saves;
     std::vector<double> bareSaves;
-    for (int run = 0; run < kWarmUp + kRuns; ++run) {
+    const int warmUp = mode.WarmUp(kWarmUp);
+    for (int run = 0; run < warmUp + mode.Rounds(kRuns); ++run) {
         for (QWindow* shown : QGuiApplication::topLevelWindows())
             shown->setVisible(false);
         const std::optional<double> saveTime = Timed(save, finished);
@@ -135,7 +137,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "The save did not complete.\n");
             return 1;
         }
-        if (run >= kWarmUp) {
+        if (run >= warmUp) {
             saves.push_back(*saveTime);
             bareSaves.push_back(*bareTime);
         }
@@ -145,5 +147,5 @@ int main(int argc, char** argv)
     std::printf("%-44s median %10.1f us\n", "save from the main window", Median(saves));
     std::printf("%-44s median %10.1f us\n", "engine's save and reload", Median(bareSaves));
     std::printf("ratio %.2f (goal <= %.1f): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "NOT met");
-    return ratio <= kGoal ? 0 : 1;
+    return mode.Status(ratio <= kGoal);
 }

@@ -4,11 +4,12 @@
 // about 1 KB with bzip2, 155 KB with xz, 1.1 MB with gzip); a hostile package near the 256 MiB cap
 // (250 pages of noise, then such a hidden 1 GiB of zeros, gzip) against a good one of the same size
 // and filter (the same pages and one more); and good scores of 200 pages (100 to 300 KB each), plain
-// and gzip. Each load runs three times, each in a fresh process of its own, which reports the time
-// of loadScore and its resident set (VmRSS) before and after, and the page list as held (the data
-// URLs' UTF-16 text). Goals: each bomb at most 0.2 s on the GUI thread; the hostile near-cap package
+// and gzip. Each load runs three times (once in a short run, with smaller packages, see main), each
+// in a fresh process of its own, which reports the time of loadScore and its resident set (VmRSS)
+// before and after, and the page list as held (the data URLs' UTF-16 text). Goals: each bomb at most 0.2 s on the GUI thread; the hostile near-cap package
 // at most 1.2 times the good one (medians); after every load, the resident set at most the page list
 // plus 20 MB above the one before.
+#include "run_mode.h"
 #include "score_archives.h"
 #include "shows/score_view_controller.h"
 
@@ -137,23 +138,26 @@ std::vector<bench::ScorePage> NoisePages(int count, std::size_t first, std::size
     return pages;
 }
 
-// The packages, made in parallel: the 1 GiB streams take a while to pack.
-std::vector<Package> MakePackages()
+// The packages, made in parallel: the 1 GiB streams take a while to pack. The pair near the cap has
+// `nearCapPages` pages of 1 MiB; the bombs and the hostile package hide `zeros` zeros.
+std::vector<Package> MakePackages(int nearCapPages, std::uint64_t zeros)
 {
     using bench::Filter;
-    std::vector<bench::ScorePage> nearCap = NoisePages(250, 1u << 20, 1u << 20);
-    auto hostile = std::async(std::launch::async, [&] { return bench::ScoreArchive(Filter::Gzip, nearCap, 1ull << 30); });
+    std::vector<bench::ScorePage> nearCap = NoisePages(nearCapPages, 1u << 20, 1u << 20);
+    auto hostile = std::async(std::launch::async, [&] { return bench::ScoreArchive(Filter::Gzip, nearCap, zeros); });
     auto pagesOnly = std::async(std::launch::async, [&] { return bench::ScoreArchive(Filter::Gzip, nearCap); });
-    auto bzip2 = std::async(std::launch::async, [] { return bench::ScoreBomb(Filter::Bzip2); });
-    auto xz = std::async(std::launch::async, [] { return bench::ScoreBomb(Filter::Xz); });
-    auto gzip = std::async(std::launch::async, [] { return bench::ScoreBomb(Filter::Gzip); });
+    auto bzip2 = std::async(std::launch::async, [zeros] { return bench::ScoreBomb(Filter::Bzip2, zeros); });
+    auto xz = std::async(std::launch::async, [zeros] { return bench::ScoreBomb(Filter::Xz, zeros); });
+    auto gzip = std::async(std::launch::async, [zeros] { return bench::ScoreBomb(Filter::Gzip, zeros); });
     const std::vector<bench::ScorePage> good = NoisePages(200, 100000, 300000);
     std::string goodPlain = bench::ScoreArchive(Filter::None, good);
     std::string goodGzip = bench::ScoreArchive(Filter::Gzip, good);
     std::string hostileArchive = hostile.get();
     // The good package gets one more page of noise, as large as the hostile's packed zeros.
     const std::size_t withoutExtra = pagesOnly.get().size();
-    nearCap.push_back({"pages/page-251.png", bench::NoisePage(hostileArchive.size() - withoutExtra - 512, 251)});
+    const auto extra = static_cast<std::uint32_t>(nearCapPages + 1);
+    nearCap.push_back({"pages/page-" + std::to_string(extra) + ".png",
+                       bench::NoisePage(hostileArchive.size() - withoutExtra - 512, extra)});
     std::string goodNearCap = bench::ScoreArchive(Filter::Gzip, nearCap);
     return {{"bomb-bzip2", bzip2.get(), Package::Kind::Bomb},
             {"bomb-xz", xz.get(), Package::Kind::Bomb},
@@ -182,6 +186,7 @@ void Install(const std::filesystem::path& dataDirectory, vemo::core::ShowRecordS
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() == 4 && arguments[1] == "--load")
@@ -189,7 +194,16 @@ int main(int argc, char** argv)
 
     QTemporaryDir root;
     const std::filesystem::path dataDirectory = root.filePath("data").toStdString();
-    std::vector<Package> packages = MakePackages();
+    // Making the packages takes about as long as all the loads together. A short run makes the pair
+    // near the cap with a tenth of the pages, and hides 384 MiB of zeros instead of 1 GiB: each bomb
+    // still stops the walk at its limit of unpacked bytes per package byte, and the hostile package at
+    // the cap, but the pair's ratio then says nothing.
+    const int nearCapPages = mode.Short() ? 25 : 250;
+    const std::uint64_t zeros = mode.Short() ? 384ull << 20 : bench::kBombZeros;
+    if (mode.Short())
+        std::printf("Packages of a short run: the pair near the cap has %d pages, each bomb hides %llu MiB.\n",
+                    nearCapPages, static_cast<unsigned long long>(zeros >> 20));
+    std::vector<Package> packages = MakePackages(nearCapPages, zeros);
     vemo::core::ShowRecordStore store(dataDirectory);
     for (Package& package : packages) {
         Install(dataDirectory, store, package);
@@ -203,7 +217,7 @@ int main(int argc, char** argv)
         const auto size = std::filesystem::file_size(dataDirectory / "shows" / package.name / (package.name + ".score"));
         std::printf("%s (%.3f MB package)\n", package.name.c_str(), size / 1e6);
         std::vector<double> times;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < mode.Rounds(kRuns); ++run) {
             const std::optional<Sample> sample = RunChild(QString::fromStdString(dataDirectory.string()), package.name);
             if (!sample) {
                 std::fprintf(stderr, "bench_score_load: the load of %s failed\n", package.name.c_str());

@@ -2,7 +2,9 @@
 // archive behind the package's lead) and compares it with reading the same PNG files from a folder
 // into the same data URLs. Rounds alternate the two sides; the ratio compares their medians and
 // should stay at or below 1.5. Also prints, without a goal, deciphering the package and reading
-// a gzip'd archive.
+// a gzip'd archive. The run fails when the page lists of the package and of the folder differ.
+#include "run_mode.h"
+
 #include "shows/score_page_reader.h"
 
 #include <vemo_security/score_package.h>
@@ -136,6 +138,7 @@ void Print(const char* name, double micros)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QCoreApplication app(argc, argv);
     const std::vector<PageFile> pages = MakePages();
     QTemporaryDir root;
@@ -162,7 +165,7 @@ int main(int argc, char** argv)
     const vemo::core::DataVector key(32, 7), iv(16, 9);
     const std::filesystem::path package = (root.path() + "/Bench.score").toStdString();
     vemo_sec::WriteScorePackage(package, tar, key, iv);
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < mode.Rounds(kRounds); ++round) {
         {
             std::istringstream stream(plain);
             vemo::shows::ScorePageReader pageReader;

@@ -5,6 +5,8 @@
 // totalProgressChanged signals (goal at most elapsed / 100 ms + 1) and the GUI thread's longest
 // stall under a 10 ms timer (goal under 50 ms).
 
+#include "run_mode.h"
+
 #include "shows/show_downloader_controller.h"
 
 #include "bench_support.h"
@@ -132,6 +134,7 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UseOffscreenSoftware(root);
     QGuiApplication app(argc, argv);
@@ -148,7 +151,7 @@ int main(int argc, char** argv)
     int maxReports = 0;
     int allowedReports = 0;
     double longestStall = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < mode.Rounds(kRounds); ++round) {
         const WindowRun run = RunWithWindow(engine, base / "show");
         withWindow.push_back(run.milliseconds);
         maxReports = std::max(maxReports, run.totalReports);

@@ -1,9 +1,12 @@
 // Linked into both programs the start-up benchmark starts: when the first window whose title begins
 // with FIRST_FRAME_TITLE has swapped its first frame, it prints "first-frame <ns> <kB> <bytes>" on
 // standard output: the monotonic clock's time, the process's resident set (VmRSS) and how much had been
-// written on standard error (when that is a file; -1 otherwise) at that moment. Then, on the GUI
+// written on standard error (when that is a file; -1 otherwise) at that moment, and "graphics <what
+// draws>" ("software", or "OpenGL" and its renderer: bench::WindowGraphics). Then, on the GUI
 // thread, "other-window <title>" (or its type, when it has no title) for each other visible top-level
 // window (a dialog open at the first frame), and it ends the run.
+#include "window_graphics.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -70,6 +73,7 @@ private:
         const long long at = MonotonicNanoseconds();
         const long long errorBytes = StandardErrorBytes();
         std::cout << "first-frame " << at << " " << ResidentKilobytes() << " " << errorBytes << std::endl;
+        std::cout << "graphics " << bench::WindowGraphics(*window) << std::endl;
         QMetaObject::invokeMethod(this, &FirstFrameReporter::ReportOtherWindows, Qt::QueuedConnection);
     }
 

@@ -2,18 +2,23 @@
 // the resident set (VmRSS) at that frame, against a bare Qt Quick program with one 1366 x 768
 // ApplicationWindow in the Basic style. The program starts on the demo show with its files up to date
 // (no download) and an OSC listen port of its own; both programs get private data, config and runtime
-// folders. Only a clean start counts: a run fails when anything was written on standard error before
-// its first frame, or when another window (a dialog) was open then. 10 alternating runs of each;
-// medians, ratios and goals printed (time at most 1.5, memory at most 1.45 times the bare program).
+// folders. Only a clean start counts: a run fails when anything but the OSC cue sender's one line (what
+// its thread was granted, written when it starts) was written on standard error before its first
+// frame, or when another window (a dialog) was open then. 10 alternating runs of each (one in a short
+// run); medians, ratios and goals printed (time at most 1.5, memory at most 1.45 times the bare
+// program).
 // In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
 // (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
 // with its listed size and digest, so that the start-up check plans no download that would repair
-// it; there the page walk's one warning on standard error is accepted. Goal: its first frame at most
+// it; there the page walk's warning on standard error is accepted too. Goal: its first frame at most
 // 0.5 s after the program's own.
-// Run it on an X display with a screen wider than the window:
+// The programs draw with the Qt Quick backend their environment gives them (QT_QUICK_BACKEND=software
+// for the software backend), which it prints. Run it on an X display with a screen wider than the
+// window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
 #include "program_runs.h"
+#include "run_mode.h"
 #include "score_archives.h"
 
 #include <vemo_core/show_record.h>
@@ -47,6 +52,8 @@ constexpr const char* kScoreName = "TheLanternKeeper.score";
 constexpr int kProductType = 1;
 // What the page walk says when it stops a bomb.
 const QByteArray kWalkWarning = "Score archive reading stopped: too much archive data";
+// How the OSC cue sender's line begins; the rest follows what the system grants its thread.
+const QByteArray kCueSenderLine = "OSC cue sender: ";
 
 long long MonotonicNanoseconds()
 {
@@ -58,6 +65,8 @@ long long MonotonicNanoseconds()
 struct Sample {
     double milliseconds = 0.0;
     double megabytes = 0.0;
+    // What drew the window: "software", or "OpenGL" and its renderer.
+    std::string graphics;
 };
 
 bool DownloadPlanned(const std::filesystem::path& dataDirectory)
@@ -130,16 +139,22 @@ private:
     QByteArray bomb_;
 };
 
-// Whether what was written on standard error before the first frame is nothing, or only lines of
-// the accepted warning.
+// Whether what was written on standard error before the first frame is nothing but whole lines of
+// the accepted warning, and at most one line of the cue sender, wherever it comes.
 bool CleanStart(const QByteArray& written, const QByteArray& accepted)
 {
     if (written.isEmpty())
         return true;
-    if (accepted.isEmpty() || !written.endsWith('\n'))
+    if (!written.endsWith('\n'))
         return false;
-    const QList<QByteArray> lines = written.chopped(1).split('\n');
-    return std::all_of(lines.begin(), lines.end(), [&](const QByteArray& line) { return line == accepted; });
+    bool senderLine = false;
+    for (const QByteArray& line : written.chopped(1).split('\n')) {
+        if (!senderLine && line.startsWith(kCueSenderLine))
+            senderLine = true;
+        else if (accepted.isEmpty() || line != accepted)
+            return false;
+    }
+    return true;
 }
 
 // Runs one program to its first frame. Its standard error goes to `errorFile`, of which the program
@@ -162,11 +177,14 @@ std::optional<Sample> Run(const char* program, const QString& errorFile, const Q
     std::optional<Sample> sample;
     long long errorBytes = -1;
     QList<QByteArray> otherWindows;
+    QByteArray graphics;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() == 4 && fields[0] == "first-frame") {
-            sample = Sample{(fields[1].toLongLong() - started) / 1e6, fields[2].toLongLong() / 1024.0};
+            sample = Sample{(fields[1].toLongLong() - started) / 1e6, fields[2].toLongLong() / 1024.0, {}};
             errorBytes = fields[3].toLongLong();
+        } else if (line.startsWith("graphics ")) {
+            graphics = line.mid(9);
         } else if (line.startsWith("other-window ")) {
             otherWindows.append(line.mid(13));
         }
@@ -186,6 +204,7 @@ std::optional<Sample> Run(const char* program, const QString& errorFile, const Q
                      otherWindows.join("\", \"").constData());
         return std::nullopt;
     }
+    sample->graphics = graphics.toStdString();
     return sample;
 }
 
@@ -200,6 +219,7 @@ double Median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
     QTemporaryDir root;
     bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
@@ -222,7 +242,8 @@ int main(int argc, char** argv)
     // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
     enum Kind { Program, Bomb, Bare };
     std::vector<double> times[3], memory[3];
-    for (int round = 0; round < kRounds; ++round) {
+    std::string graphics[3];
+    for (int round = 0; round < mode.Rounds(kRounds); ++round) {
         for (int turn = 0; turn < 3; ++turn) {
             const int kind = (round + turn) % 3;
             if (!score.Use(kind == Bomb))
@@ -233,6 +254,7 @@ int main(int argc, char** argv)
                 return 1;
             times[kind].push_back(sample->milliseconds);
             memory[kind].push_back(sample->megabytes);
+            graphics[kind] = sample->graphics;
         }
     }
     const std::vector<double>& programTimes = times[Program];
@@ -240,6 +262,7 @@ int main(int argc, char** argv)
     const std::vector<double>& bareTimes = times[Bare];
     const std::vector<double>& bareMemory = memory[Bare];
 
+    std::printf("drawn with: program %s, bare Qt Quick %s\n", graphics[Program].c_str(), graphics[Bare].c_str());
     const double timeRatio = Median(programTimes) / Median(bareTimes);
     const double memoryRatio = Median(programMemory) / Median(bareMemory);
     std::printf("first frame: program %.1f ms, bare Qt Quick %.1f ms, ratio %.2f (goal at most %.2f)\n",

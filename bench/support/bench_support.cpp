@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -20,10 +21,10 @@
 
 namespace bench {
 
-Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
+Stats Measure(const RunMode& mode, const std::function<void()>& setUp, const std::function<void()>& work,
               const std::function<void()>& tearDown)
 {
-    return MeasureRuns(kRuns, kWarmUp, 90, setUp, work, tearDown);
+    return MeasureRuns(mode.Rounds(kRuns), mode.WarmUp(kWarmUp), 90, setUp, work, tearDown);
 }
 
 Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void()>& setUp,
@@ -164,13 +165,30 @@ void FillEveryKindOver(CL::SongDocument& events, UInt32 ticks, int eachKind, int
     }
 }
 
+namespace {
+
+void UseFoldersAndStyle(const QTemporaryDir& root)
+{
+    qputenv("XDG_DATA_HOME", (root.path() + "/home").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toLocal8Bit());
+    QQuickStyle::setStyle("Basic");
+}
+
+} // namespace
+
 void UseOffscreenSoftware(const QTemporaryDir& root)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("XDG_DATA_HOME", (root.path() + "/home").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (root.path() + "/config").toLocal8Bit());
-    QQuickStyle::setStyle("Basic");
+    UseFoldersAndStyle(root);
+}
+
+void UseDisplayOpenGl(const QTemporaryDir& root)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_QUICK_BACKEND");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    UseFoldersAndStyle(root);
 }
 
 std::shared_ptr<vemo::AudioInterface> MakeEngine(const std::filesystem::path& folder)

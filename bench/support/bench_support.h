@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run_mode.h"
+
 #include <vemo_core/change_log_document.h>
 #include <vemo_player_core/audio_interface.h>
 
@@ -27,9 +29,9 @@ struct Stats {
 
 // Median and the `percentile`th percentile of samples taken in microseconds.
 Stats Summarize(std::vector<double> micros, int percentile);
-// Median and 90th percentile, in microseconds, of `work` over kRuns runs after kWarmUp runs;
-// `setUp` and `tearDown` run around each and are not timed.
-Stats Measure(const std::function<void()>& setUp, const std::function<void()>& work,
+// Median and 90th percentile, in microseconds, of `work` over kRuns runs after kWarmUp runs (one run
+// and no warm-up in a short run); `setUp` and `tearDown` run around each and are not timed.
+Stats Measure(const RunMode& mode, const std::function<void()>& setUp, const std::function<void()>& work,
               const std::function<void()>& tearDown = [] {});
 // Median and the `percentile`th percentile, in microseconds, of `work` over `runs` runs after
 // `warmUp` runs; `setUp` and `tearDown` run around each and are not timed.
@@ -78,6 +80,9 @@ SongSpec ShortSong(std::string number);
 // Offscreen platform, software renderer, the Basic controls style, and data and config folders
 // under `root`: call it before the application object exists.
 void UseOffscreenSoftware(const QTemporaryDir& root);
+// The X display's platform (xcb) with Qt Quick's OpenGL renderer, and the rest as UseOffscreenSoftware:
+// call it before the application object exists, with DISPLAY set.
+void UseDisplayOpenGl(const QTemporaryDir& root);
 // The simulated engine on the manual clock with sound effects off, on the show in `folder`.
 std::shared_ptr<vemo::AudioInterface> MakeEngine(const std::filesystem::path& folder);
 

@@ -47,9 +47,9 @@ std::string ScoreArchive(Filter filter, const std::vector<ScorePage>& pages, std
     return stream.Finish();
 }
 
-std::string ScoreBomb(Filter filter)
+std::string ScoreBomb(Filter filter, std::uint64_t zeros)
 {
-    return ScoreArchive(filter, {{"pages/page-1.png", score_tests::Png(8, 10, 1)}}, 1ull << 30);
+    return ScoreArchive(filter, {{"pages/page-1.png", score_tests::Png(8, 10, 1)}}, zeros);
 }
 
 } // namespace bench

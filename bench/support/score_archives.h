@@ -27,8 +27,11 @@ std::string NoisePage(std::size_t size, std::uint32_t seed);
 // zeros, so that its header promises nothing and a reader skipping it unpacks them all.
 std::string ScoreArchive(Filter filter, const std::vector<ScorePage>& pages, std::uint64_t hiddenZeros = 0);
 
-// A score bomb: one small page, then 1 GiB of hidden zeros. Packed, about 1 KB with bzip2, 155 KB
-// with xz and 1.1 MB with gzip.
-std::string ScoreBomb(Filter filter);
+// 1 GiB: what a score bomb hides.
+constexpr std::uint64_t kBombZeros = 1ull << 30;
+
+// A score bomb: one small page, then `zeros` hidden zeros. Of 1 GiB, packed, about 1 KB with bzip2,
+// 155 KB with xz and 1.1 MB with gzip.
+std::string ScoreBomb(Filter filter, std::uint64_t zeros = kBombZeros);
 
 } // namespace bench

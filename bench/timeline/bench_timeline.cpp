@@ -2,38 +2,55 @@
 // 201-400 in 4/4, bars 101-200 in 3/4: 1,500 beats, 720,000 ticks) with its three key, tempo and meter
 // changes, once with 300 events (song "1": 25 of each kind spread over the song, bench::FillEveryKind)
 // and once with 3,000 (song "3": 250 of each kind); song "2" is a short song of another shape
-// (bench::ShortSong: 48 bars of 6/8, one event of each kind). Offscreen with the software renderer, on
-// the simulated engine's manual clock. Every timing counts the deletion of what its work replaces (the
-// deferred deletes are delivered inside the timed code). For each long song, in one loop:
+// (bench::ShortSong: 48 bars of 6/8, one event of each kind). The timeline document is in a shown
+// window, on the simulated engine's manual clock. Qt chooses the scene graph's renderer once per process,
+// so each renderer's rounds run in a process of their own: this one draws with the software renderer
+// (offscreen); the OpenGL rounds run in processes of this program on the X display (xcb, under Xvfb
+// Mesa's llvmpipe), and without a display they are left out, and say so.
+//
+// This process: every timing counts the deletion of what its work replaces (the deferred deletes are
+// delivered inside the timed code). For each long song, in one loop:
 // - switch in: LoadSong of the long song while the short one is shown (the engine loads it first,
 //   untimed), then the deletion of the short song's items;
-// - first frame after it: the frame drawn right after the switch in (grabWindow);
+// - first frame after it: the frame drawn right after the switch in (grabWindow: the polish with the
+//   catch-up, the scene graph's sync and its rendering);
 // - edit refresh: the timeline's share of adding one marker as the edit controller does it:
 //   ClearItems, (untimed: the editor's AddEvent and the engine's LoadNewChangeLog), then Refresh and
 //   the deletion of what it retired; the marker is taken out again untimed;
 // - switch out: LoadSong of the short song and the deletion of the long song's items, then a frame
 //   (untimed);
 // - R1 in the same loop, before the switch in on even runs and after the switch out on odd ones.
-// Then zoom steps on each long song (the document's viewScale, as the zoom buttons and the wheel write
-// it) below and across 1.0, each with the catch-up that the window runs before its next frame; on the
-// 300-event song, playhead moves in view and one that scrolls 200 bars, the latter also with the
-// catch-up.
+// Then zoom steps on each long song: the document's viewScale written as the zoom buttons' animation
+// and the wheel write it, with the catch-up that the window runs before its next frame. A zoom step is
+// the GUI thread's work, the same on either renderer, so it is timed here only: below 1.0 (0.8 ->
+// 0.7), across it (0.95 -> 1.05), a wheel step far out (0.25 -> 0.167) and one frame of the zoom
+// buttons' animation far out (0.17 -> 0.15, and back). Then the frame after a zoom step to 0.15: from
+// a frame drawn at 0.17, the step and its catch-up (untimed), then the frame (timed). On the 300-event
+// song, playhead moves in view and one that scrolls 200 bars, the latter also with the catch-up.
 // References count the long song's own items, whatever the timeline makes of them: one per bar, beat
 // and end line, one per event, one per key, tempo and meter label. R1 creates that many plain
 // Rectangles from one component on the ruler's item and deletes them (deferred, delivered inside the
 // timed code, as the switch's); R2 writes one property on each.
-// Resident memory: VmRSS after the first frame of each long song, each in a fresh process of this
-// program (--rss <song>): the show loaded, the song switched to and drawn once. The median of three
-// processes per song, since one process's figure varies by a few MB with when the allocators grow.
-// Prints median and 90th percentile after warm-up, and the goal ratios.
+//
+// OpenGL frames (--frames, a process of its own): for each long song, the first frame after the switch
+// in from the short song (the switch untimed) and the frame after a zoom step to 0.15 as above. The
+// process draws on the GUI thread (Qt's basic render loop), so that the window draws no frame of its
+// own between the change and the timed frame; the frame's work is the OpenGL renderer's as the program
+// has it on its render thread. It prints the renderer OpenGL reports.
+// Resident memory (VmRSS), each in a fresh process of this program:
+// - after the first frame of each long song (--rss <song>, software, prints "rss <kB>"): the show
+//   loaded, the song switched to and drawn once; the median of three processes per song, since one process's figure
+//   varies by a few MB with when the allocators grow;
+// - the memory round (--memory <song> <renderer>, see memory_round.h), per long song and renderer:
+//   the window draws as it does in the program (the OpenGL renderer on its render thread) while it is
+//   scrolled end to end at 1.0, and then zoomed 1.0 -> 0.15 -> 1.0 through the zoom buttons' animation.
+// Prints median and 90th percentile after warm-up, and the goal ratios. A short run (--short) takes one
+// round of each, and one and two scrolls and zoom cycles.
 
-#include "main_window/edit_model.h"
-#include "main_window/permissions.h"
-#include "main_window/show_manager.h"
+#include "memory_round.h"
+#include "timeline_rig.h"
+
 #include "timeline/bars_beats_event_sequence.h"
-#include "timeline/timeline_controller.h"
-
-#include "bench_support.h"
 
 #include <vemo_core/editor.h>
 #include <vemo_core/events.h>
@@ -42,19 +59,11 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,14 +74,21 @@ namespace {
 
 using bench::kBar;
 using bench::Stats;
-constexpr int kBars = 400;
-const std::string kShortSong = "2";
+using bench::timeline::kShortSong;
+using bench::timeline::Micros;
+using bench::timeline::Rig;
 
-std::vector<bench::SongSpec> Songs()
+// The wheel's zoom step (TimeLine.qml: scaleDeltaHighRes / 12).
+constexpr double kWheelStep = 1.0 / 12;
+// The long songs, their titles, and the song whose frames the frame goals judge.
+const std::vector<std::pair<std::string, const char*>> kLongSongs{{"1", "300 events"}, {"3", "3,000 events"}};
+const std::string kDenseSong = "3";
+
+enum class Renderer { Software, OpenGl };
+
+const char* Name(Renderer renderer)
 {
-    return {{"1", kBars, [](CL::SongDocument& events) { bench::FillEveryKind(events, kBars, 25); }},
-            bench::ShortSong(kShortSong),
-            {"3", kBars, [](CL::SongDocument& events) { bench::FillEveryKind(events, kBars, 250); }}};
+    return renderer == Renderer::Software ? "software" : "opengl";
 }
 
 // The current song's items: a line per bar and beat before the song's end and the end line, an item
@@ -95,83 +111,6 @@ std::size_t SongItems(vemo::AudioInterface& engine, const vemo::qt::BarsBeatsEve
     return items + timeline.GetKeys().size() + timeline.GetTempos().size() + timeline.GetMeters().size();
 }
 
-double Micros(const std::function<void()>& work)
-{
-    const auto started = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
-}
-
-// The resident memory of this process in kB.
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmRSS:") {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-    }
-    return 0;
-}
-
-// The timeline document in a shown window over the engine, as the main window holds it.
-struct Rig {
-    explicit Rig(const QTemporaryDir& root)
-        : engine(bench::MakeEngine(bench::WriteShow(root, Songs())))
-        , showManager(std::make_shared<vemo::ShowManager>(engine))
-        , editModel(std::make_shared<vemo::qt::EditModel>(showManager, true))
-    {
-        qml.addImportPath("qrc:/qt/qml");
-        window.resize(1366, 270);
-        QQmlComponent component(&qml, QUrl("qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLine.qml"));
-        document.reset(qobject_cast<QQuickItem*>(component.create()));
-        if (!document) {
-            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-            return;
-        }
-        document->setParentItem(window.contentItem());
-        document->setSize({1366, 270});
-        window.show();
-        timeline = std::make_unique<vemo::qt::TimelineController>(&qml, document.get(), engine, showManager,
-                                                                  editModel, true, permissions, true, true);
-    }
-    ~Rig()
-    {
-        timeline.reset();
-        bench::DeliverDeferredDeletes();
-    }
-
-    // The engine loads the song (untimed), then the timeline.
-    double Switch(const std::string& song)
-    {
-        engine->LoadSong(song);
-        engine->Probe().Drain();
-        return Micros([&] {
-            timeline->LoadSong(song);
-            bench::DeliverDeferredDeletes();
-        });
-    }
-
-    // What the window runs before its next frame.
-    void CatchUp()
-    {
-        timeline->Ruler().CatchUp();
-        timeline->CatchUp();
-    }
-
-    std::shared_ptr<vemo::AudioInterface> engine;
-    std::shared_ptr<vemo::ShowManager> showManager;
-    std::shared_ptr<vemo::qt::EditModel> editModel;
-    QQmlEngine qml;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> document;
-    Permissions permissions{true, false};
-    std::unique_ptr<vemo::qt::TimelineController> timeline;
-};
-
 struct SwitchStats {
     std::size_t items = 0;
     // After the switch in: the entries that have an item, and the ruler lines that have one.
@@ -184,6 +123,10 @@ struct SwitchStats {
     Stats r1;
     Stats zoomBelow;
     Stats zoomAcross;
+    Stats zoomWheelFar;
+    Stats zoomFrameOut;
+    Stats zoomFrameIn;
+    Stats frameAfterZoomOut;
     Stats r2;
 };
 
@@ -225,7 +168,21 @@ double RefreshAddedMarker(Rig& rig)
     return micros;
 }
 
-SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle)
+// The frame after one frame of the zoom buttons' animation far out: from a frame drawn at 0.17, the
+// step to 0.15 and its catch-up (untimed), then the frame (timed).
+Stats FrameAfterZoomOut(const bench::RunMode& mode, Rig& rig)
+{
+    return bench::Measure(
+        mode,
+        [&] {
+            rig.Zoom(0.17);
+            rig.window.grabWindow();
+            rig.Zoom(0.15);
+        },
+        [&] { rig.window.grabWindow(); });
+}
+
+SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& song, QQmlComponent& rectangle)
 {
     SwitchStats stats;
     rig.Switch(song);
@@ -237,7 +194,8 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
     rig.Switch(kShortSong);
     rig.window.grabWindow();
     std::vector<double> in, frame, refresh, out, r1;
-    for (int run = 0; run < bench::kWarmUp + bench::kRuns; ++run) {
+    const int warmUp = mode.WarmUp(bench::kWarmUp);
+    for (int run = 0; run < warmUp + mode.Rounds(bench::kRuns); ++run) {
         const bool referenceFirst = run % 2 == 0;
         const double referenceBefore = referenceFirst ? CreateAndDelete(rig, rectangle, stats.items) : 0.0;
         const double switchIn = rig.Switch(song);
@@ -246,7 +204,7 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
         const double switchOut = rig.Switch(kShortSong);
         rig.window.grabWindow();
         const double referenceAfter = referenceFirst ? 0.0 : CreateAndDelete(rig, rectangle, stats.items);
-        if (run < bench::kWarmUp)
+        if (run < warmUp)
             continue;
         in.push_back(switchIn);
         frame.push_back(firstFrame);
@@ -262,13 +220,13 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
 
     rig.Switch(song);
     rig.window.grabWindow();
-    const auto zoom = [&](double scale) {
-        rig.document->setProperty("viewScale", scale);
-        rig.CatchUp();
-    };
-    stats.zoomBelow = bench::Measure([&] { zoom(0.8); }, [&] { zoom(0.7); });
-    stats.zoomAcross = bench::Measure([&] { zoom(0.95); }, [&] { zoom(1.05); });
-    zoom(1.0);
+    stats.zoomBelow = bench::Measure(mode, [&] { rig.Zoom(0.8); }, [&] { rig.Zoom(0.7); });
+    stats.zoomAcross = bench::Measure(mode, [&] { rig.Zoom(0.95); }, [&] { rig.Zoom(1.05); });
+    stats.zoomWheelFar = bench::Measure(mode, [&] { rig.Zoom(0.25); }, [&] { rig.Zoom(0.25 - kWheelStep); });
+    stats.zoomFrameOut = bench::Measure(mode, [&] { rig.Zoom(0.17); }, [&] { rig.Zoom(0.15); });
+    stats.zoomFrameIn = bench::Measure(mode, [&] { rig.Zoom(0.15); }, [&] { rig.Zoom(0.17); });
+    stats.frameAfterZoomOut = FrameAfterZoomOut(mode, rig);
+    rig.Zoom(1.0);
     std::vector<QQuickItem*> plain;
     for (std::size_t i = 0; i < stats.items; ++i) {
         auto* item = qobject_cast<QQuickItem*>(rectangle.create());
@@ -276,7 +234,7 @@ SwitchStats TimeSong(Rig& rig, const std::string& song, QQmlComponent& rectangle
         plain.push_back(item);
     }
     double x = 0.0;
-    stats.r2 = bench::Measure([] {}, [&] {
+    stats.r2 = bench::Measure(mode, [] {}, [&] {
         x += 1.0;
         for (QQuickItem* item : plain)
             item->setProperty("x", x);
@@ -297,73 +255,236 @@ void PrintSong(const char* title, const SwitchStats& stats)
     bench::Print("  R1: create and delete plain Rectangles", stats.r1);
     bench::Print("  zoom step below 1.0 (0.8 -> 0.7), catch-up", stats.zoomBelow);
     bench::Print("  zoom step across 1.0 (0.95 -> 1.05)", stats.zoomAcross);
+    bench::Print("  zoom step, wheel far out (0.25 -> 0.167)", stats.zoomWheelFar);
+    bench::Print("  zoom step, animation frame (0.17 -> 0.15)", stats.zoomFrameOut);
+    bench::Print("  zoom step, animation frame (0.15 -> 0.17)", stats.zoomFrameIn);
+    bench::Print("  frame after a zoom step to 0.15", stats.frameAfterZoomOut);
     bench::Print("  R2: one property write on each", stats.r2);
 }
 
-void PrintGoals(const char* title, const SwitchStats& stats)
+void PrintGoals(const char* title, const SwitchStats& stats, bool frameGoal)
 {
+    const double r2 = stats.r2.median;
     std::printf("  %s\n", title);
     std::printf("    switch in / R1             %6.2f (goal <= 1.5)\n", stats.in.median / stats.r1.median);
     std::printf("    first frame after it       %6.2f ms (goal <= 16)\n", stats.frame.median / 1000.0);
     std::printf("    edit refresh / switch in   %6.2f (goal <= 0.5)\n", stats.refresh.median / stats.in.median);
-    std::printf("    zoom below 1.0 / R2        %6.2f (goal <= 10)\n", stats.zoomBelow.median / stats.r2.median);
-    std::printf("    zoom across 1.0 / R2       %6.2f (goal <= 10)\n", stats.zoomAcross.median / stats.r2.median);
+    std::printf("    zoom below 1.0 / R2        %6.2f (goal <= 10)\n", stats.zoomBelow.median / r2);
+    std::printf("    zoom across 1.0 / R2       %6.2f (goal <= 10)\n", stats.zoomAcross.median / r2);
+    std::printf("    zoom wheel far out / R2    %6.2f (goal <= 10)\n", stats.zoomWheelFar.median / r2);
+    std::printf("    zoom 0.17 -> 0.15 / R2     %6.2f (goal <= 10)\n", stats.zoomFrameOut.median / r2);
+    std::printf("    zoom 0.15 -> 0.17 / R2     %6.2f (goal <= 10)\n", stats.zoomFrameIn.median / r2);
+    std::printf("    frame after zoom to 0.15 / first frame %6.2f%s\n",
+                stats.frameAfterZoomOut.median / stats.frame.median, frameGoal ? " (goal <= 2)" : "");
+}
+
+// What a process of this program printed on standard output for `arguments`, with its standard error
+// passed on; none when it failed.
+std::optional<QByteArray> RunChild(const bench::RunMode& mode, QStringList arguments)
+{
+    if (mode.Short())
+        arguments.prepend("--short");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(900000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_timeline %s failed\n", qPrintable(arguments.join(' ')));
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+// The numbers after `key` and a blank on the line of `output` that begins with them ("frames 3 ...").
+std::vector<double> Figures(const QByteArray& output, const std::string& key)
+{
+    const QByteArray start = QByteArray::fromStdString(key + " ");
+    for (const QByteArray& line : output.split('\n')) {
+        if (!line.startsWith(start))
+            continue;
+        std::vector<double> figures;
+        for (const QByteArray& field : line.mid(start.size()).split(' '))
+            figures.push_back(field.toDouble());
+        return figures;
+    }
+    return {};
+}
+
+// The rest of the "graphics" line of `output`: what drew the window.
+std::string Graphics(const QByteArray& output)
+{
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("graphics "))
+            return line.mid(9).toStdString();
+    }
+    return "unknown";
 }
 
 // VmRSS in kB of a fresh process of this program after the first frame of `song`; 0 when it failed.
-long ResidentInFreshProcess(const std::string& song)
+long ResidentInFreshProcess(const bench::RunMode& mode, const std::string& song)
 {
-    QProcess process;
-    process.start(QCoreApplication::applicationFilePath(), {"--rss", QString::fromStdString(song)});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return 0;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toLong();
+    const std::optional<QByteArray> output = RunChild(mode, {"--rss", QString::fromStdString(song)});
+    const std::vector<double> kilobytes = output ? Figures(*output, "rss") : std::vector<double>();
+    return kilobytes.size() == 1 ? static_cast<long>(kilobytes[0]) : 0;
 }
 
-// The median of ResidentInFreshProcess over three processes.
-long MedianResident(const std::string& song)
+// The median of ResidentInFreshProcess over three processes (one in a short run).
+long MedianResident(const bench::RunMode& mode, const std::string& song)
 {
-    std::vector<long> kilobytes{ResidentInFreshProcess(song), ResidentInFreshProcess(song),
-                                ResidentInFreshProcess(song)};
+    std::vector<long> kilobytes;
+    for (int process = 0; process < mode.Rounds(3); ++process)
+        kilobytes.push_back(ResidentInFreshProcess(mode, song));
     std::sort(kilobytes.begin(), kilobytes.end());
-    return kilobytes[1];
+    return kilobytes[kilobytes.size() / 2];
+}
+
+// The OpenGL process's frames: on each long song, the first frame after the switch in from the short
+// song (the switch untimed), and the frame after a zoom step to 0.15. Prints, per song, "frames <song>
+// <first frame median> <p90> <frame after the zoom step median> <p90>" in microseconds, then
+// "graphics <what drew>".
+int FramesRound(const bench::RunMode& mode, Rig& rig)
+{
+    for (const auto& [song, title] : kLongSongs) {
+        const Stats first = bench::Measure(
+            mode,
+            [&] {
+                rig.Switch(kShortSong);
+                rig.window.grabWindow();
+                rig.Switch(song);
+            },
+            [&] { rig.window.grabWindow(); });
+        const Stats zoomed = FrameAfterZoomOut(mode, rig);
+        std::printf("frames %s %.1f %.1f %.1f %.1f\n", song.c_str(), first.median, first.p90, zoomed.median,
+                    zoomed.p90);
+    }
+    std::printf("graphics %s\n", rig.Graphics().c_str());
+    if (rig.window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        std::fprintf(stderr, "The window drew with %s, not OpenGL\n", rig.Graphics().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// What the OpenGL process printed: what drew, and per long song the first frame after the switch and
+// the frame after a zoom step to 0.15.
+struct OpenGlFrames {
+    std::string graphics;
+    std::vector<std::pair<Stats, Stats>> songs;
+};
+
+std::optional<OpenGlFrames> OpenGlFramesInFreshProcess(const bench::RunMode& mode)
+{
+    const std::optional<QByteArray> output = RunChild(mode, {"--frames"});
+    if (!output)
+        return std::nullopt;
+    OpenGlFrames frames{Graphics(*output), {}};
+    for (const auto& [song, title] : kLongSongs) {
+        const std::vector<double> figures = Figures(*output, "frames " + song);
+        if (figures.size() != 4)
+            return std::nullopt;
+        frames.songs.push_back({{figures[0], figures[1]}, {figures[2], figures[3]}});
+    }
+    return frames;
+}
+
+// The memory round of one song and renderer in a fresh process: what drew, and VmRSS in kB after the
+// first and the last scroll and after the first and the last counted zoom cycles.
+struct Memory {
+    std::string graphics;
+    std::vector<double> kilobytes;
+};
+
+std::optional<Memory> MemoryInFreshProcess(const bench::RunMode& mode, const std::string& song, Renderer renderer)
+{
+    const std::optional<QByteArray> output =
+        RunChild(mode, {"--memory", QString::fromStdString(song), Name(renderer)});
+    if (!output)
+        return std::nullopt;
+    Memory memory{Graphics(*output), Figures(*output, "memory")};
+    if (memory.kilobytes.size() != 4)
+        return std::nullopt;
+    return memory;
+}
+
+void PrintMemory(const char* title, const Memory& memory, const bench::timeline::MemoryCounts& counts)
+{
+    const std::vector<double>& kilobytes = memory.kilobytes;
+    std::printf("  %s, %s: after %d scroll %.1f MB, %d scrolls %.1f MB; after %d zoom cycles %.1f MB, %d %.1f MB\n",
+                title, memory.graphics.c_str(), counts.fewScrolls, kilobytes[0] / 1024, counts.manyScrolls,
+                kilobytes[1] / 1024, counts.fewCycles, kilobytes[2] / 1024, counts.manyCycles, kilobytes[3] / 1024);
+}
+
+void PrintMemoryGoals(const char* title, const Memory& memory, const bench::timeline::MemoryCounts& counts)
+{
+    const std::vector<double>& kilobytes = memory.kilobytes;
+    std::printf("  memory, %s, %s\n", title, memory.graphics.c_str());
+    std::printf("    after %d / %d scrolls        %6.3f (goal <= 1.1)\n", counts.manyScrolls, counts.fewScrolls,
+                kilobytes[1] / kilobytes[0]);
+    std::printf("    after %d / %d zoom cycles    %6.3f (goal <= 1.1)\n", counts.manyCycles, counts.fewCycles,
+                kilobytes[3] / kilobytes[2]);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const bool rss = arguments.size() == 2 && arguments[0] == "--rss";
+    const bool frames = arguments.size() == 1 && arguments[0] == "--frames";
+    const bool memory = arguments.size() == 3 && arguments[0] == "--memory";
+    if (!arguments.empty() && !rss && !frames && !memory) {
+        std::fprintf(stderr, "Usage: bench_timeline [--short] [--rss <song> | --frames | --memory <song> "
+                             "software|opengl]\n");
+        return 2;
+    }
+    const bool openGl = frames || (memory && arguments[2] == Name(Renderer::OpenGl));
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (openGl && !display) {
+        std::fprintf(stderr, "The OpenGL rounds need an X display: run under xvfb-run -a -s \"-screen 0 "
+                             "1920x1080x24\"\n");
+        return 1;
+    }
     QTemporaryDir root;
-    bench::UseOffscreenSoftware(root);
+    if (openGl)
+        bench::UseDisplayOpenGl(root);
+    else
+        bench::UseOffscreenSoftware(root);
+    if (frames)
+        qputenv("QSG_RENDER_LOOP", "basic");
     QGuiApplication app(argc, argv);
     Q_INIT_RESOURCE(vemo_images);
     Rig rig(root);
     if (!rig.timeline)
         return 1;
 
-    if (argc == 3 && std::strcmp(argv[1], "--rss") == 0) {
+    if (rss) {
         rig.Switch(kShortSong);
-        rig.Switch(argv[2]);
+        rig.Switch(arguments[1]);
         rig.window.grabWindow();
-        std::printf("%ld\n", ResidentKilobytes());
+        std::printf("rss %ld\n", bench::timeline::ResidentKilobytes());
         return 0;
     }
+    if (frames)
+        return FramesRound(mode, rig);
+    if (memory)
+        return bench::timeline::MemoryRound(mode, rig, arguments[1]);
 
     const double firstLoad = rig.Switch(kShortSong);
     rig.window.grabWindow();
 
     QQmlComponent rectangle(&rig.qml);
     rectangle.setData("import QtQuick\nRectangle { width: 1; height: 10 }", QUrl());
-    const SwitchStats normal = TimeSong(rig, "1", rectangle);
-    const SwitchStats dense = TimeSong(rig, "3", rectangle);
+    const SwitchStats normal = TimeSong(mode, rig, "1", rectangle);
+    const SwitchStats dense = TimeSong(mode, rig, kDenseSong, rectangle);
 
     rig.Switch("1");
     rig.window.grabWindow();
     const Stats playheadInView =
-        bench::Measure([&] { rig.timeline->SetPlayheadTick(0); }, [&] { rig.timeline->SetPlayheadTick(480); });
-    const Stats playheadScrolls = bench::Measure([&] { rig.timeline->SetPlayheadTick(0); },
+        bench::Measure(mode, [&] { rig.timeline->SetPlayheadTick(0); }, [&] { rig.timeline->SetPlayheadTick(480); });
+    const Stats playheadScrolls = bench::Measure(mode, [&] { rig.timeline->SetPlayheadTick(0); },
                                                  [&] { rig.timeline->SetPlayheadTick(200 * kBar); });
     const Stats scrollCatchUp = bench::Measure(
+        mode,
         [&] {
             rig.timeline->SetPlayheadTick(0);
             rig.CatchUp();
@@ -372,8 +493,26 @@ int main(int argc, char** argv)
             rig.timeline->SetPlayheadTick(200 * kBar);
             rig.CatchUp();
         });
-    const long normalResident = MedianResident("1");
-    const long denseResident = MedianResident("3");
+    const long normalResident = MedianResident(mode, "1");
+    const long denseResident = MedianResident(mode, kDenseSong);
+    bool complete = normalResident > 0 && denseResident > 0;
+
+    std::optional<OpenGlFrames> openGlFrames;
+    if (display) {
+        openGlFrames = OpenGlFramesInFreshProcess(mode);
+        complete = complete && openGlFrames;
+    }
+    std::vector<std::pair<const char*, Memory>> memories;
+    for (const auto& [song, title] : kLongSongs) {
+        for (const Renderer renderer : {Renderer::Software, Renderer::OpenGl}) {
+            if (renderer == Renderer::OpenGl && !display)
+                continue;
+            std::optional<Memory> rehearsed = MemoryInFreshProcess(mode, song, renderer);
+            complete = complete && rehearsed;
+            if (rehearsed)
+                memories.emplace_back(title, std::move(*rehearsed));
+        }
+    }
 
     std::printf("%-44s once   %10.1f us\n\n", "first LoadSong after start (short song)", firstLoad);
     PrintSong("400 bars, 300 events", normal);
@@ -381,15 +520,40 @@ int main(int argc, char** argv)
     bench::Print("playhead in view (300 events)", playheadInView);
     bench::Print("playhead that scrolls", playheadScrolls);
     bench::Print("  and the catch-up before the frame", scrollCatchUp);
-    std::printf("resident after the first frame, median of three fresh processes: %.1f MB (300 events), "
+    std::printf("resident after the first frame, median of %d fresh processes: %.1f MB (300 events), "
                 "%.1f MB (3,000 events)\n",
-                normalResident / 1024.0, denseResident / 1024.0);
+                mode.Rounds(3), normalResident / 1024.0, denseResident / 1024.0);
+    if (openGlFrames) {
+        std::printf("\nFrames drawn with %s, in a process of its own:\n", openGlFrames->graphics.c_str());
+        for (std::size_t song = 0; song < kLongSongs.size(); ++song) {
+            std::printf("400 bars, %s\n", kLongSongs[song].second);
+            bench::Print("  first frame after the switch", openGlFrames->songs[song].first);
+            bench::Print("  frame after a zoom step to 0.15", openGlFrames->songs[song].second);
+        }
+    } else if (!display) {
+        std::printf("\nOpenGL rounds left out: no X display (run under xvfb-run -a -s \"-screen 0 1920x1080x24\")\n");
+    }
+    const bench::timeline::MemoryCounts counts = bench::timeline::Counts(mode);
+    std::printf("\nResident memory, a fresh process per song and renderer, the window scrolled end to end at 1.0, "
+                "then zoomed 1.0 -> 0.15 -> 1.0 by the zoom buttons:\n");
+    for (const auto& [title, rehearsed] : memories)
+        PrintMemory(title, rehearsed, counts);
+
     std::printf("\nGoals (medians):\n");
-    PrintGoals("300 events", normal);
-    PrintGoals("3,000 events", dense);
+    PrintGoals("300 events", normal, false);
+    PrintGoals("3,000 events", dense, true);
+    if (openGlFrames) {
+        for (std::size_t song = 0; song < kLongSongs.size(); ++song) {
+            const auto& [first, zoomed] = openGlFrames->songs[song];
+            std::printf("  OpenGL, %s: frame after zoom to 0.15 / first frame %6.2f%s\n", kLongSongs[song].second,
+                        zoomed.median / first.median, kLongSongs[song].first == kDenseSong ? " (goal <= 2)" : "");
+        }
+    }
     std::printf("  playhead in view           %6.1f us (goal <= 50)\n", playheadInView.median);
     std::printf("  playhead that scrolls      %6.1f us (goal <= 50)\n", playheadScrolls.median);
     std::printf("  resident 3,000 / 300       %6.3f (goal <= 1.2)\n",
                 normalResident > 0 ? static_cast<double>(denseResident) / normalResident : 0.0);
-    return 0;
+    for (const auto& [title, rehearsed] : memories)
+        PrintMemoryGoals(title, rehearsed, counts);
+    return complete ? 0 : 1;
 }

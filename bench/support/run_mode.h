@@ -1,0 +1,46 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace bench {
+
+// How a benchmark runs. In full (the default) it takes all its rounds, and one that enforces its goals
+// exits 1 on a missed goal. With --short it takes one round of each measurement and prints its goals
+// without enforcing them: CI runs every benchmark so, to see that each still runs and measures. Only a
+// check of correctness (results that disagree, a start that is not clean) fails a short run.
+class RunMode {
+public:
+    // Short when --short is among the arguments, which it then leaves out of them, so that a
+    // benchmark's own arguments read as before.
+    static RunMode FromArguments(int& argc, char** argv)
+    {
+        char** end = argv + argc;
+        char** kept = std::remove_if(argv + 1, end, [](const char* word) { return std::strcmp(word, "--short") == 0; });
+        const bool isShort = kept != end;
+        argc = static_cast<int>(kept - argv);
+        argv[argc] = nullptr;
+        if (isShort)
+            std::printf("Short run: one round of each measurement; goals printed, not enforced.\n");
+        return RunMode(isShort);
+    }
+
+    bool Short() const { return short_; }
+    // `full` rounds in a full run, one in a short run.
+    int Rounds(int full) const { return short_ ? 1 : full; }
+    // `full` warm-up rounds in a full run, none in a short run.
+    int WarmUp(int full) const { return short_ ? 0 : full; }
+    // The exit status of a run whose goals were `met` or not: a missed goal fails a full run only.
+    int Status(bool met) const { return met || short_ ? 0 : 1; }
+
+private:
+    explicit RunMode(bool isShort)
+        : short_(isShort)
+    {
+    }
+
+    bool short_;
+};
+
+} // namespace bench
