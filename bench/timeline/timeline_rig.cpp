@@ -1,12 +1,11 @@
 #include "timeline_rig.h"
 
+#include "window_graphics.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQmlComponent>
-#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <chrono>
@@ -52,10 +51,7 @@ Rig::Rig(const QTemporaryDir& root)
     window.resize(1366, 270);
     QObject::connect(
         &window, &QQuickWindow::sceneGraphInitialized, &window,
-        [this] {
-            if (QOpenGLContext* context = QOpenGLContext::currentContext())
-                glRenderer = reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER));
-        },
+        [this] { graphics = bench::WindowGraphics(window); },
         Qt::DirectConnection);
     QQmlComponent component(&qml, QUrl("qrc:/qt/qml/com/quorvane/musical_ui/qml/TimeLine.qml"));
     document.reset(qobject_cast<QQuickItem*>(component.create()));
@@ -105,14 +101,9 @@ void Rig::Zoom(double scale)
 
 std::string Rig::Graphics() const
 {
-    const QSGRendererInterface* renderer = window.rendererInterface();
-    if (renderer == nullptr)
-        return "none";
-    switch (renderer->graphicsApi()) {
-    case QSGRendererInterface::Software: return "software";
-    case QSGRendererInterface::OpenGL: return "OpenGL, " + (glRenderer.empty() ? std::string("renderer unknown") : glRenderer);
-    default: return "another graphics API";
-    }
+    if (!graphics.empty())
+        return graphics;
+    return window.rendererInterface() != nullptr ? bench::WindowGraphics(window) : "none";
 }
 
 bool WaitForFrames(QQuickWindow& window, int count)

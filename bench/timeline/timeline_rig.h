@@ -58,8 +58,9 @@ struct Rig {
     std::unique_ptr<QQuickItem> document;
     Permissions permissions{true, false};
     std::unique_ptr<vemo::qt::TimelineController> timeline;
-    // Written on the render thread when the scene graph starts; read after a frame.
-    std::string glRenderer;
+    // What drew the window, read on the render thread when the scene graph starts (where OpenGL's
+    // context is current); read after a frame.
+    std::string graphics;
 };
 
 // Runs the event loop until the window has swapped `count` more frames; false when 10 s pass first.
