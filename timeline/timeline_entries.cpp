@@ -26,6 +26,12 @@ int Units(std::uint32_t ticks)
     return static_cast<int>(ticks / kTicksPerUnit);
 }
 
+// A row's label: its text after a space that keeps it off the line it stands at.
+std::string Label(const std::string& text)
+{
+    return " " + text;
+}
+
 std::string TempoLabel(const TL::Tempo& tempo)
 {
     std::ostringstream text;
@@ -91,14 +97,14 @@ void TimelineEntries::Build(const CL::SongLog& log, const TL::Timeline& timeline
     for (const CL::Caesura* caesura : log.GetDisplayCaesurasRef())
         Add(point(Family::Caesura, caesura, rows.edits));
     for (const auto& marker : log.GetMarkers())
-        Add(point(Family::Marker, marker.get(), rows.markers, " " + marker->value()));
+        Add(point(Family::Marker, marker.get(), rows.markers, Label(marker->value())));
     for (const TL::Key& key : timeline.GetKeys())
-        addLabel(Family::Key, key.tick, " " + Keys::keyNameFromSig(key.sharpsFlats, key.mode), rows.keys);
+        addLabel(Family::Key, key.tick, Label(Keys::keyNameFromSig(key.sharpsFlats, key.mode)), rows.keys);
     addRegions(log.GetTranspositions(), "Transpose", 5, rows.keys);
     for (const TL::Tempo& tempo : timeline.GetTempos())
         addLabel(Family::Tempo, tempo.tick, TempoLabel(tempo), rows.tempos);
     for (const TL::Meter& meter : timeline.GetMeters())
-        addLabel(Family::Meter, meter.tick, " " + meter.label(), rows.meters);
+        addLabel(Family::Meter, meter.tick, Label(meter.label()), rows.meters);
     addRegions(log.GetClicks(), "Click", 6, rows.meters);
     addRegions(log.GetTempoScales(), "Tempo Scale", 4, rows.tempos);
     if (sfxRows) {
