@@ -167,7 +167,6 @@ TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool edi
     : VemoEventController(event, editable, engine, kRegionUrl, parentItem,
                           {{"baseWidth", width},
                            {"basePosition", position},
-                           {"xPos", position},
                            {"baseColor", RegionColours::For(regionKind)}},
                           LookFor(event, editable, {}, position, width, regionKind, engine, parentItem))
     , kind(regionKind)

@@ -211,6 +211,7 @@ void TimelineController::RebuildRuler()
 
 void TimelineController::Rebuild()
 {
+    mostDrawn = 0;
     ClearItems();
     clearPending = false;
     RebuildRuler();
@@ -260,9 +261,12 @@ Item* TimelineController::Take(const TimelineEntry& entry, const Args&... args)
 
 void TimelineController::KeepSpares(std::size_t drawn)
 {
+    mostDrawn = std::max(mostDrawn, drawn);
+    // Enough for the most items the song has needed, so that zooming out again makes none.
+    const std::size_t keep = std::max(drawn, mostDrawn - drawn);
     for (auto& [family, items] : retired) {
         for (auto& [look, item] : items) {
-            if (spareCount >= drawn)
+            if (spareCount >= keep)
                 break;
             if (item->IsSelected())
                 item->SetSelected(false);
@@ -272,9 +276,9 @@ void TimelineController::KeepSpares(std::size_t drawn)
             ++spareCount;
         }
     }
-    // Fewer items drawn than spares kept: the surplus goes with the free items.
+    // More spares than that: the surplus goes with the free items.
     for (auto& [family, items] : spares) {
-        while (spareCount > drawn && !items.empty()) {
+        while (spareCount > keep && !items.empty()) {
             Drop(items.back());
             items.pop_back();
             --spareCount;

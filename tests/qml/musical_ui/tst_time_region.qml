@@ -67,7 +67,8 @@ Item {
             const region = makeRegion(true)
             compare(region.x, 200)
             compare(region.width, 200)
-            compare(region.z, 200)
+            // Stacked by position, whatever the zoom.
+            compare(region.z, 100)
             compare(region.height, 16)
             compare(region.xPos, 200)
             compare(findChild(region, "rightHandle").x, 197)

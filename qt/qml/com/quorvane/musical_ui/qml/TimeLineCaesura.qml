@@ -17,7 +17,8 @@ Item {
     signal dragged(int start, int end)
 
     x: viewScale * basePosition
-    z: x
+    // Stacked by position, as x is, without restacking the row at every zoom.
+    z: basePosition
     width: 11
     height: 16
 

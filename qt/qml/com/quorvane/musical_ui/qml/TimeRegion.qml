@@ -12,7 +12,8 @@ Rectangle {
     property double baseWidth: 150
     property bool editable: false
     property bool selected: false
-    property double xPos: 0
+    // The region's x as last placed; resizing works from it.
+    property double xPos: x
     // The pointer is pressed on the body or a handle.
     readonly property bool held: bodyArea.pressed || rightArea.pressed || leftArea.pressed
 
@@ -22,22 +23,14 @@ Rectangle {
     signal basePositionSet(int pos)
     signal viewScaleSet(double scale)
 
-    function placeRightHandle() {
-        rightHandle.x = region.width - rightHandle.width
-        region.xPos = region.x
-    }
-
-    onBasePositionSet: pos => {
-        region.basePosition = pos
-        placeRightHandle()
-    }
-    onViewScaleSet: scale => {
-        region.viewScale = scale
-        placeRightHandle()
-    }
+    // The right handle and xPos follow by their bindings, which only a drag breaks (a dragged region
+    // is never given other values).
+    onBasePositionSet: pos => region.basePosition = pos
+    onViewScaleSet: scale => region.viewScale = scale
 
     x: basePosition * viewScale
-    z: x
+    // Stacked by position, as x is, without restacking the row at every zoom.
+    z: basePosition
     width: baseWidth * viewScale
     height: parent ? parent.height : 50
     opacity: 0.7
@@ -59,10 +52,6 @@ Rectangle {
 
         onClicked: region.clicked()
         onDoubleClicked: region.doubleClicked()
-        onPositionChanged: {
-            if (!rightArea.drag.active && !leftArea.drag.active)
-                region.placeRightHandle()
-        }
         onReleased: {
             if (drag.active)
                 region.dragged(region.x / region.viewScale, (region.x + region.width) / region.viewScale, false, false)
