@@ -74,6 +74,13 @@ Item {
             compare(findChild(region, "rightHandle").x, 197)
             compare(findChild(region, "leftHandle").x, 0)
             compare(region.opacity, 0.7)
+            // The handles look as the border at the region's opacity, once more.
+            for (const name of ["leftHandle", "rightHandle"]) {
+                const handle = findChild(region, name)
+                compare(handle.opacity, 1)
+                compare(String(handle.color), String(Qt.rgba(region.border.color.r, region.border.color.g,
+                                                              region.border.color.b, 0.7)))
+            }
             compare(region.radius, 3)
         }
 

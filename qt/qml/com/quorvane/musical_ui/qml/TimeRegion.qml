@@ -14,6 +14,7 @@ Rectangle {
     property bool selected: false
     // The region's x as last placed; resizing works from it.
     property double xPos: x
+    readonly property color handleColor: Qt.rgba(border.color.r, border.color.g, border.color.b, opacity)
     // The pointer is pressed on the body or a handle.
     readonly property bool held: bodyArea.pressed || rightArea.pressed || leftArea.pressed
 
@@ -65,8 +66,9 @@ Rectangle {
         width: 3
         height: region.height
         radius: region.radius
-        color: region.border.color
-        opacity: region.opacity
+        // The border colour at the region's opacity, drawn at the region's own: it looks as the border
+        // under a second opacity would, and draws in the same batch as the region's body.
+        color: region.handleColor
 
         MouseArea {
             id: rightArea
@@ -98,8 +100,7 @@ Rectangle {
         width: 3
         height: region.height
         radius: region.radius
-        color: region.border.color
-        opacity: region.opacity
+        color: region.handleColor
 
         MouseArea {
             id: leftArea
