@@ -14,7 +14,11 @@ Rectangle {
     property bool selected: false
     // The region's x as last placed; resizing works from it.
     property double xPos: x
-    readonly property color handleColor: Qt.rgba(border.color.r, border.color.g, border.color.b, opacity)
+    // Zoomed out this far, a song's regions crowd the row: each draws as a plain bar in its colour and
+    // border, square-cornered, and its handles, still there to be dragged, draw nothing.
+    readonly property bool farOut: viewScale < 0.3
+    readonly property color handleColor: farOut ? "transparent"
+                                                : Qt.rgba(border.color.r, border.color.g, border.color.b, opacity)
     // The pointer is pressed on the body or a handle.
     readonly property bool held: bodyArea.pressed || rightArea.pressed || leftArea.pressed
 
@@ -36,7 +40,8 @@ Rectangle {
     height: parent ? parent.height : 50
     opacity: 0.7
     color: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
-    radius: 3
+    radius: farOut ? 0 : 3
+    antialiasing: !farOut
     border.width: 1
     border.color: Qt.lighter(color, 1.1)
 
