@@ -336,7 +336,7 @@ void TimelineController::Draw()
     const QObject* document = QmlObject();
     const int viewFirst = document == nullptr ? 0 : document->property("viewStart").toInt();
     const int viewLast = std::max(viewFirst, document == nullptr ? 0 : document->property("viewEnd").toInt());
-    const int span = viewLast - viewFirst;
+    const int margin = (viewLast - viewFirst) / kReachMarginDivisor;
     // The vectors hand their items over to the entries that they draw; Collect takes them back.
     const auto handOver = [](auto& items) {
         for (auto& item : items)
@@ -354,7 +354,7 @@ void TimelineController::Draw()
     std::vector<bool> reached(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         TimelineEntry& entry = all[i];
-        reached[i] = TimelineEntries::Reaches(entry, viewScale, viewFirst - span, viewLast + span);
+        reached[i] = TimelineEntries::Reaches(entry, viewScale, viewFirst - margin, viewLast + margin);
         if (reached[i] || entry.drawnBy == nullptr || entry.drawnBy->Held())
             continue;
         std::unique_ptr<VemoEventController> item(entry.drawnBy);

@@ -30,7 +30,7 @@ namespace vemo::qt {
 // Drives the main window's timeline for the current song: builds the event items and the ruler,
 // places the playhead, applies the zoom, follows the playhead, seeks on a click and relays item
 // selections, double clicks and drags (drags in ticks). Every event has an entry (Entries()); items
-// draw only the entries from a view's width before the view to a view's width after it, and pass
+// draw only the entries within an eighth of the view's width of the view (kReachMarginDivisor), and pass
 // from entry to entry as the view moves, as the ruler's items do. An item that is pressed stays.
 // A click's seek that fails reaches the user through `error`.
 class TimelineController : public QmlController {
