@@ -254,9 +254,9 @@ void BarsBeatsViewController::Draw()
         for (const std::size_t index : drawnLines)
             drawnBy[index]->Follow(lines[index], viewScale, zoomedAtOnce || !InView(lines[index]));
     }
-    const int span = viewLast - viewFirst;
-    const int reachFirst = viewFirst - span;
-    const int reachLast = viewLast + span;
+    const int margin = (viewLast - viewFirst) / kReachMarginDivisor;
+    const int reachFirst = viewFirst - margin;
+    const int reachLast = viewLast + margin;
     const auto byPosition = [](const RulerLine& line, int unit) { return line.position < unit; };
     const auto first = static_cast<std::size_t>(
         std::lower_bound(lines.begin(), lines.end(), reachFirst, byPosition) - lines.begin());

@@ -22,8 +22,8 @@ class EditModel;
 // The ruler behind the timeline's rows: a line with its label for every bar and beat of the current
 // song (the beats of a pickup too), a double line at the song's end and the in, out and fade regions
 // of the audio. As the view zooms out, labels that would touch are thinned and beat lines disappear.
-// The thinning runs over every line of the song; items draw only the lines from a view's width before
-// the view to a view's width after it, and pass from line to line as the view moves. A zoom thins at
+// The thinning runs over every line of the song; items draw only the lines within an eighth of the
+// view's width of the view (kReachMarginDivisor), and pass from line to line as the view moves. A zoom thins at
 // once and leaves the items to the catch-up before the next frame, when the view has its new range.
 class BarsBeatsViewController : public QObject {
     Q_OBJECT

@@ -137,11 +137,6 @@ void VemoEventController::ApplyViewScale(double scale)
     if (scale == viewScale)
         return;
     viewScale = scale;
-    WriteViewScale(scale);
-}
-
-void VemoEventController::WriteViewScale(double scale)
-{
     Write("viewScale", scale);
 }
 
@@ -167,7 +162,6 @@ TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool edi
     : VemoEventController(event, editable, engine, kRegionUrl, parentItem,
                           {{"baseWidth", width},
                            {"basePosition", position},
-                           {"xPos", position},
                            {"baseColor", RegionColours::For(regionKind)}},
                           LookFor(event, editable, {}, position, width, regionKind, engine, parentItem))
     , kind(regionKind)
@@ -177,8 +171,6 @@ TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool edi
         return;
     ConnectDocument(document, SIGNAL(dragged(int,int,bool,bool)), this, SLOT(Dragged_(int,int,bool,bool)));
     ConnectDocument(document, SIGNAL(doubleClicked()), this, SLOT(DoubleClicked_()));
-    ConnectDocument(this, SIGNAL(SetBasePosition(int)), document, SIGNAL(basePositionSet(int)));
-    ConnectDocument(this, SIGNAL(SetViewScale(double)), document, SIGNAL(viewScaleSet(double)));
 }
 
 std::string TimeRegionController::LookFor(const cmn::VemoEvent*, bool, const std::string&, int position, int width,
@@ -214,7 +206,7 @@ void TimeRegionController::Reassign(const cmn::VemoEvent* event, bool editable, 
         kind = regionKind;
         Write("baseColor", RegionColours::For(kind));
     }
-    emit SetBasePosition(position);
+    Write("basePosition", position);
 }
 
 void TimeLineCaesuraController::Reassign(const cmn::VemoEvent* event, bool editable, int position,
@@ -239,11 +231,6 @@ void TimeLineGlyphController::Reassign(const cmn::VemoEvent* event, bool editabl
     Write("basePosition", position);
     Write("enableOsc", enableOsc);
     Write("glyphPath", glyphPath.isEmpty() ? QString(kSfxGlyph) : glyphPath);
-}
-
-void TimeRegionController::WriteViewScale(double scale)
-{
-    emit SetViewScale(scale);
 }
 
 TimeLineCaesuraController::TimeLineCaesuraController(const cmn::VemoEvent* event, bool editable, int position,

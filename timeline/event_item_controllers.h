@@ -71,7 +71,6 @@ protected:
                         QObject* parentItem, std::initializer_list<std::pair<const char*, QVariant>> properties,
                         std::string look);
     void Write(const char* property, const QVariant& value);
-    virtual void WriteViewScale(double scale);
     // Takes over an item of the same family for another event or other values.
     void Reuse(const cmn::VemoEvent* current, std::string newLook);
 
@@ -99,13 +98,6 @@ public:
                   int kind, QQmlEngine* engine, QObject* parentItem);
 
     int Kind() const { return kind; }
-
-signals:
-    void SetBasePosition(int position);
-    void SetViewScale(double scale);
-
-protected:
-    void WriteViewScale(double scale) override;
 
 private:
     int kind = 0;

@@ -211,6 +211,7 @@ void TimelineController::RebuildRuler()
 
 void TimelineController::Rebuild()
 {
+    mostDrawn = 0;
     ClearItems();
     clearPending = false;
     RebuildRuler();
@@ -260,9 +261,12 @@ Item* TimelineController::Take(const TimelineEntry& entry, const Args&... args)
 
 void TimelineController::KeepSpares(std::size_t drawn)
 {
+    mostDrawn = std::max(mostDrawn, drawn);
+    // Enough for the most items the song has needed, so that zooming out again makes none.
+    const std::size_t keep = std::max(drawn, mostDrawn - drawn);
     for (auto& [family, items] : retired) {
         for (auto& [look, item] : items) {
-            if (spareCount >= drawn)
+            if (spareCount >= keep)
                 break;
             if (item->IsSelected())
                 item->SetSelected(false);
@@ -272,9 +276,9 @@ void TimelineController::KeepSpares(std::size_t drawn)
             ++spareCount;
         }
     }
-    // Fewer items drawn than spares kept: the surplus goes with the free items.
+    // More spares than that: the surplus goes with the free items.
     for (auto& [family, items] : spares) {
-        while (spareCount > drawn && !items.empty()) {
+        while (spareCount > keep && !items.empty()) {
             Drop(items.back());
             items.pop_back();
             --spareCount;
@@ -332,7 +336,7 @@ void TimelineController::Draw()
     const QObject* document = QmlObject();
     const int viewFirst = document == nullptr ? 0 : document->property("viewStart").toInt();
     const int viewLast = std::max(viewFirst, document == nullptr ? 0 : document->property("viewEnd").toInt());
-    const int span = viewLast - viewFirst;
+    const int margin = (viewLast - viewFirst) / kReachMarginDivisor;
     // The vectors hand their items over to the entries that they draw; Collect takes them back.
     const auto handOver = [](auto& items) {
         for (auto& item : items)
@@ -350,7 +354,7 @@ void TimelineController::Draw()
     std::vector<bool> reached(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         TimelineEntry& entry = all[i];
-        reached[i] = TimelineEntries::Reaches(entry, viewScale, viewFirst - span, viewLast + span);
+        reached[i] = TimelineEntries::Reaches(entry, viewScale, viewFirst - margin, viewLast + margin);
         if (reached[i] || entry.drawnBy == nullptr || entry.drawnBy->Held())
             continue;
         std::unique_ptr<VemoEventController> item(entry.drawnBy);

@@ -30,7 +30,7 @@ namespace vemo::qt {
 // Drives the main window's timeline for the current song: builds the event items and the ruler,
 // places the playhead, applies the zoom, follows the playhead, seeks on a click and relays item
 // selections, double clicks and drags (drags in ticks). Every event has an entry (Entries()); items
-// draw only the entries from a view's width before the view to a view's width after it, and pass
+// draw only the entries within an eighth of the view's width of the view (kReachMarginDivisor), and pass
 // from entry to entry as the view moves, as the ruler's items do. An item that is pressed stays.
 // A click's seek that fails reaches the user through `error`.
 class TimelineController : public QmlController {
@@ -106,8 +106,8 @@ private:
     // else one of the same document and row with the new values, else a spare; only the rest are made.
     void Draw();
     VemoEventController* Give(TimelineEntry& entry);
-    // Withdraws free items left over after a draw as spares, as many as `drawn` in all, and drops the
-    // rest.
+    // Withdraws free items left over after a draw as spares, as many as `drawn` or as the most items
+    // drawn since the song was loaded less `drawn`, whichever is more, and drops the rest.
     void KeepSpares(std::size_t drawn);
     // Puts the items back into the vectors in entry order and stacks each row's items in that order.
     void Collect();
@@ -193,9 +193,11 @@ private:
         retired;
     std::vector<std::unique_ptr<VemoEventController>> dragged;
     // Withdrawn items by family, given again with new values before new ones are made (a zoom step
-    // back and forth makes nothing); no more than the items drawn.
+    // back and forth makes nothing, nor zooming out again); see KeepSpares.
     std::unordered_map<std::string, std::vector<std::unique_ptr<VemoEventController>>> spares;
     std::size_t spareCount = 0;
+    // The most items drawn at once since the song was loaded.
+    std::size_t mostDrawn = 0;
     // The items of each row in creation order, as a draw leaves them.
     std::unordered_map<QQuickItem*, std::vector<QQuickItem*>> rowOrder;
 };

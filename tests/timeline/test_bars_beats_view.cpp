@@ -1,6 +1,7 @@
 #include "timeline_rig.h"
 
 #include "timeline/bars_beats_view_controller.h"
+#include "timeline/timeline_units.h"
 
 #include <vemo_core/timeline_records.h>
 #include <vemo_test/qml_engine.h>
@@ -73,15 +74,15 @@ void ScrollTo(TimelineRig& rig, double contentX)
     QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo", Q_ARG(QVariant, contentX)));
 }
 
-// The visible lines from a view's width before the view to a view's width after it.
+// The visible lines within an eighth of the view's width of the view.
 std::size_t VisibleLinesWithinReach(TimelineRig& rig)
 {
     const int first = rig.Document("viewStart").toInt();
     const int last = rig.Document("viewEnd").toInt();
-    const int span = last - first;
+    const int margin = (last - first) / vemo::qt::kReachMarginDivisor;
     std::size_t count = 0;
     for (const RulerLine& line : rig.controller->Ruler().Lines())
-        count += line.visible && line.position >= first - span && line.position <= last + span;
+        count += line.visible && line.position >= first - margin && line.position <= last + margin;
     return count;
 }
 

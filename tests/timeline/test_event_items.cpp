@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(item->property("basePosition").toInt(), 100);
         QCOMPARE(item->property("baseWidth").toInt(), 100);
         QVERIFY(item->property("editable").toBool());
-        emit region.SetViewScale(2.0);
+        region.ApplyViewScale(2.0);
         QCOMPARE(item->x(), 200.0);
         QCOMPARE(item->width(), 200.0);
         QCOMPARE(item->property("xPos").toDouble(), 200.0);

@@ -545,27 +545,39 @@ private slots:
         }
     }
 
-    void sparesStayFewerThanTheItemsDrawn()
+    void sparesStayFewerThanTheMostItemsDrawn()
     {
         TimelineRig rig(LongShow(true));
-        // Zoomed out and in again: the items the far view needed wait as spares, no more than are drawn.
+        const auto drawnItems = [&rig] {
+            std::size_t drawn = 0;
+            EachItem(*rig.controller, [&drawn](vemo::qt::VemoEventController&) { ++drawn; });
+            return drawn;
+        };
+        // Zoomed out and in again: the items the far view needed wait as spares, no more than were
+        // drawn at most, and zooming out again makes no item.
+        std::size_t most = 0;
         for (const double scale : {0.5, 0.3, 1.0}) {
             rig.timeline->setProperty("viewScale", scale);
             rig.controller->CatchUp();
+            most = std::max(most, drawnItems());
         }
         vemo::testing::DeliverDeferredDeletes();
-        std::size_t drawn = 0;
-        EachItem(*rig.controller, [&drawn](vemo::qt::VemoEventController&) { ++drawn; });
-        QVERIFY(LiveDocuments(*rig.timeline) > drawn);
-        QVERIFY(LiveDocuments(*rig.timeline) <= 2 * drawn);
+        std::size_t drawn = drawnItems();
+        const std::size_t live = LiveDocuments(*rig.timeline);
+        QVERIFY(live > drawn);
+        QVERIFY(live <= std::max(2 * drawn, most));
+        QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
+        rig.timeline->setProperty("viewScale", 0.3);
+        rig.controller->CatchUp();
+        QCOMPARE(LiveDocuments(*rig.timeline), live);
+        QCOMPARE(drawnItems(), most);
         QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
 
         rig.engine->LoadSong("2");
         rig.engine->Probe().Drain();
         rig.controller->LoadSong("2");
         vemo::testing::DeliverDeferredDeletes();
-        drawn = 0;
-        EachItem(*rig.controller, [&drawn](vemo::qt::VemoEventController&) { ++drawn; });
+        drawn = drawnItems();
         QVERIFY(drawn < 10);
         QVERIFY(LiveDocuments(*rig.timeline) <= 2 * drawn);
         QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());

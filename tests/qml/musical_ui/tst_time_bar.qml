@@ -173,6 +173,29 @@ Item {
             compare(line.opacity, 0)
         }
 
+        // Lines whose fades started apart still show only fifths of full opacity while they fade.
+        function test_fading_lines_share_a_few_opacities() {
+            const lines = []
+            for (let i = 0; i < 6; ++i) {
+                const bar = makeBar({ barLabel: "3." + i, isBar: false, visible: false })
+                bar.fadeInMethod()
+                lines.push(findChild(bar, "line"))
+                wait(30)
+            }
+            let fading = 0
+            for (let sample = 0; sample < 12; ++sample) {
+                for (const line of lines) {
+                    const fifths = line.opacity * 5
+                    verify(Math.abs(fifths - Math.round(fifths)) < 1e-9, line.opacity)
+                    fading += line.opacity > 0 && line.opacity < 1
+                }
+                wait(25)
+            }
+            verify(fading > 0)
+            for (const line of lines)
+                tryCompare(line, "opacity", 1, 1500)
+        }
+
         function test_fade_in_stops_a_fade_out() {
             const bar = makeBar({ barLabel: "4.2" })
             const line = findChild(bar, "line")

@@ -67,13 +67,59 @@ Item {
             const region = makeRegion(true)
             compare(region.x, 200)
             compare(region.width, 200)
-            compare(region.z, 200)
+            // Stacked by position, whatever the zoom.
+            compare(region.z, 100)
             compare(region.height, 16)
             compare(region.xPos, 200)
             compare(findChild(region, "rightHandle").x, 197)
             compare(findChild(region, "leftHandle").x, 0)
             compare(region.opacity, 0.7)
+            // The handles look as the border at the region's opacity, once more.
+            for (const name of ["leftHandle", "rightHandle"]) {
+                const handle = findChild(region, name)
+                compare(handle.opacity, 1)
+                compare(String(handle.color), String(Qt.rgba(region.border.color.r, region.border.color.g,
+                                                              region.border.color.b, 0.7)))
+            }
             compare(region.radius, 3)
+        }
+
+        // Far out a region draws as a plain bar: square corners, no edge smoothing, and handles that
+        // draw nothing; nearer in, the rounded bar with its handles.
+        function test_far_out_look_data() {
+            return [
+                { tag: "1.0", scale: 1.0, plain: false },
+                { tag: "0.3", scale: 0.3, plain: false },
+                { tag: "0.29", scale: 0.29, plain: true },
+                { tag: "0.15", scale: 0.15, plain: true }
+            ]
+        }
+
+        function test_far_out_look(data) {
+            const region = makeRegion(true)
+            region.viewScaleSet(data.scale)
+            compare(region.radius, data.plain ? 0 : 3)
+            compare(region.antialiasing, !data.plain)
+            compare(region.border.width, 1)
+            compare(region.opacity, 0.7)
+            for (const name of ["leftHandle", "rightHandle"]) {
+                const handle = findChild(region, name)
+                verify(handle.visible)
+                fuzzyCompare(handle.color.a, data.plain ? 0 : 0.7, 0.01)
+            }
+        }
+
+        // The handles that draw nothing far out still resize the region.
+        function test_far_out_right_handle_resizes() {
+            const region = makeRegion(true)
+            region.viewScaleSet(0.2)
+            compare([region.x, region.width], [20, 20])
+            dragOnRow(38.5, 78.5)
+            compare(dragSpy.count, 1)
+            const report = Array.from(dragSpy.signalArguments[0])
+            fuzzyCompare(report[0], 100, 0.01)
+            fuzzyCompare(report[1], 400, 0.01)
+            compare([report[2], report[3]], [false, true])
         }
 
         function test_height_without_a_parent() {

@@ -89,7 +89,8 @@ Item {
         function test_caesura_look() {
             const caesura = make(caesuraComponent, { basePosition: 50, viewScale: 2.0 })
             compare(caesura.x, 100)
-            compare(caesura.z, 100)
+            // Above the regions, stacked by position, whatever the zoom.
+            compare(caesura.z, 1000000050)
             compare(caesura.width, 11)
             compare(caesura.height, 16)
             const icon = findChild(caesura, "icon")

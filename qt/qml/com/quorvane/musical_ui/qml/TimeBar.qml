@@ -16,12 +16,15 @@ Item {
     property color labelColor: isBar ? "white" : "#404040"
     property bool isEndBar: false
     property bool showLabel: true
+    // How far the line has faded in, 0 to 1. The line shows it in fifths, so that the lines fading
+    // at one time share a few opacities, whenever each fade started, and draw together.
+    property double fadeLevel: 1
 
     function fadeInMethod() {
         fade.stop()
         // A hidden line fades in from nothing.
         if (!timeBar.visible)
-            line.opacity = 0
+            timeBar.fadeLevel = 0
         timeBar.visible = true
         line.visible = true
         fade.to = 1
@@ -31,7 +34,7 @@ Item {
     // Ends any fade: the line shows fully, and the item is shown or hidden at once.
     function showAtOnce(shown) {
         fade.stop()
-        line.opacity = 1
+        timeBar.fadeLevel = 1
         line.visible = true
         timeBar.visible = shown
     }
@@ -55,6 +58,7 @@ Item {
         width: 1
         height: timeBar.height
         color: timeBar.barColor
+        opacity: Math.round(timeBar.fadeLevel * 5) / 5
 
         Text {
             id: label
@@ -81,8 +85,8 @@ Item {
     // One animation serves both fades; a fade out that runs to its end hides the line.
     NumberAnimation {
         id: fade
-        target: line
-        property: "opacity"
+        target: timeBar
+        property: "fadeLevel"
         duration: 500
         onFinished: {
             if (to === 0) {

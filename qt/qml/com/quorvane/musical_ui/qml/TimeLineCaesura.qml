@@ -17,7 +17,9 @@ Item {
     signal dragged(int start, int end)
 
     x: viewScale * basePosition
-    z: x
+    // Above every region of the row (stacked by position), so that the row's regions draw in one
+    // batch and the icons in another; among caesuras, by position, as x is.
+    z: 1000000000 + basePosition
     width: 11
     height: 16
 

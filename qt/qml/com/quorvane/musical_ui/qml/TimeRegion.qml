@@ -12,7 +12,13 @@ Rectangle {
     property double baseWidth: 150
     property bool editable: false
     property bool selected: false
-    property double xPos: 0
+    // The region's x as last placed; resizing works from it.
+    property double xPos: x
+    // Zoomed out this far, a song's regions crowd the row: each draws as a plain bar in its colour and
+    // border, square-cornered, and its handles, still there to be dragged, draw nothing.
+    readonly property bool farOut: viewScale < 0.3
+    readonly property color handleColor: farOut ? "transparent"
+                                                : Qt.rgba(border.color.r, border.color.g, border.color.b, opacity)
     // The pointer is pressed on the body or a handle.
     readonly property bool held: bodyArea.pressed || rightArea.pressed || leftArea.pressed
 
@@ -22,27 +28,20 @@ Rectangle {
     signal basePositionSet(int pos)
     signal viewScaleSet(double scale)
 
-    function placeRightHandle() {
-        rightHandle.x = region.width - rightHandle.width
-        region.xPos = region.x
-    }
-
-    onBasePositionSet: pos => {
-        region.basePosition = pos
-        placeRightHandle()
-    }
-    onViewScaleSet: scale => {
-        region.viewScale = scale
-        placeRightHandle()
-    }
+    // The right handle and xPos follow by their bindings, which only a drag breaks (a dragged region
+    // is never given other values).
+    onBasePositionSet: pos => region.basePosition = pos
+    onViewScaleSet: scale => region.viewScale = scale
 
     x: basePosition * viewScale
-    z: x
+    // Stacked by position, as x is, without restacking the row at every zoom.
+    z: basePosition
     width: baseWidth * viewScale
     height: parent ? parent.height : 50
     opacity: 0.7
     color: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
-    radius: 3
+    radius: farOut ? 0 : 3
+    antialiasing: !farOut
     border.width: 1
     border.color: Qt.lighter(color, 1.1)
 
@@ -59,10 +58,6 @@ Rectangle {
 
         onClicked: region.clicked()
         onDoubleClicked: region.doubleClicked()
-        onPositionChanged: {
-            if (!rightArea.drag.active && !leftArea.drag.active)
-                region.placeRightHandle()
-        }
         onReleased: {
             if (drag.active)
                 region.dragged(region.x / region.viewScale, (region.x + region.width) / region.viewScale, false, false)
@@ -76,8 +71,9 @@ Rectangle {
         width: 3
         height: region.height
         radius: region.radius
-        color: region.border.color
-        opacity: region.opacity
+        // The border colour at the region's opacity, drawn at the region's own: it looks as the border
+        // under a second opacity would, and draws in the same batch as the region's body.
+        color: region.handleColor
 
         MouseArea {
             id: rightArea
@@ -109,8 +105,7 @@ Rectangle {
         width: 3
         height: region.height
         radius: region.radius
-        color: region.border.color
-        opacity: region.opacity
+        color: region.handleColor
 
         MouseArea {
             id: leftArea
