@@ -109,6 +109,7 @@ void BarsBeatsViewController::Rebuild()
     appeared.assign(lines.size(), 0);
     zoomed = false;
     rebuilt = true;
+    mostDrawn = 0;
     WriteAudioRegions(built.songLength, lines.back().z);
     Thin();
     Draw();
@@ -229,23 +230,28 @@ BarController* BarsBeatsViewController::ItemFor(std::size_t index, const RulerLi
     return items.back().get();
 }
 
-void BarsBeatsViewController::DeleteSpares()
+void BarsBeatsViewController::DeleteSpares(std::size_t keep)
 {
-    if (spare.empty())
+    if (spare.size() <= keep)
         return;
-    std::sort(spare.begin(), spare.end());
-    std::erase_if(items, [this](const std::unique_ptr<BarController>& item) {
-        return std::binary_search(spare.begin(), spare.end(), item.get());
-    });
-    spare.clear();
+    std::vector<BarController*> gone(spare.begin() + static_cast<std::ptrdiff_t>(keep), spare.end());
+    spare.resize(keep);
+    std::sort(gone.begin(), gone.end());
+    const auto isGone = [&gone](const BarController* item) {
+        return std::binary_search(gone.begin(), gone.end(), item);
+    };
+    std::erase_if(items, [&isGone](const std::unique_ptr<BarController>& item) { return isGone(item.get()); });
     // The lines they drew last no longer find them.
-    std::fill(lastDrawnBy.begin(), lastDrawnBy.end(), nullptr);
+    for (BarController*& last : lastDrawnBy) {
+        if (last != nullptr && isGone(last))
+            last = nullptr;
+    }
 }
 
 void BarsBeatsViewController::Draw()
 {
     const bool afterZoom = zoomed;
-    const bool keepSpares = !zoomed && !rebuilt;
+    const bool afterBuild = rebuilt;
     viewMoved = false;
     zoomed = false;
     rebuilt = false;
@@ -291,8 +297,11 @@ void BarsBeatsViewController::Draw()
         if (!item->Hidden())
             item->Hide();
     }
-    if (!keepSpares)
-        DeleteSpares();
+    mostDrawn = std::max(mostDrawn, drawnLines.size());
+    if (afterBuild)
+        DeleteSpares(0);
+    else if (afterZoom)
+        DeleteSpares(mostDrawn - drawnLines.size());
 }
 
 int BarsBeatsViewController::X(const RulerLine& line) const

@@ -64,13 +64,15 @@ private:
     int Right(const RulerLine& line) const;
     // Gives an item to every visible line within reach of the view and takes it from lines out of reach
     // (a line within reach keeps its item, hidden, while a zoom hides it); after a zoom, the drawn lines
-    // take the new scale first, and the items no line holds go.
+    // take the new scale first, and of the items no line holds, those beyond the most lines drawn at once
+    // since the build go (a zoom back makes none); after a build, they all go.
     void Draw();
     bool InView(const RulerLine& line) const;
     // An item that draws `line`: the spare that drew line `index` last, another spare, or a new one.
     BarController* ItemFor(std::size_t index, const RulerLine& line);
     void Release(std::size_t index);
-    void DeleteSpares();
+    // Deletes the spare items beyond the first `keep`.
+    void DeleteSpares(std::size_t keep);
     void WriteAudioRegions(std::uint32_t songLength, int endLineZ);
 
     // What a rebuild reads.
@@ -103,6 +105,8 @@ private:
     bool zoomed = false;
     bool zoomedAtOnce = false;
     bool rebuilt = false;
+    // The most lines drawn at once since the lines were built.
+    std::size_t mostDrawn = 0;
     // Per line: a zoom since the last draw made it visible, so that in view it fades in.
     std::vector<char> appeared;
     // An item without contents of the ruler's parent item that runs CatchUp before the next frame.

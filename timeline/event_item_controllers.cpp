@@ -140,6 +140,14 @@ void VemoEventController::ApplyViewScale(double scale)
     Write("viewScale", scale);
 }
 
+void VemoEventController::SetStackOrder(int order)
+{
+    if (order == stackOrder)
+        return;
+    stackOrder = order;
+    Write("stackOrder", order);
+}
+
 void VemoEventController::Clicked_()
 {
     SetSelected(!selected);

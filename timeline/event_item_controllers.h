@@ -43,6 +43,9 @@ public:
     void SetEditable(bool isEditable);
     // Writes the document's `viewScale` only when it changes (documents start at 1.0).
     void ApplyViewScale(double scale);
+    // Writes the document's `stackOrder` only when it changes (documents start at 0): the item's place
+    // among the items of its row, by which the row stacks items that nothing else orders.
+    void SetStackOrder(int order);
     // What the document shows, apart from selection, edit flag and zoom: two items with the same look
     // draw the same. It starts with the item's family: its document and row.
     const std::string& Look() const { return look; }
@@ -80,6 +83,7 @@ private:
     bool selected = false;
     bool dragged = false;
     double viewScale = 1.0;
+    int stackOrder = 0;
     std::string look;
 };
 

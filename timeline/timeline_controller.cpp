@@ -193,17 +193,6 @@ void TimelineController::DropRetired()
     dragged.clear();
 }
 
-void TimelineController::OrderRows()
-{
-    for (auto& [row, order] : rowOrder) {
-        if (row == nullptr || row->childItems() == QList<QQuickItem*>(order.begin(), order.end()))
-            continue;
-        for (std::size_t i = 1; i < order.size(); ++i)
-            order[i]->stackAfter(order[i - 1]);
-    }
-    rowOrder.clear();
-}
-
 void TimelineController::RebuildRuler()
 {
     barsView->Rebuild();
@@ -287,7 +276,7 @@ void TimelineController::KeepSpares(std::size_t drawn)
     DropRetired();
 }
 
-VemoEventController* TimelineController::Give(TimelineEntry& entry)
+VemoEventController* TimelineController::Give(TimelineEntry& entry, std::size_t order)
 {
     using Family = TimelineEntry::Family;
     QObject* row = entry.row;
@@ -313,6 +302,7 @@ VemoEventController* TimelineController::Give(TimelineEntry& entry)
         return nullptr;
     if (item->IsSelected() != entry.selected)
         item->SetSelected(entry.selected);
+    item->SetStackOrder(static_cast<int>(order));
     item->ApplyViewScale(viewScale);
     return item;
 }
@@ -369,7 +359,7 @@ void TimelineController::Draw()
     std::size_t drawn = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (reached[i] && all[i].drawnBy == nullptr)
-            all[i].drawnBy = Give(all[i]);
+            all[i].drawnBy = Give(all[i], i);
         drawn += all[i].drawnBy != nullptr;
     }
     KeepSpares(drawn);
@@ -392,10 +382,7 @@ void TimelineController::Collect()
         case Family::Meter: meterItems.emplace_back(static_cast<TimeLineMarkerController*>(item)); break;
         case Family::Glyph: glyphItems.emplace_back(static_cast<TimeLineGlyphController*>(item)); break;
         }
-        if (auto* drawn = qobject_cast<QQuickItem*>(item->QmlObject()))
-            rowOrder[drawn->parentItem()].push_back(drawn);
     }
-    OrderRows();
 }
 
 void TimelineController::ConnectItem(VemoEventController& item)

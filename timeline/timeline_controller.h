@@ -105,18 +105,17 @@ private:
     // reach, except pressed ones: an entry keeps its item, else takes a free one that draws the same,
     // else one of the same document and row with the new values, else a spare; only the rest are made.
     void Draw();
-    VemoEventController* Give(TimelineEntry& entry);
+    // The item takes the entry's place `order` among the items of its row.
+    VemoEventController* Give(TimelineEntry& entry, std::size_t order);
     // Withdraws free items left over after a draw as spares, as many as `drawn` or as the most items
     // drawn since the song was loaded less `drawn`, whichever is more, and drops the rest.
     void KeepSpares(std::size_t drawn);
-    // Puts the items back into the vectors in entry order and stacks each row's items in that order.
+    // Puts the items back into the vectors in entry order.
     void Collect();
     // Withdraws the retired items no refresh kept and leaves their deletion to the event loop.
     void DropRetired();
     // Withdraws one item and leaves its deletion to the event loop.
     void Drop(std::unique_ptr<VemoEventController>& item);
-    // Stacks each row's items in creation order.
-    void OrderRows();
     template<class Items>
     Items& CaughtUp(Items& items)
     {
@@ -198,8 +197,6 @@ private:
     std::size_t spareCount = 0;
     // The most items drawn at once since the song was loaded.
     std::size_t mostDrawn = 0;
-    // The items of each row in creation order, as a draw leaves them.
-    std::unordered_map<QQuickItem*, std::vector<QQuickItem*>> rowOrder;
 };
 
 } // namespace vemo::qt

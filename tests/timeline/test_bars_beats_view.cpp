@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdint>
 
 using namespace timelinetest;
 using vemo::qt::BarController;
@@ -296,8 +297,10 @@ private slots:
         }
         ruler.CatchUp();
         vemo::testing::DeliverDeferredDeletes();
+        // Spares the zoom out kept count too.
         const std::size_t before = RulerItems(rig).size();
-        QCOMPARE(before, VisibleLinesWithinReach(rig));
+        QVERIFY(before >= VisibleLinesWithinReach(rig));
+        QCOMPARE(DrawnAsTheRulerSays(rig), QString());
 
         if (step == "load")
             rig.controller->LoadSong("1");
@@ -311,7 +314,9 @@ private slots:
             QCOMPARE(rig.Document("viewStart").toInt(), 0);
         const std::size_t needed = VisibleLinesWithinReach(rig);
         QVERIFY2(made <= std::max(before, needed), qPrintable(QString("%1 items for %2").arg(made).arg(needed)));
-        QCOMPARE(RulerItems(rig).size(), needed);
+        // A new song keeps no spare; a zoom keeps them for up to the most lines drawn since the build.
+        if (step == "load")
+            QCOMPARE(RulerItems(rig).size(), needed);
         QCOMPARE(DrawnAsTheRulerSays(rig), QString());
     }
 
@@ -368,11 +373,15 @@ private slots:
         ScrollTo(rig, 1500);
         ruler.CatchUp();
         vemo::testing::DeliverDeferredDeletes();
-        const auto sorted = [](std::vector<QQuickItem*> items) {
-            std::sort(items.begin(), items.end());
-            return items;
+        // By address, so that a failure prints the items without reading deleted ones.
+        const auto sorted = [](const std::vector<QQuickItem*>& items) {
+            std::vector<std::uintptr_t> addresses;
+            for (const QQuickItem* item : items)
+                addresses.push_back(reinterpret_cast<std::uintptr_t>(item));
+            std::sort(addresses.begin(), addresses.end());
+            return addresses;
         };
-        const std::vector<QQuickItem*> before = sorted(RulerItems(rig));
+        const std::vector<std::uintptr_t> before = sorted(RulerItems(rig));
         QCOMPARE(before.size(), VisibleLinesWithinReach(rig));
         const auto zoom = [&](double scale) {
             rig.timeline->setProperty("viewScale", scale);
@@ -380,10 +389,13 @@ private slots:
             vemo::testing::DeliverDeferredDeletes();
             return sorted(RulerItems(rig));
         };
-        // Below 1.0 the wider reach adds bar lines; every item from before stays.
-        const std::vector<QQuickItem*> below = zoom(0.95);
+        // Below 1.0 the wider reach adds bar lines; every item from before stays, and zooming back and
+        // forth again makes and deletes none.
+        const std::vector<std::uintptr_t> below = zoom(0.95);
         QVERIFY(std::includes(below.begin(), below.end(), before.begin(), before.end()));
-        QCOMPARE(zoom(1.0), before);
+        QCOMPARE(zoom(1.0), below);
+        QCOMPARE(zoom(0.95), below);
+        QCOMPARE(zoom(1.0), below);
         QCOMPARE(DrawnAsTheRulerSays(rig), QString());
     }
 

@@ -100,17 +100,19 @@ std::size_t LiveDocuments(const QQuickItem& document)
     return live;
 }
 
-// "" when each row's child items stand in the order of their entries; otherwise the first row that
-// does not.
+// "" when every drawn item holds its entry's place among the entries as its stack order and no two
+// items of a row stand at one z, so that each row stacks its items in one order whatever order they
+// joined it in; otherwise the first row that does not.
 std::string RowsStackInEntryOrder(TimelineController& timeline)
 {
-    std::map<QQuickItem*, QList<QQuickItem*>> order;
-    for (const auto& entry : timeline.Entries()) {
-        if (entry.drawnBy != nullptr)
-            order[qobject_cast<QQuickItem*>(entry.row)] << qobject_cast<QQuickItem*>(entry.drawnBy->QmlObject());
-    }
-    for (const auto& [row, items] : order) {
-        if (row->childItems() != items)
+    std::map<QQuickItem*, std::set<double>> levels;
+    const auto& entries = timeline.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].drawnBy == nullptr)
+            continue;
+        const auto* drawn = qobject_cast<QQuickItem*>(entries[i].drawnBy->QmlObject());
+        auto* row = qobject_cast<QQuickItem*>(entries[i].row);
+        if (drawn->property("stackOrder").toInt() != static_cast<int>(i) || !levels[row].insert(drawn->z()).second)
             return row->objectName().toStdString();
     }
     return {};

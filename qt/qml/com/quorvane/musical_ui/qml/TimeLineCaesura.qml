@@ -9,6 +9,9 @@ Item {
     property int basePosition: 0
     property bool editable: false
     property bool selected: false
+    // The item's place among the items of its row, as its controller gives it: items the rest of z
+    // leaves level stack in this order (a row holds far fewer than 2^20 items).
+    property int stackOrder: 0
     // The pointer is pressed on the item.
     readonly property bool held: caesuraArea.pressed
 
@@ -19,7 +22,7 @@ Item {
     x: viewScale * basePosition
     // Above every region of the row (stacked by position), so that the row's regions draw in one
     // batch and the icons in another; among caesuras, by position, as x is.
-    z: 1000000000 + basePosition
+    z: 1000000000 + basePosition + stackOrder / 1048576
     width: 11
     height: 16
 

@@ -10,6 +10,9 @@ Item {
     property int basePosition: 0
     property bool editable: false
     property bool selected: false
+    // The item's place among the items of its row, as its controller gives it: items the rest of z
+    // leaves level stack in this order (a row holds far fewer than 2^20 items).
+    property int stackOrder: 0
     // The pointer is pressed on the item.
     readonly property bool held: glyphArea.pressed
     property alias glyphPath: icon.source
@@ -20,7 +23,7 @@ Item {
     signal dragged(int start, int end)
 
     x: viewScale * basePosition - 10
-    z: 5000
+    z: 5000 + stackOrder / 1048576
     width: 20
     height: 20
 

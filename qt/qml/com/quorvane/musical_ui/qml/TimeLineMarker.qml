@@ -19,6 +19,9 @@ Item {
     property color backgroundColorHover: "white"
     property bool editable: false
     property bool selected: false
+    // The item's place among the items of its row, as its controller gives it: items the rest of z
+    // leaves level stack in this order (a row holds far fewer than 2^20 items).
+    property int stackOrder: 0
     property bool doHighlight: true
 
     // The pointer is pressed on the label or the diamond.
@@ -35,7 +38,7 @@ Item {
     }
 
     x: viewScale * basePosition
-    z: 16000
+    z: 16000 + stackOrder / 1048576
     width: labelMetrics.advanceWidth(labelText) + 5
     height: visibleLabel ? 20 : diamondHeight
 

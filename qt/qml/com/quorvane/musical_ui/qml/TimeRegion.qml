@@ -12,6 +12,9 @@ Rectangle {
     property double baseWidth: 150
     property bool editable: false
     property bool selected: false
+    // The item's place among the items of its row, as its controller gives it: items the rest of z
+    // leaves level stack in this order (a row holds far fewer than 2^20 items).
+    property int stackOrder: 0
     // The region's x as last placed; resizing works from it.
     property double xPos: x
     // Zoomed out this far, a song's regions crowd the row: each draws as a plain bar in its colour and
@@ -35,7 +38,7 @@ Rectangle {
 
     x: basePosition * viewScale
     // Stacked by position, as x is, without restacking the row at every zoom.
-    z: basePosition
+    z: basePosition + stackOrder / 1048576
     width: baseWidth * viewScale
     height: parent ? parent.height : 50
     opacity: 0.7
