@@ -20,6 +20,23 @@
 
 namespace vemo::qt {
 
+namespace {
+
+// Takes out of a family's free items the one that draws `look` (`same` is then set), else any.
+VemoEventController* TakeFree(std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>& items,
+                              const std::string& look, bool& same)
+{
+    auto found = items.find(look);
+    same = found != items.end();
+    if (!same)
+        found = items.begin();
+    VemoEventController* item = found->second.release();
+    items.erase(found);
+    return item;
+}
+
+} // namespace
+
 TimelineController::TimelineController(QQmlEngine* qmlEngine, QQuickItem* timelineItem,
                                        std::shared_ptr<Interface> enginePlayer,
                                        std::shared_ptr<ShowManager> manager, std::shared_ptr<EditModel> model,
@@ -220,15 +237,10 @@ Item* TimelineController::Take(const TimelineEntry& entry, const Args&... args)
     const auto spare = spares.find(familyName);
     if (family != retired.end() && !family->second.empty()) {
         // An item that draws the same stays as it is; otherwise one of its family takes the new values.
-        auto found = family->second.find(look);
-        same = found != family->second.end();
-        if (!same)
-            found = family->second.begin();
-        item = static_cast<Item*>(found->second.release());
-        family->second.erase(found);
+        item = static_cast<Item*>(TakeFree(family->second, look, same));
     } else if (spare != spares.end() && !spare->second.empty()) {
-        item = static_cast<Item*>(spare->second.back().release());
-        spare->second.pop_back();
+        // Likewise among the spares: a zoom back in and out again finds each entry's own item.
+        item = static_cast<Item*>(TakeFree(spare->second, look, same));
         --spareCount;
         item->ShowOn(entry.row);
     } else {
@@ -261,15 +273,15 @@ void TimelineController::KeepSpares(std::size_t drawn)
                 item->SetSelected(false);
             item->blockSignals(true);
             item->Withdraw();
-            spares[family].push_back(std::move(item));
+            spares[family].emplace(look, std::move(item));
             ++spareCount;
         }
     }
     // More spares than that: the surplus goes with the free items.
     for (auto& [family, items] : spares) {
         while (spareCount > keep && !items.empty()) {
-            Drop(items.back());
-            items.pop_back();
+            Drop(items.begin()->second);
+            items.erase(items.begin());
             --spareCount;
         }
     }

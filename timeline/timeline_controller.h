@@ -103,7 +103,8 @@ private:
     void CreateItems();
     // Gives an item to every entry within the view's reach and takes the items of the entries out of
     // reach, except pressed ones: an entry keeps its item, else takes a free one that draws the same,
-    // else one of the same document and row with the new values, else a spare; only the rest are made.
+    // else one of the same document and row with the new values, else a spare (one that drew the same
+    // first); only the rest are made.
     void Draw();
     // The item takes the entry's place `order` among the items of its row.
     VemoEventController* Give(TimelineEntry& entry, std::size_t order);
@@ -191,9 +192,11 @@ private:
     std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>
         retired;
     std::vector<std::unique_ptr<VemoEventController>> dragged;
-    // Withdrawn items by family, given again with new values before new ones are made (a zoom step
-    // back and forth makes nothing, nor zooming out again); see KeepSpares.
-    std::unordered_map<std::string, std::vector<std::unique_ptr<VemoEventController>>> spares;
+    // Withdrawn items by family and look, given again before new ones are made (a zoom step back and
+    // forth makes nothing, nor zooming out again, and an entry finds its own item unchanged); see
+    // KeepSpares.
+    std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>
+        spares;
     std::size_t spareCount = 0;
     // The most items drawn at once since the song was loaded.
     std::size_t mostDrawn = 0;

@@ -556,12 +556,21 @@ private slots:
             return drawn;
         };
         // Zoomed out and in again: the items the far view needed wait as spares, no more than were
-        // drawn at most, and zooming out again makes no item.
+        // drawn at most, and zooming out again makes no item and gives each entry its own item back.
+        const auto itemsOfEntries = [&rig] {
+            std::vector<const vemo::qt::VemoEventController*> items;
+            for (const auto& entry : rig.controller->Entries())
+                items.push_back(entry.drawnBy);
+            return items;
+        };
         std::size_t most = 0;
+        std::vector<const vemo::qt::VemoEventController*> farItems;
         for (const double scale : {0.5, 0.3, 1.0}) {
             rig.timeline->setProperty("viewScale", scale);
             rig.controller->CatchUp();
             most = std::max(most, drawnItems());
+            if (scale == 0.3)
+                farItems = itemsOfEntries();
         }
         vemo::testing::DeliverDeferredDeletes();
         std::size_t drawn = drawnItems();
@@ -573,6 +582,7 @@ private slots:
         rig.controller->CatchUp();
         QCOMPARE(LiveDocuments(*rig.timeline), live);
         QCOMPARE(drawnItems(), most);
+        QVERIFY(itemsOfEntries() == farItems);
         QCOMPARE(RowsHoldExactlyTheItems(*rig.controller, *rig.timeline), std::string());
 
         rig.engine->LoadSong("2");
