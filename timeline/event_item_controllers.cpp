@@ -126,26 +126,17 @@ void VemoEventController::SetSelected(bool isSelected)
 
 void VemoEventController::SetEditable(bool isEditable)
 {
-    if (isEditable == editable)
-        return;
-    editable = isEditable;
-    Write("editable", editable);
+    WriteChanged(editable, isEditable, "editable");
 }
 
 void VemoEventController::ApplyViewScale(double scale)
 {
-    if (scale == viewScale)
-        return;
-    viewScale = scale;
-    Write("viewScale", scale);
+    WriteChanged(viewScale, scale, "viewScale");
 }
 
 void VemoEventController::SetStackOrder(int order)
 {
-    if (order == stackOrder)
-        return;
-    stackOrder = order;
-    Write("stackOrder", order);
+    WriteChanged(stackOrder, order, "stackOrder");
 }
 
 void VemoEventController::Clicked_()
@@ -262,10 +253,7 @@ TimeLineMarkerController::TimeLineMarkerController(const cmn::VemoEvent* event, 
 
 void TimeLineMarkerController::SetVisibleLabel(bool visible)
 {
-    if (visible == visibleLabel)
-        return;
-    visibleLabel = visible;
-    Write("visibleLabel", visible);
+    WriteChanged(visibleLabel, visible, "visibleLabel");
 }
 
 TimeLineGlyphController::TimeLineGlyphController(const cmn::VemoEvent* event, bool editable, int position,

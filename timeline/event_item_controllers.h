@@ -74,6 +74,15 @@ protected:
                         QObject* parentItem, std::initializer_list<std::pair<const char*, QVariant>> properties,
                         std::string look);
     void Write(const char* property, const QVariant& value);
+    // Keeps `value` in `field` and writes it to the document, only when it differs from the field.
+    template<class Value>
+    void WriteChanged(Value& field, Value value, const char* property)
+    {
+        if (value == field)
+            return;
+        field = value;
+        Write(property, value);
+    }
     // Takes over an item of the same family for another event or other values.
     void Reuse(const cmn::VemoEvent* current, std::string newLook);
 

@@ -149,6 +149,10 @@ private:
     template<class Item>
     void RetireAll(std::vector<std::unique_ptr<Item>>& items);
 
+    // Items no entry holds, by family and look.
+    using FreeItems =
+        std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>;
+
     std::shared_ptr<Interface> player;
     QQuickItem* keyMarkersBar = nullptr;
     QQuickItem* tempoMarkersBar = nullptr;
@@ -189,14 +193,12 @@ private:
     // Items retired by ClearItems, hidden, by family and look, until a refresh or rebuild keeps, reuses
     // or drops them, and items of entries out of reach during a draw; dragged ones, whose documents no
     // longer follow their values, only wait to go.
-    std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>
-        retired;
+    FreeItems retired;
     std::vector<std::unique_ptr<VemoEventController>> dragged;
     // Withdrawn items by family and look, given again before new ones are made (a zoom step back and
     // forth makes nothing, nor zooming out again, and an entry finds its own item unchanged); see
     // KeepSpares.
-    std::unordered_map<std::string, std::unordered_multimap<std::string, std::unique_ptr<VemoEventController>>>
-        spares;
+    FreeItems spares;
     std::size_t spareCount = 0;
     // The most items drawn at once since the song was loaded.
     std::size_t mostDrawn = 0;
