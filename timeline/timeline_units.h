@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QVariant>
+#include <QtGlobal>
 
 namespace vemo::qt {
 
@@ -16,10 +16,12 @@ inline constexpr const char* kMarkerDocumentUrl = "qrc:/qt/qml/com/quorvane/musi
 // wider margin would only cost.
 inline constexpr int kReachMarginDivisor = 8;
 
-// Whole pixels as an item's x and width read through a property (QmlController::X and Right).
+// Whole pixels as an item's x and width read through a property (QmlController::X and Right): the
+// value rounded half away from zero, as QVariant converts a double to an int. Thinning counts every
+// line and label of a song at every zoom step, so this does without a QVariant.
 inline int WholePixels(double value)
 {
-    return QVariant(value).toInt();
+    return static_cast<int>(qRound64(value));
 }
 
 } // namespace vemo::qt

@@ -103,6 +103,23 @@ class TestBarsBeatsView : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(".*")); }
 
+    // Thinning compares places and widths in whole pixels as the items' own x and width read through
+    // a property give them.
+    void wholePixelsAsAnItemsXReads_data()
+    {
+        QTest::addColumn<double>("value");
+        for (const double value : {0.0, 0.49, 0.5, 1.5, 2.5, 2.51, 9999.5, -0.5, -1.5, -2.49, 1234567.5})
+            QTest::addRow("%g", value) << value;
+    }
+
+    void wholePixelsAsAnItemsXReads()
+    {
+        QFETCH(double, value);
+        QQuickItem item;
+        item.setX(value);
+        QCOMPARE(vemo::qt::WholePixels(value), item.property("x").toInt());
+    }
+
     void oneLinePerBarAndBeatBeforeTheEnd()
     {
         TimelineRig rig(Show({.number = "1", .bars = 2}));
