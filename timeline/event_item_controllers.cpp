@@ -104,10 +104,18 @@ bool VemoEventController::Held()
     return document != nullptr && document->property("held").toBool();
 }
 
+void VemoEventController::Hide()
+{
+    if (auto* item = qobject_cast<QQuickItem*>(QmlObject()))
+        item->setVisible(false);
+}
+
 void VemoEventController::ShowOn(QObject* row)
 {
     if (auto* item = qobject_cast<QQuickItem*>(QmlObject())) {
-        item->setParentItem(qobject_cast<QQuickItem*>(row));
+        auto* parent = qobject_cast<QQuickItem*>(row);
+        if (item->parentItem() != parent)
+            item->setParentItem(parent);
         item->setVisible(true);
     }
 }

@@ -56,7 +56,10 @@ public:
     bool Held();
     // Hides the document and takes it out of its row at once; its deletion stays with the controller's.
     void Withdraw();
-    // Shows a withdrawn document again on `row`.
+    // Hides the document where it is: a spare stays in its row, which draws and hit-tests only the
+    // shown, and keeps its scene-graph nodes, so that showing it again costs no more than that.
+    void Hide();
+    // Shows a hidden or withdrawn document again on `row`.
     void ShowOn(QObject* row);
 
 signals:

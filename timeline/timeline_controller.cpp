@@ -272,7 +272,7 @@ void TimelineController::KeepSpares(std::size_t drawn)
             if (item->IsSelected())
                 item->SetSelected(false);
             item->blockSignals(true);
-            item->Withdraw();
+            item->Hide();
             spares[family].emplace(look, std::move(item));
             ++spareCount;
         }

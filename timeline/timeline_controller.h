@@ -108,8 +108,8 @@ private:
     void Draw();
     // The item takes the entry's place `order` among the items of its row.
     VemoEventController* Give(TimelineEntry& entry, std::size_t order);
-    // Withdraws free items left over after a draw as spares, as many as `drawn` or as the most items
-    // drawn since the song was loaded less `drawn`, whichever is more, and drops the rest.
+    // Hides free items left over after a draw as spares in their rows, as many as `drawn` or as the
+    // most items drawn since the song was loaded less `drawn`, whichever is more, and drops the rest.
     void KeepSpares(std::size_t drawn);
     // Puts the items back into the vectors in entry order.
     void Collect();

@@ -58,15 +58,16 @@ std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, cons
         if (row == nullptr || rows.contains(row))
             continue;
         rows.insert(row);
-        const QList<QQuickItem*> held = row->childItems();
-        if (QSet<QQuickItem*>(held.begin(), held.end()) != documents[row])
-            return "the row " + row->objectName().toStdString() + " holds " + std::to_string(held.size())
-                   + " items, the controller " + std::to_string(documents[row].size()) + " there";
-        for (const QQuickItem* child : held) {
-            if (!child->isVisible())
-                return "the row " + row->objectName().toStdString() + " holds a hidden item";
+        // Spares wait hidden in their rows.
+        QSet<QQuickItem*> shown;
+        for (QQuickItem* child : row->childItems()) {
+            if (child->isVisible())
+                shown.insert(child);
         }
-        children += static_cast<std::size_t>(held.size());
+        if (shown != documents[row])
+            return "the row " + row->objectName().toStdString() + " shows " + std::to_string(shown.size())
+                   + " items, the controller " + std::to_string(documents[row].size()) + " there";
+        children += static_cast<std::size_t>(shown.size());
         documents.erase(row);
     }
     if (!documents.empty() || children != items)

@@ -65,8 +65,8 @@ void EachItem(vemo::qt::TimelineController& timeline, const Visit& visit)
     each(timeline.GlyphItems());
 }
 
-// "" when the child items of every row of the TimeLine `document` are exactly the documents of the
-// controller's items, all shown; otherwise the first difference.
+// "" when the shown child items of every row of the TimeLine `document` are exactly the documents of
+// the controller's items (the rest are hidden spares); otherwise the first difference.
 std::string RowsHoldExactlyTheItems(vemo::qt::TimelineController& timeline, const QQuickItem& document);
 
 // "" when every entry of an event holds what a fresh build makes of the event (position, length,
