@@ -180,6 +180,12 @@ TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool edi
     ConnectDocument(document, SIGNAL(doubleClicked()), this, SLOT(DoubleClicked_()));
 }
 
+void TimeRegionController::DrawnByStrip(QObject& strip)
+{
+    Write("rowDraws", true);
+    ConnectDocument(QmlObject(), SIGNAL(drawsItselfChanged()), &strip, SLOT(Refresh()));
+}
+
 std::string TimeRegionController::LookFor(const cmn::VemoEvent*, bool, const std::string&, int position, int width,
                                           int kind, QQmlEngine*, const QObject* parentItem)
 {

@@ -61,6 +61,9 @@ public:
     void Hide();
     // Shows a hidden or withdrawn document again on `row`.
     void ShowOn(QObject* row);
+    // The strip under the document's row draws the document when the document does not draw itself
+    // (a region far out); other documents always draw themselves.
+    virtual void DrawnByStrip(QObject&) {}
 
 signals:
     void SelectedSignal(const cmn::VemoEvent* event);
@@ -114,6 +117,7 @@ public:
                   int kind, QQmlEngine* engine, QObject* parentItem);
 
     int Kind() const { return kind; }
+    void DrawnByStrip(QObject& strip) override;
 
 private:
     int kind = 0;

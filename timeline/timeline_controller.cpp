@@ -92,6 +92,13 @@ void TimelineController::Connect_(bool showAudioFadeRegion)
         effectBar = ItemProperty(document, "effectBar");
         playheadItem = ItemProperty(document, "playheadItem");
         rows = {editsBar, markersBar, keyMarkersBar, tempoMarkersBar, meterMarkersBar, sfxBar, ambientSfxBar, effectBar};
+        for (QQuickItem* row : {editsBar, keyMarkersBar, tempoMarkersBar, meterMarkersBar, ambientSfxBar}) {
+            if (row == nullptr || strips.count(row) != 0)
+                continue;
+            auto strip = std::make_unique<RegionStrip>(row);
+            if (strip->parentItem() != nullptr)
+                strips.emplace(row, std::move(strip));
+        }
     }
     barsView = std::make_unique<BarsBeatsViewController>(barsRegion, kTicksPerUnit, engine, editModel.get(),
                                                          showAudioFadeRegion);
@@ -99,6 +106,7 @@ void TimelineController::Connect_(bool showAudioFadeRegion)
         frameJob = std::make_unique<PolishJob>([this] {
             FinishClearing();
             CatchUp();
+            RefreshStrips();
         });
         frameJob->setParentItem(barsRegion);
     }
@@ -248,6 +256,8 @@ Item* TimelineController::Take(const TimelineEntry& entry, const Args&... args)
         if (made->QmlObject() == nullptr)
             return nullptr;
         ConnectItem(*made);
+        if (const auto strip = strips.find(entry.row); strip != strips.end())
+            made->DrawnByStrip(*strip->second);
         return made.release();
     }
     // Its signals place its document, too.
@@ -376,6 +386,13 @@ void TimelineController::Draw()
     }
     KeepSpares(drawn);
     Collect();
+    RefreshStrips();
+}
+
+void TimelineController::RefreshStrips()
+{
+    for (auto& [row, strip] : strips)
+        strip->Refresh();
 }
 
 void TimelineController::Collect()

@@ -8,6 +8,7 @@
 #include "main_window/show_manager.h"
 #include "timeline/bars_beats_view_controller.h"
 #include "timeline/event_item_controllers.h"
+#include "timeline/region_strip.h"
 #include "timeline/timeline_entries.h"
 
 #include <vemo_core/vemo_event.h>
@@ -16,6 +17,7 @@
 #include <QMetaObject>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +128,8 @@ private:
     // What ClearItems left for later when no Refresh came.
     void FinishClearing();
     void ConnectItem(VemoEventController& item);
+    // Asks every strip to read its row again before the next frame.
+    void RefreshStrips();
     // Thins the labels of every label row and shows the result on the drawn labels.
     void UpdateLabelVisibility();
     void SetViewScale(double scale);
@@ -190,6 +194,8 @@ private:
     bool clearPending = false;
     // Runs before the window's next frame what ClearItems and moves of the view left for it.
     std::unique_ptr<QQuickItem> frameJob;
+    // The strip under each row that holds regions, which draws them far out.
+    std::map<const QObject*, std::unique_ptr<RegionStrip>> strips;
     // Items retired by ClearItems, hidden, by family and look, until a refresh or rebuild keeps, reuses
     // or drops them, and items of entries out of reach during a draw; dragged ones, whose documents no
     // longer follow their values, only wait to go.

@@ -48,6 +48,15 @@ QString ItemsShowTheLinesInView(const TimelineRig& rig)
     return {};
 }
 
+// Shows the rig's timeline in `window`, 1000 by 220 pixels; false when the window is not exposed.
+bool ShownIn(TimelineRig& rig, QQuickWindow& window)
+{
+    window.resize(1000, 220);
+    rig.timeline->setParentItem(window.contentItem());
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 } // namespace
 
 class TestTimelineWindow : public QObject {
@@ -145,14 +154,67 @@ private slots:
         QCOMPARE(ItemsShowTheLinesInView(rig), QString());
     }
 
+    // Far out the rows' strips draw the regions: the window shows what the regions drew of themselves,
+    // also with one region under the pointer, which draws itself lightened.
+    void farRegionsLookAsWhenEachDrewItself_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<bool>("hovered");
+        QTest::newRow("0.25") << 0.25 << false;
+        QTest::newRow("0.15") << 0.15 << false;
+        QTest::newRow("0.15, one under the pointer") << 0.15 << true;
+    }
+
+    void farRegionsLookAsWhenEachDrewItself()
+    {
+        QFETCH(double, scale);
+        QFETCH(bool, hovered);
+        TimelineRig rig(LongShow());
+        QQuickWindow window;
+        QVERIFY(ShownIn(rig, window));
+        rig.controller->Ruler().SetViewScale(scale, true);
+        rig.timeline->setProperty("viewScale", scale);
+        window.grabWindow();
+        std::vector<QQuickItem*> regions;
+        int drawnByStrips = 0;
+        for (const auto& region : rig.controller->RegionItems()) {
+            regions.push_back(qobject_cast<QQuickItem*>(region->QmlObject()));
+            drawnByStrips += !regions.back()->property("drawsItself").toBool();
+        }
+        QVERIFY(regions.size() > 5);
+        QCOMPARE(drawnByStrips, int(regions.size()));
+        if (hovered) {
+            QQuickItem* cut = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, "CUT8").drawnBy->QmlObject());
+            const QPointF centre = cut->mapToScene(QPointF(cut->width() / 2, cut->height() / 2));
+            QTest::mouseMove(&window, centre.toPoint());
+            QVERIFY(cut->property("drawsItself").toBool());
+        }
+        const QImage byStrips = window.grabWindow();
+        for (QQuickItem* region : regions)
+            region->setProperty("rowDraws", false);
+        for (QQuickItem* region : regions)
+            QVERIFY(region->property("drawsItself").toBool());
+        const QImage bySelves = window.grabWindow();
+        QCOMPARE(byStrips.size(), bySelves.size());
+        // Blending the strip's image rounds a channel by one here and there.
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+                   && std::abs(qBlue(a) - qBlue(b)) <= 2;
+        };
+        int differ = 0;
+        for (int y = 0; y < byStrips.height(); ++y) {
+            for (int x = 0; x < byStrips.width(); ++x)
+                differ += !near(byStrips.pixel(x, y), bySelves.pixel(x, y));
+        }
+        QCOMPARE(differ, 0);
+        rig.timeline->setParentItem(nullptr);
+    }
+
     void pressedItemStaysWhileTheViewFollows()
     {
         TimelineRig rig(LongShow());
         QQuickWindow window;
-        window.resize(1000, 220);
-        rig.timeline->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(ShownIn(rig, window));
         auto* cut = EntryOf(*rig.controller, "CUT8").drawnBy;
         QVERIFY(cut != nullptr);
         auto* document = qobject_cast<QQuickItem*>(cut->QmlObject());

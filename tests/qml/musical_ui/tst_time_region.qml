@@ -122,6 +122,27 @@ Item {
             compare([report[2], report[3]], [false, true])
         }
 
+        // Far out, on a row whose strip draws it, a region draws nothing itself unless the pointer is
+        // on it; without a strip, or nearer in, it draws itself.
+        function test_drawn_by_the_row_far_out_data() {
+            return [
+                { tag: "strip, 0.2", rowDraws: true, scale: 0.2, hover: false, drawsItself: false },
+                { tag: "strip, 0.2, under the pointer", rowDraws: true, scale: 0.2, hover: true, drawsItself: true },
+                { tag: "strip, 0.3", rowDraws: true, scale: 0.3, hover: false, drawsItself: true },
+                { tag: "no strip, 0.2", rowDraws: false, scale: 0.2, hover: false, drawsItself: true }
+            ]
+        }
+
+        function test_drawn_by_the_row_far_out(data) {
+            const region = makeRegion(false)
+            region.rowDraws = data.rowDraws
+            region.viewScaleSet(data.scale)
+            mouseMove(row, data.hover ? region.x + region.width / 2 : 600, 8)
+            compare(region.drawsItself, data.drawsItself)
+            compare(region.color.a, data.drawsItself ? 1 : 0)
+            compare(region.border.width, data.drawsItself ? 1 : 0)
+        }
+
         function test_height_without_a_parent() {
             const region = createTemporaryObject(regionComponent, null)
             compare(region.height, 50)

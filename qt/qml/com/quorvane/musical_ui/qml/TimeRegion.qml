@@ -24,6 +24,12 @@ Rectangle {
                                                 : Qt.rgba(border.color.r, border.color.g, border.color.b, opacity)
     // The pointer is pressed on the body or a handle.
     readonly property bool held: bodyArea.pressed || rightArea.pressed || leftArea.pressed
+    // Set when the strip under the region's row draws the region far out.
+    property bool rowDraws: false
+    // Far out the row's strip draws the region, unless the pointer is on it or holds it; the region
+    // stays here for the pointer and its selection frame.
+    readonly property bool drawsItself: !(farOut && rowDraws) || held || bodyArea.containsMouse
+    readonly property color fillColor: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
 
     signal clicked()
     signal doubleClicked()
@@ -42,11 +48,11 @@ Rectangle {
     width: baseWidth * viewScale
     height: parent ? parent.height : 50
     opacity: 0.7
-    color: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
+    color: drawsItself ? fillColor : "transparent"
     radius: farOut ? 0 : 3
     antialiasing: !farOut
-    border.width: 1
-    border.color: Qt.lighter(color, 1.1)
+    border.width: drawsItself ? 1 : 0
+    border.color: Qt.lighter(fillColor, 1.1)
 
     MouseArea {
         id: bodyArea

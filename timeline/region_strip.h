@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+
+#include <vector>
+
+namespace vemo::qt {
+
+// Draws in one piece the regions of one row that do not draw themselves: zoomed far out a song's
+// regions crowd the row, and drawn one by one each is a node of the scene graph that every zoom step
+// moves (Qt's software renderer then spends most of a frame on the dirty area of every moved node,
+// and on OpenGL the regions make the largest batch the scene ever needs). The regions stay in their
+// row for the pointer, their selection frame and a region under the pointer, which draws itself.
+//
+// A region is a child item of the row with a `drawsItself` property; when that is false, the strip
+// draws it as it would draw itself far out: a bar in its `baseColor` with a one-pixel border of that
+// colour lightened by 1.1, square-cornered, at its opacity, in its row's stacking order. The strip
+// stands under the row, covers the part of it inside the window, and reads the regions again before
+// the frame that follows a Refresh.
+class RegionStrip : public QQuickPaintedItem {
+    Q_OBJECT
+
+public:
+    // One region as the strip draws it, in the strip's coordinates.
+    struct Part {
+        // The region's own rectangle in whole pixels, and where it lies in the strip.
+        QRect rect;
+        QPointF offset;
+        QColor color;
+        double opacity = 1.0;
+        bool operator==(const Part&) const = default;
+    };
+
+    // Stands under `row`, in the item that holds the row's parent; nothing without those.
+    explicit RegionStrip(QQuickItem* row);
+
+    const std::vector<Part>& Parts() const { return parts; }
+    void paint(QPainter* painter) override;
+
+public slots:
+    // The row's regions or their places changed: read them again before the next frame.
+    void Refresh();
+
+protected:
+    void updatePolish() override;
+
+private:
+    // The part of the row inside the window, in the parent's coordinates, at whole window pixels.
+    QRectF Bounds() const;
+
+    QPointer<QQuickItem> row;
+    std::vector<Part> parts;
+};
+
+} // namespace vemo::qt
