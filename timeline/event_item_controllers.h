@@ -62,7 +62,7 @@ public:
     // Shows a hidden or withdrawn document again on `row`.
     void ShowOn(QObject* row);
     // The strip under the document's row draws the document when the document does not draw itself
-    // (a region far out); other documents always draw themselves.
+    // (a region not under the pointer); other documents always draw themselves.
     virtual void DrawnByStrip(QObject&) {}
 
 signals:

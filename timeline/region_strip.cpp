@@ -1,6 +1,7 @@
 #include "timeline/region_strip.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QVariant>
 
@@ -64,8 +65,15 @@ void RegionStrip::updatePolish()
         const QRectF local(0, 0, region->width(), region->height());
         if (!region->mapRectToItem(this, local).intersects(area))
             continue;
-        found.push_back({region->z(), Part{local.toAlignedRect(), region->mapToItem(this, QPointF(0, 0)),
-                                           region->property("baseColor").value<QColor>(), region->opacity()}});
+        Part part;
+        part.smooth = region->antialiasing();
+        part.rect = part.smooth ? local : QRectF(local.toAlignedRect());
+        part.offset = region->mapToItem(this, QPointF(0, 0));
+        part.color = region->property("baseColor").value<QColor>();
+        part.opacity = region->opacity();
+        part.radius = region->property("radius").toDouble();
+        part.marks = region->property("markColor").value<QColor>();
+        found.push_back({region->z(), part});
     }
     // The row's own order: by z, and in child order where z is level.
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -79,22 +87,61 @@ void RegionStrip::updatePolish()
     update();
 }
 
+namespace {
+
+constexpr double kHandleWidth = 3.0;
+
+// A plain Rectangle without smoothing: a one-pixel border inside the edges, the colour within.
+void PaintPlain(QPainter& painter, const QRectF& r, const QColor& color, const QColor& border)
+{
+    const double across = std::min(1.0, r.width() / 2);
+    const double down = std::min(1.0, r.height() / 2);
+    painter.fillRect(QRectF(r.left(), r.top(), r.width(), down), border);
+    painter.fillRect(QRectF(r.left(), r.bottom() - down, r.width(), down), border);
+    painter.fillRect(QRectF(r.left(), r.top() + down, across, r.height() - 2 * down), border);
+    painter.fillRect(QRectF(r.right() - across, r.top() + down, across, r.height() - 2 * down), border);
+    painter.fillRect(r.marginsRemoved(QMarginsF(across, down, across, down)), color);
+}
+
+// A smoothed Rectangle with rounded corners: the border ring (the outline less what is inside the
+// border, by the odd-even rule), the colour within.
+void PaintRounded(QPainter& painter, const QRectF& r, double radius, const QColor& color, const QColor& border)
+{
+    const double corner = std::min(radius, std::min(r.width(), r.height()) / 2);
+    const double innerCorner = std::max(0.0, corner - 1);
+    QPainterPath inner;
+    inner.addRoundedRect(r.adjusted(1, 1, -1, -1), innerCorner, innerCorner);
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addRoundedRect(r, corner, corner);
+    ring.addPath(inner);
+    painter.fillPath(ring, border);
+    painter.fillPath(inner, color);
+}
+
+} // namespace
+
 void RegionStrip::paint(QPainter* painter)
 {
     for (const Part& part : parts) {
-        // As a plain Rectangle draws itself: its rectangle in whole pixels where the region stands,
-        // a one-pixel border inside its edges and the colour within.
+        // As the region's Rectangle draws itself where the region stands, and its handles over it.
         painter->setTransform(QTransform::fromTranslate(part.offset.x(), part.offset.y()));
         painter->setOpacity(part.opacity);
-        const QRectF r(part.rect);
-        const double across = std::min(1.0, r.width() / 2);
-        const double down = std::min(1.0, r.height() / 2);
+        painter->setRenderHint(QPainter::Antialiasing, part.smooth);
         const QColor border = part.color.lighter(110);
-        painter->fillRect(QRectF(r.left(), r.top(), r.width(), down), border);
-        painter->fillRect(QRectF(r.left(), r.bottom() - down, r.width(), down), border);
-        painter->fillRect(QRectF(r.left(), r.top() + down, across, r.height() - 2 * down), border);
-        painter->fillRect(QRectF(r.right() - across, r.top() + down, across, r.height() - 2 * down), border);
-        painter->fillRect(r.marginsRemoved(QMarginsF(across, down, across, down)), part.color);
+        if (!part.smooth) {
+            PaintPlain(*painter, part.rect, part.color, border);
+        } else {
+            PaintRounded(*painter, part.rect, part.radius, part.color, border);
+            if (part.marks.alpha() != 0) {
+                const double corner = std::min(part.radius, std::min(kHandleWidth, part.rect.height()) / 2);
+                for (const double x : {0.0, part.rect.width() - kHandleWidth}) {
+                    QPainterPath mark;
+                    mark.addRoundedRect(QRectF(x, 0, kHandleWidth, part.rect.height()), corner, corner);
+                    painter->fillPath(mark, part.marks);
+                }
+            }
+        }
     }
 }
 

@@ -11,28 +11,34 @@
 
 namespace vemo::qt {
 
-// Draws in one piece the regions of one row that do not draw themselves: zoomed far out a song's
-// regions crowd the row, and drawn one by one each is a node of the scene graph that every zoom step
-// moves (Qt's software renderer then spends most of a frame on the dirty area of every moved node,
-// and on OpenGL the regions make the largest batch the scene ever needs). The regions stay in their
-// row for the pointer, their selection frame and a region under the pointer, which draws itself.
+// Draws in one piece the regions of one row that do not draw themselves. Drawn one by one, each region
+// is a node of the scene graph that every zoom step moves: far out Qt's software renderer spends most
+// of a frame on the dirty area of every moved node, and on OpenGL the regions of a row make the
+// largest batch the scene ever needs, which every pooled batch then grows to. The regions stay in
+// their row for the pointer and their selection frame, and a region under the pointer draws itself.
 //
 // A region is a child item of the row with a `drawsItself` property; when that is false, the strip
-// draws it as it would draw itself far out: a bar in its `baseColor` with a one-pixel border of that
-// colour lightened by 1.1, square-cornered, at its opacity, in its row's stacking order. The strip
-// stands under the row, covers the part of it inside the window, and reads the regions again before
-// the frame that follows a Refresh.
+// draws it as the region's Rectangle would draw itself: its `baseColor` inside a one-pixel border of
+// that colour lightened by 1.1, with its `radius` and smoothing, the marks of its handles (three
+// pixels wide at either end, in its `markColor`), all at its opacity, in its row's stacking order.
+// The strip stands under the row, covers the part of it inside the window, and reads the regions
+// again before the frame that follows a Refresh.
 class RegionStrip : public QQuickPaintedItem {
     Q_OBJECT
 
 public:
     // One region as the strip draws it, in the strip's coordinates.
     struct Part {
-        // The region's own rectangle in whole pixels, and where it lies in the strip.
-        QRect rect;
+        // The region's own rectangle (in whole pixels when drawn without smoothing), and where it lies
+        // in the strip.
+        QRectF rect;
         QPointF offset;
         QColor color;
         double opacity = 1.0;
+        double radius = 0.0;
+        bool smooth = false;
+        // The marks of the handles at its two ends; transparent for none.
+        QColor marks;
         bool operator==(const Part&) const = default;
     };
 

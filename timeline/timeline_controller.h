@@ -194,7 +194,7 @@ private:
     bool clearPending = false;
     // Runs before the window's next frame what ClearItems and moves of the view left for it.
     std::unique_ptr<QQuickItem> frameJob;
-    // The strip under each row that holds regions, which draws them far out.
+    // The strip under each row that holds regions, which draws them.
     std::map<const QObject*, std::unique_ptr<RegionStrip>> strips;
     // Items retired by ClearItems, hidden, by family and look, until a refresh or rebuild keeps, reuses
     // or drops them, and items of entries out of reach during a draw; dragged ones, whose documents no

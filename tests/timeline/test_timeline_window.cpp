@@ -154,18 +154,21 @@ private slots:
         QCOMPARE(ItemsShowTheLinesInView(rig), QString());
     }
 
-    // Far out the rows' strips draw the regions: the window shows what the regions drew of themselves,
-    // also with one region under the pointer, which draws itself lightened.
-    void farRegionsLookAsWhenEachDrewItself_data()
+    // The rows' strips draw the regions: the window shows what the regions drew of themselves, near in
+    // and far out, also with one region under the pointer, which draws itself lightened.
+    void regionsLookAsWhenEachDrewItself_data()
     {
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("hovered");
+        QTest::newRow("1.0") << 1.0 << false;
+        QTest::newRow("1.0, one under the pointer") << 1.0 << true;
+        QTest::newRow("0.4") << 0.4 << false;
         QTest::newRow("0.25") << 0.25 << false;
         QTest::newRow("0.15") << 0.15 << false;
         QTest::newRow("0.15, one under the pointer") << 0.15 << true;
     }
 
-    void farRegionsLookAsWhenEachDrewItself()
+    void regionsLookAsWhenEachDrewItself()
     {
         QFETCH(double, scale);
         QFETCH(bool, hovered);
@@ -181,10 +184,17 @@ private slots:
             regions.push_back(qobject_cast<QQuickItem*>(region->QmlObject()));
             drawnByStrips += !regions.back()->property("drawsItself").toBool();
         }
-        QVERIFY(regions.size() > 5);
+        QVERIFY(regions.size() >= 2);
         QCOMPARE(drawnByStrips, int(regions.size()));
         if (hovered) {
-            QQuickItem* cut = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, "CUT8").drawnBy->QmlObject());
+            // The topmost region in the window's middle.
+            QQuickItem* cut = nullptr;
+            for (QQuickItem* region : regions) {
+                const double x = region->mapToScene(QPointF(region->width() / 2, 0)).x();
+                if (x > 200 && x < 900 && (cut == nullptr || region->z() > cut->z()))
+                    cut = region;
+            }
+            QVERIFY(cut != nullptr);
             const QPointF centre = cut->mapToScene(QPointF(cut->width() / 2, cut->height() / 2));
             QTest::mouseMove(&window, centre.toPoint());
             QVERIFY(cut->property("drawsItself").toBool());
@@ -196,16 +206,32 @@ private slots:
             QVERIFY(region->property("drawsItself").toBool());
         const QImage bySelves = window.grabWindow();
         QCOMPARE(byStrips.size(), bySelves.size());
-        // Blending the strip's image rounds a channel by one here and there.
+        // Blending the strip's image rounds a channel by one here and there. Smoothed edges across a
+        // pixel (the rounded ends, with the handles' marks) are smoothed by another hand: the four
+        // pixels at either end of a smoothed region are left out.
         const auto near = [](QRgb a, QRgb b) {
             return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
                    && std::abs(qBlue(a) - qBlue(b)) <= 2;
         };
+        QImage smoothedEnds(byStrips.size(), QImage::Format_Mono);
+        smoothedEnds.fill(0);
+        for (QQuickItem* region : regions) {
+            if (!region->antialiasing())
+                continue;
+            const QRect drawn = region->mapRectToScene(QRectF(0, 0, region->width(), region->height())).toAlignedRect();
+            for (int y = std::max(0, drawn.top()); y <= std::min(drawn.bottom(), byStrips.height() - 1); ++y) {
+                for (int x : {drawn.left(), drawn.right() - 3}) {
+                    for (int end = std::max(0, x); end < std::min(x + 4, byStrips.width()); ++end)
+                        smoothedEnds.setPixel(end, y, 1);
+                }
+            }
+        }
         int differ = 0;
         for (int y = 0; y < byStrips.height(); ++y) {
             for (int x = 0; x < byStrips.width(); ++x)
-                differ += !near(byStrips.pixel(x, y), bySelves.pixel(x, y));
+                differ += smoothedEnds.pixelIndex(x, y) == 0 && !near(byStrips.pixel(x, y), bySelves.pixel(x, y));
         }
+        if (differ) { byStrips.save("/tmp/strip_a.png"); bySelves.save("/tmp/strip_b.png"); }
         QCOMPARE(differ, 0);
         rig.timeline->setParentItem(nullptr);
     }

@@ -122,18 +122,19 @@ Item {
             compare([report[2], report[3]], [false, true])
         }
 
-        // Far out, on a row whose strip draws it, a region draws nothing itself unless the pointer is
-        // on it; without a strip, or nearer in, it draws itself.
-        function test_drawn_by_the_row_far_out_data() {
+        // On a row whose strip draws it, a region draws nothing itself, handles included, unless the
+        // pointer is on it; without a strip it draws itself.
+        function test_drawn_by_the_row_data() {
             return [
+                { tag: "strip, 1.0", rowDraws: true, scale: 1.0, hover: false, drawsItself: false },
                 { tag: "strip, 0.2", rowDraws: true, scale: 0.2, hover: false, drawsItself: false },
-                { tag: "strip, 0.2, under the pointer", rowDraws: true, scale: 0.2, hover: true, drawsItself: true },
-                { tag: "strip, 0.3", rowDraws: true, scale: 0.3, hover: false, drawsItself: true },
+                { tag: "strip, 1.0, under the pointer", rowDraws: true, scale: 1.0, hover: true, drawsItself: true },
+                { tag: "no strip, 1.0", rowDraws: false, scale: 1.0, hover: false, drawsItself: true },
                 { tag: "no strip, 0.2", rowDraws: false, scale: 0.2, hover: false, drawsItself: true }
             ]
         }
 
-        function test_drawn_by_the_row_far_out(data) {
+        function test_drawn_by_the_row(data) {
             const region = makeRegion(false)
             region.rowDraws = data.rowDraws
             region.viewScaleSet(data.scale)
@@ -141,6 +142,9 @@ Item {
             compare(region.drawsItself, data.drawsItself)
             compare(region.color.a, data.drawsItself ? 1 : 0)
             compare(region.border.width, data.drawsItself ? 1 : 0)
+            const marks = data.drawsItself && data.scale >= 0.3
+            for (const name of ["leftHandle", "rightHandle"])
+                fuzzyCompare(findChild(region, name).color.a, marks ? 0.7 : 0, 0.01)
         }
 
         function test_height_without_a_parent() {

@@ -20,15 +20,18 @@ Rectangle {
     // Zoomed out this far, a song's regions crowd the row: each draws as a plain bar in its colour and
     // border, square-cornered, and its handles, still there to be dragged, draw nothing.
     readonly property bool farOut: viewScale < 0.3
-    readonly property color handleColor: farOut ? "transparent"
-                                                : Qt.rgba(border.color.r, border.color.g, border.color.b, opacity)
+    // The handles' marks: the border colour at the region's opacity, drawn at the region's own, so that
+    // they look as the border under a second opacity would and draw with the region's body.
+    readonly property color markColor: farOut ? "transparent"
+                                              : Qt.rgba(border.color.r, border.color.g, border.color.b, opacity)
+    readonly property color handleColor: drawsItself ? markColor : "transparent"
     // The pointer is pressed on the body or a handle.
     readonly property bool held: bodyArea.pressed || rightArea.pressed || leftArea.pressed
-    // Set when the strip under the region's row draws the region far out.
+    // Set when the strip under the region's row draws the region.
     property bool rowDraws: false
-    // Far out the row's strip draws the region, unless the pointer is on it or holds it; the region
-    // stays here for the pointer and its selection frame.
-    readonly property bool drawsItself: !(farOut && rowDraws) || held || bodyArea.containsMouse
+    // The row's strip draws the region, unless the pointer is on it or holds it; the region stays here
+    // for the pointer and its selection frame.
+    readonly property bool drawsItself: !rowDraws || held || bodyArea.containsMouse
     readonly property color fillColor: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
 
     signal clicked()
@@ -80,8 +83,6 @@ Rectangle {
         width: 3
         height: region.height
         radius: region.radius
-        // The border colour at the region's opacity, drawn at the region's own: it looks as the border
-        // under a second opacity would, and draws in the same batch as the region's body.
         color: region.handleColor
 
         MouseArea {
