@@ -42,6 +42,20 @@ QRectF RegionStrip::Bounds() const
     return parent->mapRectFromScene(whole);
 }
 
+const RegionStrip::RegionProperties* RegionStrip::PropertiesOf(const QQuickItem& region)
+{
+    const QMetaObject* type = region.metaObject();
+    auto known = properties.find(type);
+    if (known == properties.end()) {
+        const auto named = [type](const char* name) { return type->property(type->indexOfProperty(name)); };
+        RegionProperties found{named("drawsItself"), named("baseColor"), named("radius"), named("markColor")};
+        const bool region = found.drawsItself.isValid() && found.baseColor.isValid() && found.radius.isValid()
+                            && found.markColor.isValid();
+        known = properties.emplace(type, region ? std::optional(found) : std::nullopt).first;
+    }
+    return known->second ? &*known->second : nullptr;
+}
+
 void RegionStrip::updatePolish()
 {
     const QRectF bounds = Bounds();
@@ -56,23 +70,25 @@ void RegionStrip::updatePolish()
     setSize(bounds.size());
     std::vector<std::pair<double, Part>> found;
     const QRectF area(0, 0, bounds.width(), bounds.height());
+    const QPointF rowOffset = row->mapToItem(this, QPointF(0, 0));
     for (QQuickItem* region : row->childItems()) {
         if (!region->isVisible())
             continue;
-        const QVariant drawsItself = region->property("drawsItself");
-        if (!drawsItself.isValid() || drawsItself.toBool())
+        const RegionProperties* read = PropertiesOf(*region);
+        if (read == nullptr || read->drawsItself.read(region).toBool())
             continue;
         const QRectF local(0, 0, region->width(), region->height());
-        if (!region->mapRectToItem(this, local).intersects(area))
+        const QPointF offset = rowOffset + region->position();
+        if (!local.translated(offset).intersects(area))
             continue;
         Part part;
         part.smooth = region->antialiasing();
         part.rect = part.smooth ? local : QRectF(local.toAlignedRect());
-        part.offset = region->mapToItem(this, QPointF(0, 0));
-        part.color = region->property("baseColor").value<QColor>();
+        part.offset = offset;
+        part.color = read->baseColor.read(region).value<QColor>();
         part.opacity = region->opacity();
-        part.radius = region->property("radius").toDouble();
-        part.marks = region->property("markColor").value<QColor>();
+        part.radius = read->radius.read(region).toDouble();
+        part.marks = read->markColor.read(region).value<QColor>();
         found.push_back({region->z(), part});
     }
     // The row's own order: by z, and in child order where z is level.

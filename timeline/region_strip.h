@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
 
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vemo::qt {
@@ -17,7 +20,8 @@ namespace vemo::qt {
 // largest batch the scene ever needs, which every pooled batch then grows to. The regions stay in
 // their row for the pointer and their selection frame, and a region under the pointer draws itself.
 //
-// A region is a child item of the row with a `drawsItself` property; when that is false, the strip
+// A region is a child item of the row, placed by its x and y alone, with a `drawsItself` property;
+// when that is false, the strip
 // draws it as the region's Rectangle would draw itself: its `baseColor` inside a one-pixel border of
 // that colour lightened by 1.1, with its `radius` and smoothing, the marks of its handles (three
 // pixels wide at either end, in its `markColor`), all at its opacity, in its row's stacking order.
@@ -56,11 +60,22 @@ protected:
     void updatePolish() override;
 
 private:
+    // The properties the strip reads of a region, found once for each type of region.
+    struct RegionProperties {
+        QMetaProperty drawsItself;
+        QMetaProperty baseColor;
+        QMetaProperty radius;
+        QMetaProperty markColor;
+    };
+
     // The part of the row inside the window, in the parent's coordinates, at whole window pixels.
     QRectF Bounds() const;
+    // The properties of `region`'s type; null when it is no region.
+    const RegionProperties* PropertiesOf(const QQuickItem& region);
 
     QPointer<QQuickItem> row;
     std::vector<Part> parts;
+    std::unordered_map<const QMetaObject*, std::optional<RegionProperties>> properties;
 };
 
 } // namespace vemo::qt
