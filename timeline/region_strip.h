@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QPointF>
-#include <QRect>
 #include <QRectF>
 
 #include <optional>
@@ -21,16 +20,28 @@ namespace vemo::qt {
 // their row for the pointer and their selection frame, and a region under the pointer draws itself.
 //
 // A region is a child item of the row, placed by its x and y alone, with a `drawsItself` property;
-// when that is false, the strip
-// draws it as the region's Rectangle would draw itself: its `baseColor` inside a one-pixel border of
-// that colour lightened by 1.1, with its `radius` and smoothing, the marks of its handles (three
-// pixels wide at either end, in its `markColor`), all at its opacity, in its row's stacking order.
-// The strip stands under the row, covers the part of it inside the window, and reads the regions
-// again before the frame that follows a Refresh.
+// when that is false, the strip draws it as the region's Rectangle would draw itself: its `baseColor`
+// inside a one-pixel border of that colour lightened by 1.1, with its `radius` and smoothing, the
+// marks of its handles (three pixels wide at either end, in its `markColor`), all at its opacity, in
+// its row's stacking order. The strip stands under the row, covers the part of it inside the window,
+// and reads the regions again before the frame that follows a Refresh.
 class RegionStrip : public QQuickPaintedItem {
     Q_OBJECT
 
 public:
+    // Stands under `row`, in the item that holds the row's parent; nothing without those.
+    explicit RegionStrip(QQuickItem* row);
+
+    void paint(QPainter* painter) override;
+
+public slots:
+    // The row's regions or their places changed: read them again before the next frame.
+    void Refresh();
+
+protected:
+    void updatePolish() override;
+
+private:
     // One region as the strip draws it, in the strip's coordinates.
     struct Part {
         // The region's own rectangle (in whole pixels when drawn without smoothing), and where it lies
@@ -46,20 +57,6 @@ public:
         bool operator==(const Part&) const = default;
     };
 
-    // Stands under `row`, in the item that holds the row's parent; nothing without those.
-    explicit RegionStrip(QQuickItem* row);
-
-    const std::vector<Part>& Parts() const { return parts; }
-    void paint(QPainter* painter) override;
-
-public slots:
-    // The row's regions or their places changed: read them again before the next frame.
-    void Refresh();
-
-protected:
-    void updatePolish() override;
-
-private:
     // The properties the strip reads of a region, found once for each type of region.
     struct RegionProperties {
         QMetaProperty drawsItself;

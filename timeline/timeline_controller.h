@@ -201,9 +201,9 @@ private:
     // longer follow their values, only wait to go.
     FreeItems retired;
     std::vector<std::unique_ptr<VemoEventController>> dragged;
-    // Withdrawn items by family and look, given again before new ones are made (a zoom step back and
-    // forth makes nothing, nor zooming out again, and an entry finds its own item unchanged); see
-    // KeepSpares.
+    // Items hidden in their rows, by family and look, given again before new ones are made (a zoom step
+    // back and forth makes nothing, nor zooming out again, and an entry finds its own item unchanged);
+    // see KeepSpares.
     FreeItems spares;
     std::size_t spareCount = 0;
     // The most items drawn at once since the song was loaded.

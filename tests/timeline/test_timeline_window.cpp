@@ -231,7 +231,6 @@ private slots:
             for (int x = 0; x < byStrips.width(); ++x)
                 differ += smoothedEnds.pixelIndex(x, y) == 0 && !near(byStrips.pixel(x, y), bySelves.pixel(x, y));
         }
-        if (differ) { byStrips.save("/tmp/strip_a.png"); bySelves.save("/tmp/strip_b.png"); }
         QCOMPARE(differ, 0);
         rig.timeline->setParentItem(nullptr);
     }
