@@ -19,6 +19,10 @@ RegionStrip::RegionStrip(QQuickItem* stripRow)
     setParentItem(rows->parentItem());
     stackBefore(rows);
     setAntialiasing(false);
+    // The rows' column places and sizes the row in its own polish, which may come after the strip's.
+    for (const auto changed : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                               &QQuickItem::heightChanged})
+        connect(row, changed, this, &RegionStrip::Refresh);
     polish();
 }
 

@@ -155,23 +155,27 @@ private slots:
     }
 
     // The rows' strips draw the regions: the window shows what the regions drew of themselves, near in
-    // and far out, also with one region under the pointer, which draws itself lightened.
+    // and far out, also with one region under the pointer, which draws itself lightened, and after the
+    // rows moved.
     void regionsLookAsWhenEachDrewItself_data()
     {
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("hovered");
-        QTest::newRow("1.0") << 1.0 << false;
-        QTest::newRow("1.0, one under the pointer") << 1.0 << true;
-        QTest::newRow("0.4") << 0.4 << false;
-        QTest::newRow("0.25") << 0.25 << false;
-        QTest::newRow("0.15") << 0.15 << false;
-        QTest::newRow("0.15, one under the pointer") << 0.15 << true;
+        QTest::addColumn<bool>("rowsMoved");
+        QTest::newRow("1.0") << 1.0 << false << false;
+        QTest::newRow("1.0, one under the pointer") << 1.0 << true << false;
+        QTest::newRow("1.0, rows placed anew") << 1.0 << false << true;
+        QTest::newRow("0.4") << 0.4 << false << false;
+        QTest::newRow("0.25") << 0.25 << false << false;
+        QTest::newRow("0.15") << 0.15 << false << false;
+        QTest::newRow("0.15, one under the pointer") << 0.15 << true << false;
     }
 
     void regionsLookAsWhenEachDrewItself()
     {
         QFETCH(double, scale);
         QFETCH(bool, hovered);
+        QFETCH(bool, rowsMoved);
         TimelineRig rig(LongShow());
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
@@ -199,6 +203,10 @@ private slots:
             QTest::mouseMove(&window, centre.toPoint());
             QVERIFY(cut->property("drawsItself").toBool());
         }
+        // The rows' column places its rows anew with nothing drawn again, as when it lays them out
+        // after the timeline's first draw.
+        if (rowsMoved)
+            rig.timeline->setProperty("rowSpacing", 14);
         const QImage byStrips = window.grabWindow();
         for (QQuickItem* region : regions)
             region->setProperty("rowDraws", false);
