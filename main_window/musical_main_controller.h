@@ -36,6 +36,7 @@ class AppSettings;
 class ShowManager;
 class VemoPlayerOscCallback;
 namespace osc {
+class OscListener;
 class OscServer;
 } // namespace osc
 } // namespace vemo
@@ -95,7 +96,8 @@ public:
     void evaluatePermissions();
     void showAlbumArt();
     // Listens as the OSC settings say: on `bound`, a server already bound to their port, or on one
-    // bound here once the old server has closed its port. A failure shows "OSC Server Error".
+    // bound here once the old server has closed its port. A failure shows "OSC Server Error"; a port
+    // that another program holds says so and is tried again until it is free.
     void restartOscServer(std::unique_ptr<osc::OscServer> bound = nullptr);
     void connectOscCallbackSignals();
     void connectSignals();
@@ -296,6 +298,10 @@ private:
     // A server with this controller's OSC command handlers, bound to `port`; throws as
     // osc::OscServer::Start does.
     std::unique_ptr<osc::OscServer> BindOscServer(int port);
+    // The engine sends to the listen port and processes OSC from the moment a server listens.
+    void onOscListening();
+    // The OSC Manager, when open, says whether remote control listens.
+    void ShowOscState();
     void ApplyGeneralSettings();
     void TearDownShow();
     void OpenShow(const std::filesystem::path& folder, const ShowRecord& record);
@@ -348,7 +354,7 @@ private:
     DialogQueue dialogs;
     std::shared_ptr<Interface> player;
     std::shared_ptr<ShowManager> showManager;
-    std::unique_ptr<osc::OscServer> oscServer;
+    std::unique_ptr<osc::OscListener> oscListener;
     std::shared_ptr<ChangelogManagerController> changelogManager;
     std::shared_ptr<ShowRecordStore> showRecords;
     std::shared_ptr<OutputPathsManagerController> outputPathsController;
