@@ -27,6 +27,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <chrono>
 #include <string>
 
 class QQmlApplicationEngine;
@@ -302,6 +303,8 @@ private:
     void onOscListening();
     // The OSC Manager, when open, says whether remote control listens.
     void ShowOscState();
+    // Lights the banner's OSC lamp for a received message.
+    void HighlightOscNotice();
     void ApplyGeneralSettings();
     void TearDownShow();
     void OpenShow(const std::filesystem::path& folder, const ShowRecord& record);
@@ -355,6 +358,7 @@ private:
     std::shared_ptr<Interface> player;
     std::shared_ptr<ShowManager> showManager;
     std::unique_ptr<osc::OscListener> oscListener;
+    std::chrono::steady_clock::time_point oscNoticeShown;
     std::shared_ptr<ChangelogManagerController> changelogManager;
     std::shared_ptr<ShowRecordStore> showRecords;
     std::shared_ptr<OutputPathsManagerController> outputPathsController;

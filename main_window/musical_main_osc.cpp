@@ -47,6 +47,18 @@ void MusicalMainController::onOscListening()
     }
 }
 
+void MusicalMainController::HighlightOscNotice()
+{
+    // The lamp stays lit half a second after its last highlight: lit again at most every tenth of a
+    // second, it looks the same, and a flood of messages costs the window a call into the document
+    // only ten times a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - oscNoticeShown < std::chrono::milliseconds(100))
+        return;
+    oscNoticeShown = now;
+    InvokeOnBanner("highlightOscNotice");
+}
+
 void MusicalMainController::ShowOscState()
 {
     if (oscManager)
@@ -62,7 +74,7 @@ std::unique_ptr<osc::OscServer> MusicalMainController::BindOscServer(int port)
             [this](float fadeTime, float targetVolumePercent, bool) {
                 FadeTo_(osc::SaturatingMilliseconds(fadeTime), targetVolumePercent);
             });
-    connect(handlers.get(), &VemoOscCallbacks::Notification, this, [this] { InvokeOnBanner("highlightOscNotice"); });
+    connect(handlers.get(), &VemoOscCallbacks::Notification, this, &MusicalMainController::HighlightOscNotice);
     connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, this, &MusicalMainController::onPlaybackStarting);
     connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, this,
             &MusicalMainController::FlushPendingOscCommands);

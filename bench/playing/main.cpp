@@ -330,16 +330,10 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
+    const std::optional<std::uint16_t> ownPort = bench::PrepareDemoProgram(root);
+    if (!ownPort)
         return 1;
-    }
-    const std::filesystem::path dataDirectory = bench::ProgramDataFolder(root);
-    if (!bench::PrepareUpToDateDemo(dataDirectory)) {
-        std::fprintf(stderr, "The demo show could not be brought up to date\n");
-        return 1;
-    }
-    const std::uint16_t port = bench::WriteOwnOscPort(dataDirectory);
+    const std::uint16_t port = *ownPort;
     const QString errorFile = root.filePath("stderr.txt");
     const qint64 server = XServerPid();
     std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());

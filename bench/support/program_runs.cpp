@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 
 namespace bench {
@@ -65,6 +66,20 @@ std::uint16_t WriteOwnOscPort(const std::filesystem::path& dataDirectory)
     const std::uint16_t port = probe.localPort();
     vemo::osc::OscSettings(true, port).Save((dataDirectory / "osc_settings.vemo").string());
     return port;
+}
+
+std::optional<std::uint16_t> PrepareDemoProgram(const QTemporaryDir& root)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
+        return std::nullopt;
+    }
+    const std::filesystem::path dataDirectory = ProgramDataFolder(root);
+    if (!PrepareUpToDateDemo(dataDirectory)) {
+        std::fprintf(stderr, "The demo show could not be brought up to date\n");
+        return std::nullopt;
+    }
+    return WriteOwnOscPort(dataDirectory);
 }
 
 std::string LoadAverage()

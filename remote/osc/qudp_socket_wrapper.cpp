@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,6 +59,7 @@ bool QUdpSocketWrapper::bind(const QHostAddress& address, unsigned short port)
     wake_ = wake;
     stopping_.store(false, std::memory_order_relaxed);
     reader_ = std::thread([this] { Read(); });
+    ::pthread_setname_np(reader_.native_handle(), "osc-receive");
     return true;
 }
 
