@@ -109,17 +109,7 @@ public:
 private:
     std::optional<QByteArray> Line(const char* start, int seconds)
     {
-        const auto until = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < until && process.state() == QProcess::Running) {
-            if (!process.canReadLine()) {
-                process.waitForReadyRead(1000);
-                continue;
-            }
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith(start))
-                return line;
-        }
-        return std::nullopt;
+        return bench::LineStarting(process, start, seconds);
     }
 
     QString errorFile;

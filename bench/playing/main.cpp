@@ -171,21 +171,9 @@ private:
         return answer->mid(7).toLongLong();
     }
 
-    // The next line on the program's standard output that begins with `start`, read within `seconds`;
-    // the program's own output before it is passed over.
     std::optional<QByteArray> Line(const char* start, int seconds)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until && process.state() == QProcess::Running) {
-            if (!process.canReadLine()) {
-                process.waitForReadyRead(1000);
-                continue;
-            }
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith(start))
-                return line;
-        }
-        return std::nullopt;
+        return bench::LineStarting(process, start, seconds);
     }
 
     bool Fail(const char* what)

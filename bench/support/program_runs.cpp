@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -80,6 +81,21 @@ std::optional<std::uint16_t> PrepareDemoProgram(const QTemporaryDir& root)
         return std::nullopt;
     }
     return WriteOwnOscPort(dataDirectory);
+}
+
+std::optional<QByteArray> LineStarting(QProcess& program, const char* start, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until && program.state() == QProcess::Running) {
+        if (!program.canReadLine()) {
+            program.waitForReadyRead(1000);
+            continue;
+        }
+        const QByteArray line = program.readLine().trimmed();
+        if (line.startsWith(start))
+            return line;
+    }
+    return std::nullopt;
 }
 
 std::string LoadAverage()

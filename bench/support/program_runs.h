@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -31,6 +33,10 @@ std::uint16_t WriteOwnOscPort(const std::filesystem::path& dataDirectory);
 // demo show up to date and an OSC port of the program's own (WriteOwnOscPort). Returns that port; nothing,
 // after saying why on standard error, when one of them is missing.
 std::optional<std::uint16_t> PrepareDemoProgram(const QTemporaryDir& root);
+
+// The next line on `program`'s standard output that begins with `start`, read within `seconds`; the
+// program's own output before it is passed over. Nothing when none came, or the program ended.
+std::optional<QByteArray> LineStarting(QProcess& program, const char* start, int seconds);
 
 // The first three fields of /proc/loadavg: times on a busy machine are longer and vary more.
 std::string LoadAverage();
