@@ -27,6 +27,7 @@
 #include "windows/midi_manager_controller.h"
 #include "windows/osc_manager_controller.h"
 
+#include <osc/osc_listener.h>
 #include <osc/osc_server.h>
 #include <send/vemo_player_osc_callback.h>
 #include <vemo_core/regular_file.h>
@@ -72,6 +73,9 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, Play
     : QmlController(engine, kDocument, nullptr, true, InitialProperties(*factory)), factory(factory)
 {
     sfxManager = std::make_unique<SfxManagerToolController>(engine, kSfxManagerDocument, nullptr, QmlObject(), true);
+    oscListener = std::make_unique<osc::OscListener>([this](int port) { return BindOscServer(port); }, this);
+    connect(oscListener.get(), &osc::OscListener::listeningAgain, this, &MusicalMainController::onOscListening);
+    connect(oscListener.get(), &osc::OscListener::stateChanged, this, &MusicalMainController::ShowOscState);
     connect(sfxManager.get(), &QmlController::error, this, &MusicalMainController::onError);
     dialogs.BeginQueueing();
     try {
@@ -116,8 +120,10 @@ void MusicalMainController::ConstructInOrder()
     // Read before the show loads: its cue sender takes its default port from them. The show load
     // sets the OSC switch to the product's flag; the switch read here holds from the start.
     const bool settingsFileExists = std::filesystem::exists(oscSettingsPath());
-    if (settingsFileExists)
-        oscSettings.Load(oscSettingsPath());
+    const std::string settingsFault = settingsFileExists ? oscSettings.Load(oscSettingsPath()) : std::string();
+    // Said where the user looks, so that a port the desk no longer reaches has a reason on screen.
+    if (!settingsFault.empty() && factory->oscEnabled)
+        showDialog(settingsFault, "OSC Settings Error", 0);
     const bool oscSwitchedOn = oscSettings.oscEnabled;
     LoadCurrentShow();
     aboutController = std::make_unique<AboutWindowController>(
@@ -195,7 +201,7 @@ void MusicalMainController::ApplyGeneralSettings()
 void MusicalMainController::LoadCurrentShow()
 {
     oscManager.reset();
-    oscServer.reset();
+    oscListener->Stop();
     if (showManager)
         showManager->ShutdownPlayer();
     SetRootProperty("visible", true);

@@ -27,6 +27,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <chrono>
 #include <string>
 
 class QQmlApplicationEngine;
@@ -36,6 +37,7 @@ class AppSettings;
 class ShowManager;
 class VemoPlayerOscCallback;
 namespace osc {
+class OscListener;
 class OscServer;
 } // namespace osc
 } // namespace vemo
@@ -95,7 +97,8 @@ public:
     void evaluatePermissions();
     void showAlbumArt();
     // Listens as the OSC settings say: on `bound`, a server already bound to their port, or on one
-    // bound here once the old server has closed its port. A failure shows "OSC Server Error".
+    // bound here once the old server has closed its port. A failure shows "OSC Server Error"; a port
+    // that another program holds says so and is tried again until it is free.
     void restartOscServer(std::unique_ptr<osc::OscServer> bound = nullptr);
     void connectOscCallbackSignals();
     void connectSignals();
@@ -296,6 +299,12 @@ private:
     // A server with this controller's OSC command handlers, bound to `port`; throws as
     // osc::OscServer::Start does.
     std::unique_ptr<osc::OscServer> BindOscServer(int port);
+    // The engine sends to the listen port and processes OSC from the moment a server listens.
+    void onOscListening();
+    // The OSC Manager, when open, says whether remote control listens.
+    void ShowOscState();
+    // Lights the banner's OSC lamp for a received message.
+    void HighlightOscNotice();
     void ApplyGeneralSettings();
     void TearDownShow();
     void OpenShow(const std::filesystem::path& folder, const ShowRecord& record);
@@ -348,7 +357,8 @@ private:
     DialogQueue dialogs;
     std::shared_ptr<Interface> player;
     std::shared_ptr<ShowManager> showManager;
-    std::unique_ptr<osc::OscServer> oscServer;
+    std::unique_ptr<osc::OscListener> oscListener;
+    std::chrono::steady_clock::time_point oscNoticeShown;
     std::shared_ptr<ChangelogManagerController> changelogManager;
     std::shared_ptr<ShowRecordStore> showRecords;
     std::shared_ptr<OutputPathsManagerController> outputPathsController;

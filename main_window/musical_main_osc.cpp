@@ -2,9 +2,11 @@
 #include "main_window/musical_main_controller.h"
 
 #include "editing/edit_controller.h"
+#include "windows/osc_manager_controller.h"
 
 #include <handlers/vemo_osc_callbacks.h>
 #include <osc/fade_time.h>
+#include <osc/osc_listener.h>
 #include <osc/osc_server.h>
 #include <send/vemo_player_osc_callback.h>
 
@@ -16,22 +18,51 @@ void MusicalMainController::restartOscServer(std::unique_ptr<osc::OscServer> bou
 {
     if (!factory->oscEnabled)
         return;
-    oscServer.reset();
+    oscListener->Stop();
     try {
         if (!oscSettings.oscEnabled) {
             if (player)
                 player->DoOscProcessing(false);
             return;
         }
-        oscServer = bound ? std::move(bound) : BindOscServer(oscSettings.oscListenPort);
-        if (player) {
-            player->SetOscControlDefaultPort(static_cast<std::uint16_t>(oscSettings.oscListenPort));
-            player->DoOscProcessing(true);
+        if (bound) {
+            oscListener->Adopt(std::move(bound), oscSettings.oscListenPort);
+        } else if (!oscListener->Listen(oscSettings.oscListenPort)) {
+            // Another program holds the port: it is tried again until it is free.
+            showDialog(osc::PortHeldMessage(oscSettings.oscListenPort), "OSC Server Error", 0);
+            return;
         }
+        onOscListening();
     } catch (const std::exception& e) {
-        oscServer.reset();
+        oscListener->Stop();
         showDialog(e.what(), "OSC Server Error", 0);
     }
+}
+
+void MusicalMainController::onOscListening()
+{
+    if (player) {
+        player->SetOscControlDefaultPort(static_cast<std::uint16_t>(oscSettings.oscListenPort));
+        player->DoOscProcessing(true);
+    }
+}
+
+void MusicalMainController::HighlightOscNotice()
+{
+    // The lamp stays lit half a second after its last highlight: lit again at most every tenth of a
+    // second, it looks the same, and a flood of messages costs the window a call into the document
+    // only ten times a second.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - oscNoticeShown < std::chrono::milliseconds(100))
+        return;
+    oscNoticeShown = now;
+    InvokeOnBanner("highlightOscNotice");
+}
+
+void MusicalMainController::ShowOscState()
+{
+    if (oscManager)
+        oscManager->ShowListening(oscListener->State());
 }
 
 std::unique_ptr<osc::OscServer> MusicalMainController::BindOscServer(int port)
@@ -43,7 +74,7 @@ std::unique_ptr<osc::OscServer> MusicalMainController::BindOscServer(int port)
             [this](float fadeTime, float targetVolumePercent, bool) {
                 FadeTo_(osc::SaturatingMilliseconds(fadeTime), targetVolumePercent);
             });
-    connect(handlers.get(), &VemoOscCallbacks::Notification, this, [this] { InvokeOnBanner("highlightOscNotice"); });
+    connect(handlers.get(), &VemoOscCallbacks::Notification, this, &MusicalMainController::HighlightOscNotice);
     connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, this, &MusicalMainController::onPlaybackStarting);
     connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, this,
             &MusicalMainController::FlushPendingOscCommands);

@@ -12,6 +12,7 @@
 #include "windows/midi_manager_controller.h"
 #include "windows/osc_manager_controller.h"
 
+#include <osc/osc_listener.h>
 #include <osc/osc_server.h>
 #include <vemo_core/codes.h>
 #include <vemo_core/editor.h>
@@ -84,6 +85,7 @@ void MusicalMainController::ShowOscManager_()
             connect(&window, &QmlController::error, this, &MusicalMainController::onError);
             connect(&window, &OscManagerController::oscSettingsUpdated, this,
                     &MusicalMainController::onOscSettingsUpdated_);
+            window.ShowListening(oscListener->State());
         });
 }
 

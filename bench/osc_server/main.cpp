@@ -1,7 +1,7 @@
 // Sends /vemo/volume datagrams carrying a sequence number from one sender thread over 127.0.0.1, at
-// stepped rates, to the OSC server (on this QCoreApplication's main thread) and to a liblo server
-// thread, in alternating phases of one run. Prints the highest rate without loss for each and the
-// send-to-handler latency at a moderate rate, with the ratios to liblo.
+// stepped rates, to the OSC server (read on its own thread, handled on this QCoreApplication's main
+// thread) and to a liblo server thread, in alternating phases of one run. Prints the highest rate
+// without loss for each and the send-to-handler latency at a moderate rate, with the ratios to liblo.
 #include "run_mode.h"
 
 #include "osc/osc_proc_interface.h"
@@ -223,8 +223,10 @@ int main(int argc, char** argv)
     constexpr double kStepSeconds = 0.4;
     const std::vector<double> rates = {5000, 10000, 20000, 40000, 80000, 160000, 320000};
 
-    std::printf("OSC server on loopback 127.0.0.1, one sender thread; kernel default receive buffer: %s\n\n",
-        KernelReceiveBuffer().c_str());
+    const int granted = vemo::osc::OscServer(FreePort(), nullptr).ReceiveBufferBytes();
+    std::printf("OSC server on loopback 127.0.0.1, one sender thread; kernel default receive buffer: %s; ours asks "
+                "for %d bytes and was granted SO_RCVBUF %d bytes\n\n",
+        KernelReceiveBuffer().c_str(), vemo::osc::QUdpSocketWrapper::kReceiveBufferWanted, granted);
     std::printf("%10s %10s %20s %20s\n", "rate/s", "datagrams", "ours received", "liblo received");
 
     double oursBest = 0;

@@ -171,21 +171,9 @@ private:
         return answer->mid(7).toLongLong();
     }
 
-    // The next line on the program's standard output that begins with `start`, read within `seconds`;
-    // the program's own output before it is passed over.
     std::optional<QByteArray> Line(const char* start, int seconds)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < until && process.state() == QProcess::Running) {
-            if (!process.canReadLine()) {
-                process.waitForReadyRead(1000);
-                continue;
-            }
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith(start))
-                return line;
-        }
-        return std::nullopt;
+        return bench::LineStarting(process, start, seconds);
     }
 
     bool Fail(const char* what)
@@ -330,16 +318,10 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
+    const std::optional<std::uint16_t> ownPort = bench::PrepareDemoProgram(root);
+    if (!ownPort)
         return 1;
-    }
-    const std::filesystem::path dataDirectory = bench::ProgramDataFolder(root);
-    if (!bench::PrepareUpToDateDemo(dataDirectory)) {
-        std::fprintf(stderr, "The demo show could not be brought up to date\n");
-        return 1;
-    }
-    const std::uint16_t port = bench::WriteOwnOscPort(dataDirectory);
+    const std::uint16_t port = *ownPort;
     const QString errorFile = root.filePath("stderr.txt");
     const qint64 server = XServerPid();
     std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());

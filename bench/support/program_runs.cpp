@@ -12,6 +12,8 @@
 #include <QUdpSocket>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 
 namespace bench {
@@ -65,6 +67,35 @@ std::uint16_t WriteOwnOscPort(const std::filesystem::path& dataDirectory)
     const std::uint16_t port = probe.localPort();
     vemo::osc::OscSettings(true, port).Save((dataDirectory / "osc_settings.vemo").string());
     return port;
+}
+
+std::optional<std::uint16_t> PrepareDemoProgram(const QTemporaryDir& root)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "No DISPLAY: run under xvfb-run -a -s \"-screen 0 1920x1080x24\"\n");
+        return std::nullopt;
+    }
+    const std::filesystem::path dataDirectory = ProgramDataFolder(root);
+    if (!PrepareUpToDateDemo(dataDirectory)) {
+        std::fprintf(stderr, "The demo show could not be brought up to date\n");
+        return std::nullopt;
+    }
+    return WriteOwnOscPort(dataDirectory);
+}
+
+std::optional<QByteArray> LineStarting(QProcess& program, const char* start, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until && program.state() == QProcess::Running) {
+        if (!program.canReadLine()) {
+            program.waitForReadyRead(1000);
+            continue;
+        }
+        const QByteArray line = program.readLine().trimmed();
+        if (line.startsWith(start))
+            return line;
+    }
+    return std::nullopt;
 }
 
 std::string LoadAverage()

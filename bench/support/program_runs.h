@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // What the benchmarks that start the whole program share: its private folders, the demo show up to
@@ -25,6 +28,15 @@ bool PrepareUpToDateDemo(const std::filesystem::path& dataDirectory);
 // Gives the program's OSC server a UDP port that was free a moment ago, so that no other process
 // holding the default port makes it report an error at start; returns that port.
 std::uint16_t WriteOwnOscPort(const std::filesystem::path& dataDirectory);
+
+// What a benchmark that starts the program under `root` (UsePrivateFolders) needs first: an X display, the
+// demo show up to date and an OSC port of the program's own (WriteOwnOscPort). Returns that port; nothing,
+// after saying why on standard error, when one of them is missing.
+std::optional<std::uint16_t> PrepareDemoProgram(const QTemporaryDir& root);
+
+// The next line on `program`'s standard output that begins with `start`, read within `seconds`; the
+// program's own output before it is passed over. Nothing when none came, or the program ended.
+std::optional<QByteArray> LineStarting(QProcess& program, const char* start, int seconds);
 
 // The first three fields of /proc/loadavg: times on a busy machine are longer and vary more.
 std::string LoadAverage();

@@ -1,5 +1,7 @@
 #include "osc/osc_proc_interface.h"
 
+#include "osc/bad_message_log.h"
+
 #include <iostream>
 
 namespace vemo::osc {
@@ -15,7 +17,10 @@ void OscProcInterface::GoToEvent(std::string, std::string, std::string) {}
 
 void OscProcInterface::ReportError(std::string message, std::string title)
 {
-    std::cerr << title << ": " << message << std::endl << '\n';
+    if (log_ != nullptr)
+        log_->Add(title + ": " + message);
+    else
+        std::cerr << title << ": " << message << std::endl << '\n';
 }
 
 void OscProcInterface::SfxPlay(std::string, std::string) {}

@@ -6,8 +6,11 @@
 
 namespace vemo::osc {
 
+class BadMessageLog;
+
 // The handlers of received OSC commands. Every operation does nothing by default, except
-// ReportError, which writes the title and the message to standard error.
+// ReportError, which writes the title and the message to standard error, or counts them in the log
+// given to ReportTo.
 class OscProcInterface {
 public:
     OscProcInterface() = default;
@@ -29,6 +32,13 @@ public:
     virtual void Notify(const OscMessage& message);
     virtual void SfxFadeTo(std::string show, std::string sfxId, double gain, float milliseconds);
     virtual ~OscProcInterface() = default;
+
+    // From now on ReportError counts its reports in `log` (which outlives these handlers) instead of
+    // writing each one.
+    void ReportTo(BadMessageLog* log) { log_ = log; }
+
+private:
+    BadMessageLog* log_ = nullptr;
 };
 
 } // namespace vemo::osc

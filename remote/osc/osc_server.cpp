@@ -9,19 +9,32 @@
 
 namespace vemo::osc {
 
-OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handlers)
-    : wrapper_(std::make_unique<QUdpSocketWrapper>())
-    , processor_(std::make_unique<OscCommandProcessor>(std::move(handlers)))
+OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handlers,
+                     std::chrono::milliseconds reportInterval)
+    : badMessages_(std::cerr, reportInterval,
+                   [this](BadMessageLog::Clock::duration delay) {
+                       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(delay);
+                       QMetaObject::invokeMethod(
+                           this, [this, wait] { reportTimer_.start(wait); }, Qt::QueuedConnection);
+                   })
 {
-    connect(wrapper_.get(), &QUdpSocketWrapper::datagramReceived, this, &OscServer::onDatagramReceived);
+    if (handlers)
+        handlers->ReportTo(&badMessages_);
+    processor_ = std::make_unique<OscCommandProcessor>(std::move(handlers));
+    reportTimer_.setSingleShot(true);
+    connect(&reportTimer_, &QTimer::timeout, this, [this] { badMessages_.Flush(); });
+    wrapper_ = std::make_unique<QUdpSocketWrapper>(
+        [this](const std::uint8_t* data, std::size_t size) { Receive(data, size); });
     if (!wrapper_->bind(QHostAddress::Any, port)) {
         const std::string number = std::to_string(port);
         const std::string systemWords = wrapper_->errorString().toStdString();
         const std::string error = "Unable to bind to OSC server port " + number + ": " + systemWords;
         qDebug().noquote() << QString::fromStdString(error);
-        throw BindError(error, wrapper_->error() == QAbstractSocket::AddressInUseError
-                                   ? "The OSC listening port " + number + " is in use by another program."
-                                   : "The OSC listening port " + number + " cannot be used: " + systemWords);
+        const bool inUse = wrapper_->error() == QAbstractSocket::AddressInUseError;
+        throw BindError(error,
+                        inUse ? "The OSC listening port " + number + " is in use by another program."
+                              : "The OSC listening port " + number + " cannot be used: " + systemWords,
+                        inUse);
     }
     port_ = port;
     std::cout << "****Opening port " << port_ << std::endl;
@@ -31,6 +44,7 @@ OscServer::~OscServer()
 {
     wrapper_->close();
     std::cout << "****Closing port " << port_ << std::endl;
+    badMessages_.FlushAll();
     processor_.reset();
     wrapper_.reset();
 }
@@ -43,15 +57,33 @@ std::unique_ptr<OscServer> OscServer::Start(int listenPort, std::unique_ptr<OscP
     return std::make_unique<OscServer>(static_cast<std::uint16_t>(listenPort), std::move(handlers));
 }
 
-void OscServer::onDatagramReceived(QByteArray datagram)
+void OscServer::Receive(const std::uint8_t* data, std::size_t size)
 {
     try {
-        const OscMessage message
-            = ParseOscMessage(reinterpret_cast<const std::uint8_t*>(datagram.constData()), datagram.size());
-        processor_->Process(message);
+        OscMessage message = ParseOscMessage(data, size);
+        bool first = false;
+        {
+            const std::lock_guard lock(arrivedMutex_);
+            first = arrived_.empty();
+            arrived_.push_back(std::move(message));
+        }
+        // One call for what arrives while the server's thread is busy: it takes all of it at once.
+        if (first)
+            QMetaObject::invokeMethod(this, &OscServer::ProcessArrived, Qt::QueuedConnection);
     } catch (const std::exception& error) {
-        std::cerr << error.what() << std::endl;
+        badMessages_.Add(error.what());
     }
+}
+
+void OscServer::ProcessArrived()
+{
+    std::vector<OscMessage> batch;
+    {
+        const std::lock_guard lock(arrivedMutex_);
+        batch.swap(arrived_);
+    }
+    for (const OscMessage& message : batch)
+        processor_->Process(message);
 }
 
 } // namespace vemo::osc

@@ -39,7 +39,7 @@ std::optional<std::int32_t> PortFromJson(const QJsonValue& value)
 }
 
 // A value as the file writes it; a number in full.
-QString PortText(const QJsonValue& value)
+QString ValueText(const QJsonValue& value)
 {
     if (value.isDouble()) {
         return QString::number(value.toDouble(), 'g', 17);
@@ -50,34 +50,53 @@ QString PortText(const QJsonValue& value)
 
 } // namespace
 
-void OscSettings::Load(const std::string& path)
+std::string OscSettings::Load(const std::string& path)
 {
+    // Said once, with the port the program listens on instead.
+    const auto fault = [this](const std::string& what) {
+        const std::string text = what + " Remote control uses port " + std::to_string(oscListenPort) + " instead.";
+        qWarning().noquote() << QString::fromStdString(text);
+        return text;
+    };
+    const std::string file = "The OSC settings file " + path;
     std::optional<std::string> bytes;
     try {
         bytes = vemo::core::ReadRegularFileIfPresent(path);
     } catch (const vemo::core::FileReadError& error) {
-        std::cerr << "Ignoring the osc settings file: " << error.what() << std::endl;
-        return;
+        return fault("The OSC settings file cannot be used: " + std::string(error.what()) + ".");
     }
     if (!bytes) {
         qWarning("Failed to open osc settings file.");
-        return;
+        return {};
     }
-    const QJsonObject settings = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes)).object();
-    if (settings.value(kVersionKey).toString() != kVersion) {
-        return;
+    QJsonParseError parse{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes), &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        return fault(file + " cannot be used: it is not valid JSON (" + parse.errorString().toStdString() + " at byte "
+                     + std::to_string(parse.offset) + ").");
+    }
+    if (!document.isObject()) {
+        return fault(file + " cannot be used: it holds no JSON object.");
+    }
+    const QJsonObject settings = document.object();
+    const QJsonValue version = settings.value(kVersionKey);
+    if (version.toString() != kVersion) {
+        return fault(file + " cannot be used: "
+                     + (version.isUndefined() ? std::string("it names no version")
+                                              : "its version is " + ValueText(version).toStdString())
+                     + ", and this program reads version \"1.0\".");
     }
     oscEnabled = settings.value(kEnabledKey).toBool(false);
     const QJsonValue port = settings.value(kPortKey);
     if (const auto listenPort = PortFromJson(port)) {
         oscListenPort = *listenPort;
-    } else if (port.isUndefined()) {
-        qWarning().noquote() << "The osc settings file names no OSC listen port; keeping" << oscListenPort;
-    } else {
-        qWarning().noquote() << "OSC listen port" << PortText(port)
-                             << "in the osc settings file is not a port number from 1 to 65535; keeping"
-                             << oscListenPort;
+        return {};
     }
+    if (port.isUndefined()) {
+        return fault(file + " names no listen port.");
+    }
+    return fault(file + " gives the listen port " + ValueText(port).toStdString()
+                 + ", which is not a whole number from 1 to 65535.");
 }
 
 void OscSettings::Save(const std::string& path) const

@@ -2,46 +2,117 @@
 
 #include <QUdpSocket>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 namespace vemo::osc {
 
-QUdpSocketWrapper::QUdpSocketWrapper() : socket_(std::make_unique<QUdpSocket>())
-{
-    connect(socket_.get(), &QUdpSocket::readyRead, this, &QUdpSocketWrapper::onReadyRead);
-}
+namespace {
 
-QUdpSocketWrapper::~QUdpSocketWrapper() = default;
+// Larger than any UDP payload (65,507 bytes over IPv4, 65,527 over IPv6).
+constexpr std::size_t kLargestDatagram = 65536;
+
+} // namespace
+
+QUdpSocketWrapper::QUdpSocketWrapper(Receive receive) : receive_(std::move(receive)) {}
+
+QUdpSocketWrapper::~QUdpSocketWrapper()
+{
+    close();
+}
 
 bool QUdpSocketWrapper::bind(const QHostAddress& address, unsigned short port)
 {
-    return socket_->bind(address, port);
+    close();
+    QUdpSocket socket;
+    if (!socket.bind(address, port)) {
+        error_ = socket.error();
+        errorString_ = socket.errorString();
+        return false;
+    }
+    // The reading thread takes the socket over: a second descriptor keeps the port bound once Qt's
+    // socket is closed, which happens before any event loop could read from it.
+    const int descriptor = ::fcntl(static_cast<int>(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    socket.close();
+    const int wake = descriptor < 0 ? -1 : ::eventfd(0, EFD_CLOEXEC);
+    if (wake < 0) {
+        error_ = QAbstractSocket::SocketResourceError;
+        errorString_ = QString::fromLocal8Bit(std::strerror(errno));
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return false;
+    }
+    // Room for a burst while the reading thread waits for a core; the system may grant less.
+    const int wanted = kReceiveBufferWanted;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    socklen_t length = sizeof receiveBufferBytes_;
+    ::getsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes_, &length);
+    socket_ = descriptor;
+    wake_ = wake;
+    stopping_.store(false, std::memory_order_relaxed);
+    reader_ = std::thread([this] { Read(); });
+    ::pthread_setname_np(reader_.native_handle(), "osc-receive");
+    return true;
 }
 
 void QUdpSocketWrapper::close()
 {
-    socket_->close();
+    if (reader_.joinable()) {
+        stopping_.store(true, std::memory_order_relaxed);
+        const std::uint64_t one = 1;
+        // An eventfd write of 1 cannot fail short of an overflow, which a single write never reaches.
+        [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
+        reader_.join();
+    }
+    for (int* descriptor : {&socket_, &wake_}) {
+        if (*descriptor >= 0)
+            ::close(*descriptor);
+        *descriptor = -1;
+    }
 }
 
 QAbstractSocket::SocketError QUdpSocketWrapper::error() const
 {
-    return socket_->error();
+    return error_;
 }
 
 QString QUdpSocketWrapper::errorString() const
 {
-    return socket_->errorString();
+    return errorString_;
 }
 
-void QUdpSocketWrapper::onReadyRead()
+void QUdpSocketWrapper::Read()
 {
-    while (socket_->hasPendingDatagrams()) {
-        QByteArray datagram(qMax<qint64>(socket_->pendingDatagramSize(), 0), Qt::Uninitialized);
-        const qint64 read = socket_->readDatagram(datagram.data(), datagram.size());
-        if (read < 0) {
-            // A socket error: leave the rest to the next notification rather than spin here.
-            break;
+    std::vector<std::uint8_t> buffer(kLargestDatagram);
+    pollfd watched[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    for (;;) {
+        if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (watched[1].revents != 0)
+            return;
+        // Every datagram waiting is taken at once; between two of them the thread looks whether it
+        // is to end, so that a flood cannot hold close() up.
+        for (;;) {
+            const ssize_t size = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+            if (size < 0) {
+                if (errno == EINTR)
+                    continue;
+                // Nothing more waits, or a socket error, which a read clears: wait for the next
+                // datagram rather than spin here.
+                break;
+            }
+            receive_(buffer.data(), static_cast<std::size_t>(size));
+            if (stopping_.load(std::memory_order_relaxed))
+                return;
         }
-        datagram.truncate(read);
-        emit datagramReceived(datagram);
     }
 }
 

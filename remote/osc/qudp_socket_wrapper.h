@@ -1,39 +1,56 @@
 #pragma once
 
 #include <QAbstractSocket>
-#include <QByteArray>
 #include <QHostAddress>
-#include <QObject>
 #include <QString>
 
-#include <memory>
-
-class QUdpSocket;
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <thread>
 
 namespace vemo::osc {
 
-// Owns one UDP socket and turns its ready-read notifications into one signal per datagram.
-class QUdpSocketWrapper : public QObject {
-    Q_OBJECT
+// Owns one listening UDP socket. It is bound as a QUdpSocket binds (the platform's default bind
+// mode; QHostAddress::Any listens on every IPv4 and IPv6 address), then a thread of its own takes
+// each datagram off the socket the moment it arrives and hands it to `receive`, on that thread, in
+// arrival order. Reading apart from the window's thread keeps the socket's buffer from filling while
+// the window draws or the handlers run.
+class QUdpSocketWrapper {
 public:
-    QUdpSocketWrapper();
-    ~QUdpSocketWrapper() override;
+    // The bytes of one datagram, valid only during the call.
+    using Receive = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
-    // Binds with the platform's default bind mode; returns whether the bind succeeded.
+    explicit QUdpSocketWrapper(Receive receive);
+    ~QUdpSocketWrapper();
+    QUdpSocketWrapper(const QUdpSocketWrapper&) = delete;
+    QUdpSocketWrapper& operator=(const QUdpSocketWrapper&) = delete;
+
+    // Binds and starts reading; returns whether the bind succeeded.
     bool bind(const QHostAddress& address, unsigned short port);
+    // Stops reading and closes the socket; `receive` is not called once this returns.
     void close();
     QAbstractSocket::SocketError error() const;
     QString errorString() const;
+    // The receive buffer the system granted, in bytes (0 before a bind).
+    int receiveBufferBytes() const { return receiveBufferBytes_; }
 
-signals:
-    void datagramReceived(QByteArray datagram);
-
-public slots:
-    // Reads every pending datagram, in arrival order.
-    void onReadyRead();
+    // What the socket's receive buffer is asked to hold; the system caps it at net.core.rmem_max.
+    static constexpr int kReceiveBufferWanted = 8 * 1024 * 1024;
 
 private:
-    std::unique_ptr<QUdpSocket> socket_;
+    void Read();
+
+    Receive receive_;
+    QAbstractSocket::SocketError error_ = QAbstractSocket::UnknownSocketError;
+    QString errorString_;
+    int socket_ = -1;
+    // Written once to end the reading thread; `stopping_` ends it between two datagrams of a flood.
+    int wake_ = -1;
+    std::atomic<bool> stopping_{false};
+    int receiveBufferBytes_ = 0;
+    std::thread reader_;
 };
 
 } // namespace vemo::osc

@@ -103,6 +103,13 @@ void OscManagerController::onOkayClicked_()
     }
 }
 
+void OscManagerController::ShowListening(const QString& state)
+{
+    if (QObject* root = QmlObject()) {
+        root->setProperty("listening", state);
+    }
+}
+
 void OscManagerController::ShowRefusal(const QString& reason)
 {
     if (QObject* root = QmlObject()) {

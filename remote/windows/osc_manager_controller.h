@@ -29,6 +29,8 @@ public:
     ~OscManagerController() override;
 
     NetworkListModel& Model() { return *model; }
+    // Says in the window whether remote control listens now.
+    void ShowListening(const QString& state);
 
 signals:
     // The destinations live only during the emission: connect directly and copy what is needed. A

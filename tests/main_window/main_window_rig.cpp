@@ -125,6 +125,16 @@ bool MainWindowRig::JournalHas(const std::string& prefix) const
 
 QStringList MainWindowRig::DialogTitles() const
 {
+    return DialogProperty("title");
+}
+
+QStringList MainWindowRig::DialogTexts() const
+{
+    return DialogProperty("text");
+}
+
+QStringList MainWindowRig::DialogProperty(const char* name) const
+{
     const auto dialogs = [this] {
         QObjectList found;
         for (QObject* child : Root()->children()) {
@@ -135,10 +145,10 @@ QStringList MainWindowRig::DialogTitles() const
     };
     Unshow();
     DeliverDeferredDeletes();
-    QStringList titles;
+    QStringList values;
     for (QObject* dialog : dialogs())
-        titles.append(dialog->property("title").toString());
-    return titles;
+        values.append(dialog->property(name).toString());
+    return values;
 }
 
 } // namespace vemo::testing

@@ -64,10 +64,15 @@ struct MainWindowRig {
     // Titles of the message dialogs opened over the main window; they are hidden again, as the
     // window is (see Create).
     QStringList DialogTitles() const;
+    // Their messages, in the same order.
+    QStringList DialogTexts() const;
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     HookedFactory factory;
     std::unique_ptr<vemo::qt::MusicalMainController> controller;
+
+private:
+    QStringList DialogProperty(const char* name) const;
 };
 
 } // namespace vemo::testing

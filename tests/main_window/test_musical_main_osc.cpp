@@ -4,12 +4,14 @@
 
 #include <osc/osc_datagram_builder.h>
 #include <osc/osc_entry_check.h>
+#include <osc/osc_listener.h>
 #include <osc/osc_settings.h>
 #include <osc_test_support.h>
 #include <vemo_test/stream_capture.h>
 
 #include <QFile>
 #include <QHostAddress>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QWindow>
 #include <QtTest>
@@ -45,17 +47,44 @@ CL::Osc CueTo(const std::string& networkId)
     return CL::Osc(0, "OSCT", CL::OscProperties("/test/cue 1", networkId));
 }
 
+QString SettingsPath()
+{
+    return QString::fromStdString((vemo::testing::DataDirectory() / "osc_settings.vemo").string());
+}
+
 QByteArray SettingsFileBytes()
 {
-    QFile file(QString::fromStdString((vemo::testing::DataDirectory() / "osc_settings.vemo").string()));
+    QFile file(SettingsPath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Sends a command to `port` and waits until the window's incoming-OSC lamp lights.
+// Sends a command to `port` until the window's incoming-OSC lamp lights: a server that is still
+// waiting for its port answers once it has it.
 void ExpectAnswerOn(MainWindowRig& rig, std::uint16_t port)
 {
-    Send(port, "/vemo/stop");
-    QTRY_COMPARE(rig.Child("oscLamp")->property("color"), rig.Child("statusBanner")->property("highlightedNotificationColor"));
+    const QVariant lit = rig.Child("statusBanner")->property("highlightedNotificationColor");
+    QTRY_VERIFY_WITH_TIMEOUT((Send(port, "/vemo/stop"), rig.Child("oscLamp")->property("color") == lit), 20000);
+}
+
+// Makes the window while `holder` holds its listen port, with the port tried again every few
+// milliseconds; returns the port.
+std::uint16_t HeldAtStartUp(MainWindowRig& rig, QUdpSocket& holder)
+{
+    const std::uint16_t port = FreeUdpPort();
+    [&] { QVERIFY(holder.bind(QHostAddress::Any, port)); }();
+    vemo::testing::WriteOscListenPort(port);
+    rig.Create();
+    if (auto* retry = rig.controller->findChild<QTimer*>("oscListenRetry"))
+        retry->setInterval(10);
+    return port;
+}
+
+// Opens the OSC Manager over the window (which shows only over a main window that shows).
+QObject* OpenOscManager(MainWindowRig& rig)
+{
+    rig.Root()->setProperty("visible", true);
+    rig.controller->ShowOscManager_();
+    return rig.WindowOfType("OscManager_");
 }
 
 // Makes the window with its OSC server on a free port, and returns the port.
@@ -88,10 +117,11 @@ private slots:
         QTest::failOnWarning(QRegularExpression(".*"));
     }
 
-    // A listen port that cannot be bound starts no server and says so; port 0 in the settings file
-    // is reported and the default port taken instead (held here, so that it cannot be bound either).
-    // From the first show load on, cues without a destination of their own go to the listen port.
-    void unusablePortsShowOscServerError_data()
+    // A listen port that another program holds starts no server and says what to do; port 0 in the
+    // settings file is said in a dialog of its own and the default port taken instead (held here,
+    // so that it cannot be bound either). From the first show load on, cues without a destination
+    // of their own go to the listen port.
+    void heldPortsSayWhatToDo_data()
     {
         QTest::addColumn<int>("written");
         QTest::addColumn<int>("port");
@@ -100,7 +130,7 @@ private slots:
         QTest::newRow("zero in the file") << 0 << 55037;
     }
 
-    void unusablePortsShowOscServerError()
+    void heldPortsSayWhatToDo()
     {
         QFETCH(int, written);
         QFETCH(int, port);
@@ -110,12 +140,19 @@ private slots:
         QVERIFY(!QUdpSocket().bind(QHostAddress::Any, static_cast<quint16>(port)));
         MainWindowRig rig;
         vemo::testing::WriteOscListenPort(written);
+        // The dialogs of the start come one after another: the first is open.
+        QStringList titles{"OSC Server Error"};
+        QStringList texts{QString::fromStdString(vemo::osc::PortHeldMessage(port))};
         if (written != port) {
-            QTest::ignoreMessage(QtWarningMsg, "OSC listen port 0 in the osc settings file is not a port number from 1 "
-                                               "to 65535; keeping 55037");
+            const QString fault = "The OSC settings file " + SettingsPath() + " gives the listen port 0, which is not "
+                                  "a whole number from 1 to 65535. Remote control uses port 55037 instead.";
+            QTest::ignoreMessage(QtWarningMsg, fault.toUtf8().constData());
+            titles = QStringList{"OSC Settings Error"};
+            texts = QStringList{fault};
         }
         rig.Create();
-        QCOMPARE(rig.DialogTitles(), QStringList{"OSC Server Error"});
+        QCOMPARE(rig.DialogTitles(), titles);
+        QCOMPARE(rig.DialogTexts(), texts);
 
         QMetaObject::invokeMethod(rig.Root(), "play");
         rig.Advance(100);
@@ -127,13 +164,89 @@ private slots:
                  text.c_str());
     }
 
+    // A port held at start-up is tried again until the holder lets it go; from then on commands are
+    // handled with no click, and the OSC Manager says so.
+    void aPortHeldAtStartUpListensOnceFree()
+    {
+        auto holder = std::make_unique<QUdpSocket>();
+        MainWindowRig rig;
+        const std::uint16_t port = HeldAtStartUp(rig, *holder);
+        QObject* manager = OpenOscManager(rig);
+        QCOMPARE(rig.DialogTexts(), QStringList{QString::fromStdString(vemo::osc::PortHeldMessage(port))});
+        QCOMPARE(manager->property("listening").toString(),
+                 "Remote control is off: port " + QString::number(port)
+                     + " is in use by another program. It starts by itself as soon as the port is free.");
+        QVERIFY(!rig.JournalHas("SetOscControlDefaultPort"));
+
+        holder.reset();
+        ExpectAnswerOn(rig, port);
+        QCOMPARE(manager->property("listening").toString(), "Remote control is listening on port " + QString::number(port) + ".");
+        QVERIFY(rig.JournalHas("SetOscControlDefaultPort(" + std::to_string(port) + ")"));
+    }
+
+    // OK in the OSC Manager with the held port unchanged does what every OK does: the destinations
+    // go to the change log, which then has a change to save, and the settings are saved. The message
+    // says what to do, and the port is still tried until it is free.
+    void okKeepingAHeldPortSavesAndWaitsForIt()
+    {
+        auto holder = std::make_unique<QUdpSocket>();
+        MainWindowRig rig;
+        const std::uint16_t port = HeldAtStartUp(rig, *holder);
+        QFile::remove(SettingsPath());
+        QObject* manager = OpenOscManager(rig);
+        QMetaObject::invokeMethod(manager, "createNetwork", Q_ARG(QString, "10.0.0.9"), Q_ARG(QString, "9009"),
+                                  Q_ARG(QString, "udp"), Q_ARG(QString, "Desk"));
+        rig.Engine().ClearJournal();
+        QMetaObject::invokeMethod(manager, "okay");
+
+        QVERIFY(!manager->property("visible").toBool());
+        QCOMPARE(manager->property("refusal").toString(), QString());
+        QVERIFY(rig.JournalHas("UpdateNetworks"));
+        QVERIFY(rig.controller->hasUnsavedEdits());
+        vemo::osc::OscSettings saved(false, 0);
+        QCOMPARE(saved.Load(SettingsPath().toStdString()), std::string());
+        QCOMPARE(saved.oscListenPort, int(port));
+        QCOMPARE(rig.DialogTexts(), QStringList{QString::fromStdString(vemo::osc::PortHeldMessage(port))});
+
+        holder.reset();
+        ExpectAnswerOn(rig, port);
+    }
+
+    // Each fault of the settings file is said once in a dialog that names the file, the value and
+    // the port used instead.
+    void settingsFileFaultsAreShown_data()
+    {
+        QTest::addColumn<QByteArray>("port");
+        for (const char* port : {"0", "\"abc\"", "null", "70000", "-5", "8000.5"})
+            QTest::newRow(port) << QByteArray(port);
+    }
+
+    void settingsFileFaultsAreShown()
+    {
+        QFETCH(QByteArray, port);
+        // The port used instead is held, so that this run's server cannot disturb another's.
+        QUdpSocket holder;
+        holder.bind(QHostAddress::Any, 55037);
+        MainWindowRig rig;
+        QFile file(SettingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"oscEnabled": true, "oscListenPort": )" + port + R"(, "version": "1.0"})");
+        file.close();
+        const QString fault = "The OSC settings file " + SettingsPath() + " gives the listen port " + QString(port)
+                              + ", which is not a whole number from 1 to 65535. Remote control uses port 55037 instead.";
+        QTest::ignoreMessage(QtWarningMsg, fault.toUtf8().constData());
+        rig.Create();
+        QCOMPARE(rig.DialogTitles(), QStringList{"OSC Settings Error"});
+        QCOMPARE(rig.DialogTexts(), QStringList{fault});
+    }
+
     // Settings that switch OSC off start no server, though the show load sets the switch to the
     // product's flag.
     void settingsThatSwitchOscOffStartNoServer()
     {
         MainWindowRig rig;
         const std::uint16_t port = FreeUdpPort();
-        vemo::osc::OscSettings(false, port).Save((vemo::testing::DataDirectory() / "osc_settings.vemo").string());
+        vemo::osc::OscSettings(false, port).Save(SettingsPath().toStdString());
         rig.Create();
         QCOMPARE(rig.DialogTitles(), QStringList());
         QUdpSocket probe;
@@ -236,7 +349,7 @@ private slots:
         QCOMPARE(rig.JournalHas("SetOscControlDefaultPort(" + std::to_string(typed) + ")"), !refused);
         QCOMPARE(rig.controller->hasUnsavedEdits(), !refused);
         vemo::osc::OscSettings saved(false, 0);
-        saved.Load((vemo::testing::DataDirectory() / "osc_settings.vemo").string());
+        saved.Load(SettingsPath().toStdString());
         QCOMPARE(saved.oscListenPort, refused ? port : typed);
         if (refused)
             QCOMPARE(SettingsFileBytes(), stored);

@@ -52,26 +52,10 @@ public:
     }
 
     // Waits for the whole line after the lines found so far, and moves past it.
-    bool WaitForLine(const QString& line)
-    {
-        const QByteArray wanted = line.toUtf8() + '\n';
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kWaitMs) {
-            output_ += process_.readAll();
-            for (qsizetype at = output_.indexOf(wanted, position_); at >= 0; at = output_.indexOf(wanted, at + 1)) {
-                if (at == 0 || output_.at(at - 1) == '\n') {
-                    position_ = at + wanted.size();
-                    return true;
-                }
-            }
-            if (!process_.waitForReadyRead(100) && process_.state() == QProcess::NotRunning) {
-                output_ += process_.readAll();
-                return output_.indexOf(wanted, position_) >= 0;
-            }
-        }
-        return false;
-    }
+    bool WaitForLine(const QString& line) { return WaitFor(line, false); }
+    // The same for the report of a message that could not be used: its own line, or, within a second
+    // of another, the line that counts it with those and ends with its reason.
+    bool WaitForReport(const QString& reason) { return WaitFor(reason, true); }
 
     int Finish()
     {
@@ -85,6 +69,30 @@ public:
     QByteArray Output() const { return output_; }
 
 private:
+    bool WaitFor(const QString& line, bool counted)
+    {
+        const QByteArray wanted = line.toUtf8() + '\n';
+        const auto startsALine = [&](qsizetype at) {
+            return at == 0 || output_.at(at - 1) == '\n' || (counted && output_.first(at).endsWith("; the last: "));
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kWaitMs) {
+            output_ += process_.readAll();
+            for (qsizetype at = output_.indexOf(wanted, position_); at >= 0; at = output_.indexOf(wanted, at + 1)) {
+                if (startsALine(at)) {
+                    position_ = at + wanted.size();
+                    return true;
+                }
+            }
+            if (!process_.waitForReadyRead(100) && process_.state() == QProcess::NotRunning) {
+                output_ += process_.readAll();
+                return output_.indexOf(wanted, position_) >= 0;
+            }
+        }
+        return false;
+    }
+
     QProcess process_;
     QByteArray output_;
     qsizetype position_ = 0;
@@ -180,7 +188,7 @@ void TestOscListenEndToEnd::datagramsOfItsOwn()
     QVERIFY(runner_);
     QUdpSocket sender;
     QCOMPARE(sender.writeDatagram(datagram, QHostAddress::LocalHost, port_), qint64(datagram.size()));
-    QVERIFY2(runner_->WaitForLine(line), runner_->Output().constData());
+    QVERIFY2(runner_->WaitForReport(line), runner_->Output().constData());
 }
 
 void TestOscListenEndToEnd::endsCleanlyOnSigterm()

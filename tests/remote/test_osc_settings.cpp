@@ -72,13 +72,14 @@ void TestOscSettings::load_data()
     QTest::addColumn<int>("startPort");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("warning");
+    // What Load returns and warns once, after "The OSC settings file <path> " and before
+    // " Remote control uses port <port> instead."; empty for a file read as it is.
+    QTest::addColumn<QString>("fault");
 
-    const auto notAPort = [](const char* written, int kept) {
-        return QString("OSC listen port %1 in the osc settings file is not a port number from 1 to 65535; keeping %2")
-            .arg(written)
-            .arg(kept);
+    const auto notAPort = [](const char* written) {
+        return QString("gives the listen port %1, which is not a whole number from 1 to 65535.").arg(written);
     };
+    const QString unusable = "cannot be used: ";
     QTest::newRow("version 1.0") << QByteArray(R"({"version": "1.0", "oscEnabled": false, "oscListenPort": 9000})") << 55037
                                  << false << 9000 << "";
     QTest::newRow("defaults as saved") << kDefaultFile << 1 << true << 55037 << "";
@@ -88,36 +89,43 @@ void TestOscSettings::load_data()
     QTest::newRow("port 1") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 1})") << 55037 << true << 1 << "";
     QTest::newRow("port 65535") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 65535})") << 55037
                                 << true << 65535 << "";
+    QTest::newRow("port 1e3 is 1000") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 1e3})")
+                                      << 55037 << true << 1000 << "";
+    // A file whose settings cannot be read at all keeps every value, and says why.
     QTest::newRow("another version") << QByteArray(R"({"version": "2.0", "oscEnabled": false, "oscListenPort": 9000})") << 55037
-                                     << true << 55037 << "";
+                                     << true << 55037 << unusable + R"(its version is "2.0", and this program reads version "1.0".)";
     QTest::newRow("version as a number") << QByteArray(R"({"version": 1.0, "oscEnabled": false, "oscListenPort": 9000})") << 55037
-                                         << true << 55037 << "";
-    QTest::newRow("no version") << QByteArray(R"({"oscEnabled": false, "oscListenPort": 9000})") << 55037 << true << 55037 << "";
-    QTest::newRow("invalid JSON") << QByteArray(R"({"version": "1.0", "oscEnabled": false,)") << 55037 << true << 55037 << "";
-    QTest::newRow("not an object") << QByteArray(R"(["1.0", false, 9000])") << 55037 << true << 55037 << "";
-    QTest::newRow("empty file") << QByteArray() << 55037 << true << 55037 << "";
-    // A port nothing could listen on is reported once and the port stays: the default, for the
-    // settings the program starts with.
+                                         << true << 55037 << unusable + R"(its version is 1, and this program reads version "1.0".)";
+    QTest::newRow("no version") << QByteArray(R"({"oscEnabled": false, "oscListenPort": 9000})") << 55037 << true << 55037
+                                << unusable + R"(it names no version, and this program reads version "1.0".)";
+    QTest::newRow("invalid JSON") << QByteArray(R"({"version": "1.0", "oscEnabled": false,)") << 55037 << true << 55037
+                                  << unusable + "it is not valid JSON (unterminated object at byte 39).";
+    QTest::newRow("not an object") << QByteArray(R"(["1.0", false, 9000])") << 55037 << true << 55037
+                                   << unusable + "it holds no JSON object.";
+    QTest::newRow("empty file") << QByteArray() << 55037 << true << 55037
+                                << unusable + "it is not valid JSON (illegal value at byte 0).";
+    // A port nothing could listen on keeps the port: the default, for the settings the program
+    // starts with.
     QTest::newRow("no port kept") << QByteArray(R"({"version": "1.0", "oscEnabled": false})") << 55037 << false << 55037
-                                  << "The osc settings file names no OSC listen port; keeping 55037";
+                                  << "names no listen port.";
     QTest::newRow("port 0 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 0})") << 55037 << true
-                                 << 55037 << notAPort("0", 55037);
+                                 << 55037 << notAPort("0");
     QTest::newRow("port as a text kept")
-        << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": "9000"})") << 55037 << true << 55037
-        << notAPort(R"("9000")", 55037);
+        << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": "abc"})") << 55037 << true << 55037
+        << notAPort(R"("abc")");
     QTest::newRow("port null kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": null})") << 55037
-                                    << true << 55037 << notAPort("null", 55037);
+                                    << true << 55037 << notAPort("null");
     QTest::newRow("port 70000 kept")
         << QByteArray(R"({"version": "1.0", "oscEnabled": false, "oscListenPort": 70000})") << 55037 << false << 55037
-        << notAPort("70000", 55037);
-    QTest::newRow("port -1 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": -1})") << 55037 << true
-                                  << 55037 << notAPort("-1", 55037);
+        << notAPort("70000");
+    QTest::newRow("port -5 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": -5})") << 55037 << true
+                                  << 55037 << notAPort("-5");
     QTest::newRow("port 1e10 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 1e10})") << 55037
-                                    << true << 55037 << notAPort("10000000000", 55037);
-    QTest::newRow("port 55037.5 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 55037.5})")
-                                       << 55037 << true << 55037 << notAPort("55037.5", 55037);
+                                    << true << 55037 << notAPort("10000000000");
+    QTest::newRow("port 8000.5 kept") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 8000.5})")
+                                      << 55037 << true << 55037 << notAPort("8000.5");
     QTest::newRow("port kept as it was") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 65536})") << 9000
-                                         << true << 9000 << notAPort("65536", 9000);
+                                         << true << 9000 << notAPort("65536");
 }
 
 void TestOscSettings::load()
@@ -126,17 +134,20 @@ void TestOscSettings::load()
     QFETCH(int, startPort);
     QFETCH(bool, enabled);
     QFETCH(int, port);
-    QFETCH(QString, warning);
+    QFETCH(QString, fault);
 
     const QString path = TestFolder(QTest::currentDataTag()) + "/osc_settings.vemo";
     Write(path, content);
+    const QString said = fault.isEmpty() ? QString()
+                                         : "The OSC settings file " + path + " " + fault + " Remote control uses port "
+                                               + QString::number(port) + " instead.";
     // Any other warning, or this one twice, fails the row.
     QTest::failOnWarning(QRegularExpression(".*"));
-    if (!warning.isEmpty()) {
-        QTest::ignoreMessage(QtWarningMsg, warning.toUtf8().constData());
+    if (!said.isEmpty()) {
+        QTest::ignoreMessage(QtWarningMsg, said.toUtf8().constData());
     }
     OscSettings settings(true, startPort);
-    settings.Load(path.toStdString());
+    QCOMPARE(QString::fromStdString(settings.Load(path.toStdString())), said);
     QCOMPARE(settings.oscEnabled, enabled);
     QCOMPARE(settings.oscListenPort, port);
     QCOMPARE(ReadAll(path), content);
@@ -178,14 +189,16 @@ void TestOscSettings::loadOfARefusedFileKeepsValues()
     }
     const auto status = std::filesystem::symlink_status(file);
     OscSettings settings(false, 1234);
-    vemo::testing::CapturedStream errors(std::cerr);
+    const QString said = "The OSC settings file cannot be used: " + QString::fromStdString(file.string()) + " " + reason
+        + ". Remote control uses port 1234 instead.";
+    QTest::ignoreMessage(QtWarningMsg, said.toUtf8().constData());
+    std::string fault;
     const auto watched =
-        vemo::testing::RunWatchingPipes([&] { settings.Load(file.string()); }, file.parent_path());
+        vemo::testing::RunWatchingPipes([&] { fault = settings.Load(file.string()); }, file.parent_path());
     QVERIFY2(!watched.openedPipe, "the settings file was opened as a pipe");
     QCOMPARE(settings.oscEnabled, false);
     QCOMPARE(settings.oscListenPort, 1234);
-    QCOMPARE(QString::fromStdString(errors.text()),
-             "Ignoring the osc settings file: " + QString::fromStdString(file.string()) + " " + reason + "\n");
+    QCOMPARE(QString::fromStdString(fault), said);
     QCOMPARE(std::filesystem::symlink_status(file).type(), status.type());
 }
 

@@ -17,6 +17,8 @@ Window {
     property string defaultQLabLocation: ""
     // Why OK was refused; set by the controller, empty otherwise.
     property string refusal: ""
+    // Whether remote control listens now; set by the controller, and kept current while shown.
+    property string listening: ""
     property int rowHeight: 35
     property alias networkEditor: networkEditor
     property alias folderDialog: folderDialog
@@ -101,6 +103,17 @@ Window {
                         font: theme.default_font
                         color: theme.default_text_color
                     }
+                }
+
+                Label {
+                    objectName: "listeningLabel"
+                    visible: root.listening !== ""
+                    Layout.fillWidth: true
+                    text: root.listening
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: theme.default_font
+                    color: theme.default_text_color
                 }
 
                 Label {
