@@ -4,10 +4,15 @@
 #include "timeline/bars_beats_view_controller.h"
 #include "timeline/document_access.h"
 
+#include <vemo_core/editor.h>
+#include <vemo_core/events.h>
+#include <vemo_test/qml_engine.h>
+
 #include <QQuickWindow>
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -277,6 +282,97 @@ private slots:
         const QImage bySelves = window.grabWindow();
         QCOMPARE(byStrips.size(), bySelves.size());
         QCOMPARE(DifferingPixels(byStrips, bySelves, regions, window.effectiveDevicePixelRatio()), 0);
+        rig.timeline->setParentItem(nullptr);
+    }
+
+    // The cut of bars 11 to 13 dragged with the mouse by amounts off the beat: by its body it keeps its
+    // length and starts on the beat nearest to where it was dropped; by one edge, that edge lands on
+    // the beat nearest to it and the other stays. The event list names the bars the timeline draws it at.
+    void aDragLandsOnTheBeat_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<double>("beats");
+        for (const double scale : {0.82, 1.0, 2.5}) {
+            const QByteArray at = QByteArray::number(scale);
+            QTest::newRow(at + ", body a bar back") << scale << "bodyArea" << -4.37;
+            QTest::newRow(at + ", body on") << scale << "bodyArea" << 1.62;
+            QTest::newRow(at + ", left edge on") << scale << "leftArea" << 1.3;
+            QTest::newRow(at + ", right edge back") << scale << "rightArea" << -2.41;
+        }
+    }
+
+    void aDragLandsOnTheBeat()
+    {
+        QFETCH(double, scale);
+        QFETCH(QString, part);
+        QFETCH(double, beats);
+        constexpr std::int64_t kBeat = kBar / 4;
+        TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(10 * kBar, 12 * kBar, "CUT1", 0)}));
+        QQuickWindow window;
+        QVERIFY(ShownIn(rig, window));
+        rig.controller->Ruler().SetViewScale(scale, true);
+        rig.timeline->setProperty("viewScale", scale);
+        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart",
+                                          Q_ARG(int, static_cast<int>(10 * kBar / 25 - 250 / scale))));
+        window.grabWindow();
+        // Applied as the main window applies a drag: the log changed, the timeline refreshed.
+        int drags = 0;
+        connect(rig.controller.get(), &vemo::qt::TimelineController::EditDraggedSignal, rig.controller.get(),
+                [&rig, &drags](const cmn::VemoEvent* event, int start, int end, bool left, bool right) {
+                    ++drags;
+                    CL::Editor& editor = *rig.showManager->GetEditorForEdit();
+                    rig.controller->ClearItems();
+                    editor.EditEventStartEndValues(*event, static_cast<UInt32>(start), static_cast<UInt32>(end),
+                                                   left, right);
+                    rig.engine->LoadNewChangeLog();
+                    rig.controller->Refresh();
+                });
+        auto* cut = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, "CUT1").drawnBy->QmlObject());
+        auto* area = cut->findChild<QQuickItem*>(part);
+        QVERIFY(area != nullptr);
+        const QPoint from = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+        const int by = static_cast<int>(std::lround(beats * kBeat / 25.0 * scale));
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&window, from + QPoint(by * step / 10, 0));
+        // Where the cut was dropped, in ticks.
+        const double droppedStart = cut->x() / scale * 25;
+        const double droppedEnd = (cut->x() + cut->width()) / scale * 25;
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(by, 0));
+        vemo::testing::DeliverDeferredDeletes();
+        QCOMPARE(drags, 1);
+
+        const cmn::VemoEvent& moved = *rig.showManager->GetEditorForEdit()->GetEventsByEventId().at("CUT1");
+        const std::int64_t start = moved.start();
+        const std::int64_t end = moved.end();
+        const vemo::qt::BarsBeatsEventSequence& grid = *rig.editModel->barsBeats;
+        if (part == "bodyArea") {
+            QCOMPARE(end - start, std::int64_t{2 * kBar});
+            QVERIFY2(std::abs(start - droppedStart) <= kBeat / 2 + 25, qPrintable(QString::number(start)));
+        } else if (part == "leftArea") {
+            QCOMPARE(end, std::int64_t{12 * kBar});
+            QVERIFY2(std::abs(start - droppedStart) <= kBeat / 2 + 25, qPrintable(QString::number(start)));
+        } else {
+            QCOMPARE(start, std::int64_t{10 * kBar});
+            QVERIFY2(std::abs(end - droppedEnd) <= kBeat / 2 + 25, qPrintable(QString::number(end)));
+        }
+        QCOMPARE(std::int64_t{grid.NearestBeatTick(static_cast<std::uint32_t>(start))}, start);
+        QCOMPARE(std::int64_t{grid.NearestBeatTick(static_cast<std::uint32_t>(end))}, end);
+        // The bar whose line stands at or before each end of the cut as drawn.
+        const QObject& drawn = *EntryOf(*rig.controller, "CUT1").drawnBy->QmlObject();
+        const auto barAt = [&rig](double unit) {
+            std::string bar;
+            for (const RulerLine& line : rig.controller->Ruler().Lines()) {
+                if (line.bar && line.position <= unit)
+                    bar = line.label;
+            }
+            return bar;
+        };
+        const double startUnit = drawn.property("basePosition").toDouble();
+        QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(start)), barAt(startUnit));
+        QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(end)),
+                 barAt(startUnit + drawn.property("baseWidth").toDouble()));
         rig.timeline->setParentItem(nullptr);
     }
 
