@@ -1,6 +1,7 @@
 #include "timeline/timeline_controller.h"
 
 #include "timeline/document_access.h"
+#include "timeline/drag_landing.h"
 #include "timeline/polish_job.h"
 #include "timeline/timeline_units.h"
 
@@ -608,7 +609,12 @@ void TimelineController::onEditRegionDoubleClicked()
 void TimelineController::onEditRegionDragged(const cmn::VemoEvent* event, int start, int end, bool adjustLeft,
                                              bool adjustRight)
 {
-    emit EditDraggedSignal(event, start * 25, end * 25, adjustLeft, adjustRight);
+    LandedDrag landed{std::int64_t{start} * 25, std::int64_t{end} * 25};
+    if (const std::shared_ptr<BarsBeatsEventSequence> beats = editModel->barsBeats; event != nullptr && beats)
+        landed = LandOnTheBeat(*beats, event->start(), event->GetLengthTicks(), landed.start, landed.end, adjustLeft,
+                               adjustRight);
+    emit EditDraggedSignal(event, static_cast<int>(landed.start), static_cast<int>(landed.end), adjustLeft,
+                           adjustRight);
     SuspendViewFollow(100);
 }
 
