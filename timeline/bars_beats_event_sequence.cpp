@@ -62,6 +62,24 @@ std::uint32_t BarsBeatsEventSequence::NearestBeatTick(std::uint32_t tick) const
     return after - tick < tick - before ? after : before;
 }
 
+std::optional<std::uint32_t> BarsBeatsEventSequence::BeatAfter(std::uint32_t tick) const
+{
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        if (beats[i].tick > tick)
+            return beats[i].tick;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> BarsBeatsEventSequence::BeatBefore(std::uint32_t tick) const
+{
+    for (std::size_t i = beats.size(); i-- > 0;) {
+        if (beats[i].tick < tick)
+            return beats[i].tick;
+    }
+    return std::nullopt;
+}
+
 BarRecord BarsBeatsEventSequence::BarAt(std::size_t position) const
 {
     return barsByTick.nth(position)->second;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,10 @@ public:
 
     // The tick of the beat nearest to `tick`; a tie goes to the earlier beat; 0 without beats.
     std::uint32_t NearestBeatTick(std::uint32_t tick) const;
+    bool HasBeats() const { return !beats.empty(); }
+    // The tick of the first beat after `tick`, or of the last beat before it; none when there is none.
+    std::optional<std::uint32_t> BeatAfter(std::uint32_t tick) const;
+    std::optional<std::uint32_t> BeatBefore(std::uint32_t tick) const;
     std::size_t BarCount() const { return barsByTick.size(); }
     // The caller keeps `position` below BarCount().
     BarRecord BarAt(std::size_t position) const;

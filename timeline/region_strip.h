@@ -4,6 +4,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 
@@ -23,8 +24,11 @@ namespace vemo::qt {
 // when that is false, the strip draws it as the region's Rectangle would draw itself: its `baseColor`
 // inside a one-pixel border of that colour lightened by 1.1, with its `radius` and smoothing, the
 // marks of its handles (three pixels wide at either end, in its `markColor`), all at its opacity, in
-// its row's stacking order. The strip stands under the row, covers the part of it inside the window,
-// and reads the regions again before the frame that follows a Refresh.
+// its row's stacking order. A region without smoothing covers the device pixels the window's renderer
+// would fill for it, at any device pixel ratio. The strip stands under the row, spans the window's
+// width on the device pixels of the row's height (a region may reach past either end of its row), and
+// reads the regions again before the frame that follows a Refresh, and whenever it or its row becomes
+// visible: a hidden row is not read, so a region is judged by its own visibility.
 class RegionStrip : public QQuickPaintedItem {
     Q_OBJECT
 
@@ -40,21 +44,35 @@ public slots:
 
 protected:
     void updatePolish() override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
-    // One region as the strip draws it, in the strip's coordinates.
+    // One region as the strip draws it.
     struct Part {
-        // The region's own rectangle (in whole pixels when drawn without smoothing), and where it lies
-        // in the strip.
-        QRectF rect;
-        QPointF offset;
-        QColor color;
-        double opacity = 1.0;
-        double radius = 0.0;
+        // Its outline and what lies within its border, in the strip's units, or in the pixels of the
+        // strip's image when `inPixels`; `inner` is empty when the border covers it all.
+        QRectF outer;
+        QRectF inner;
+        bool inPixels = false;
         bool smooth = false;
-        // The marks of the handles at its two ends; transparent for none.
+        // The radii of the outline's and the inner part's corners, and the width of the handles' marks,
+        // in the same units.
+        double radius = 0.0;
+        double innerRadius = 0.0;
+        double handleWidth = 0.0;
+        QColor color;
+        // The handles' marks; transparent for none.
         QColor marks;
+        double opacity = 1.0;
         bool operator==(const Part&) const = default;
+    };
+
+    // Where the strip stands: in its parent's units, and the window's device pixel at its top left.
+    struct Placement {
+        QRectF rect;
+        QPoint devicePixel;
+        double ratio = 1.0;
+        bool software = false;
     };
 
     // The properties the strip reads of a region, found once for each type of region.
@@ -65,10 +83,15 @@ private:
         QMetaProperty markColor;
     };
 
-    // The part of the row inside the window, in the parent's coordinates, at whole window pixels.
-    QRectF Bounds() const;
+    // The window's width by the row's height, on whole device pixels; empty when nothing of the row
+    // is in the window.
+    std::optional<Placement> Place() const;
     // The properties of `region`'s type; null when it is no region.
     const RegionProperties* PropertiesOf(const QQuickItem& region);
+    // The outline of `region`, whose top left stands at `inScene` in the scene and at `inStrip` in the
+    // strip, with corners of `radius`, as the window's renderer draws it.
+    static Part Outline(const QQuickItem& region, QPointF inScene, QPointF inStrip, double radius,
+                        const Placement& placement);
 
     QPointer<QQuickItem> row;
     std::vector<Part> parts;

@@ -1,6 +1,7 @@
 #include "timeline/timeline_controller.h"
 
 #include "timeline/document_access.h"
+#include "timeline/drag_landing.h"
 #include "timeline/polish_job.h"
 #include "timeline/timeline_units.h"
 
@@ -382,6 +383,8 @@ void TimelineController::Draw()
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (reached[i] && all[i].drawnBy == nullptr)
             all[i].drawnBy = Give(all[i], i);
+        else if (all[i].drawnBy != nullptr)
+            all[i].drawnBy->ApplyViewScale(viewScale);
         drawn += all[i].drawnBy != nullptr;
     }
     KeepSpares(drawn);
@@ -447,17 +450,9 @@ void TimelineController::SetBaseWidth(std::uint32_t ticks)
 
 void TimelineController::ViewScaleChanged_(double val, bool)
 {
+    // The items take the new scale in the draw before the next frame, after it has withdrawn those the
+    // zoom leaves out of reach: those keep the scale they had, which a zoom back finds unchanged.
     viewScale = val;
-    for (auto& item : regionItems)
-        item->ApplyViewScale(val);
-    for (auto& item : caesuraItems)
-        item->ApplyViewScale(val);
-    for (auto* items : {&markerItems, &keyItems, &tempoItems, &meterItems}) {
-        for (auto& item : *items)
-            item->ApplyViewScale(val);
-    }
-    for (auto& item : glyphItems)
-        item->ApplyViewScale(val);
     UpdateLabelVisibility();
     if (playheadItem != nullptr) {
         DrawPlayhead(playheadItem->property("unit").toInt(), true);
@@ -614,7 +609,12 @@ void TimelineController::onEditRegionDoubleClicked()
 void TimelineController::onEditRegionDragged(const cmn::VemoEvent* event, int start, int end, bool adjustLeft,
                                              bool adjustRight)
 {
-    emit EditDraggedSignal(event, start * 25, end * 25, adjustLeft, adjustRight);
+    LandedDrag landed{std::int64_t{start} * 25, std::int64_t{end} * 25};
+    if (const std::shared_ptr<BarsBeatsEventSequence> beats = editModel->barsBeats; event != nullptr && beats)
+        landed = LandOnTheBeat(*beats, event->start(), event->GetLengthTicks(), landed.start, landed.end, adjustLeft,
+                               adjustRight);
+    emit EditDraggedSignal(event, static_cast<int>(landed.start), static_cast<int>(landed.end), adjustLeft,
+                           adjustRight);
     SuspendViewFollow(100);
 }
 

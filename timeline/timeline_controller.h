@@ -31,7 +31,8 @@ namespace vemo::qt {
 
 // Drives the main window's timeline for the current song: builds the event items and the ruler,
 // places the playhead, applies the zoom, follows the playhead, seeks on a click and relays item
-// selections, double clicks and drags (drags in ticks). Every event has an entry (Entries()); items
+// selections, double clicks and drags (drags in ticks, each moved edge on the nearest beat, as a click
+// seeks: see LandOnTheBeat). Every event has an entry (Entries()); items
 // draw only the entries within an eighth of the view's width of the view (kReachMarginDivisor), and pass
 // from entry to entry as the view moves, as the ruler's items do. An item that is pressed stays.
 // A click's seek that fails reaches the user through `error`.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -37,6 +38,16 @@ std::optional<std::uint16_t> PrepareDemoProgram(const QTemporaryDir& root);
 // The next line on `program`'s standard output that begins with `start`, read within `seconds`; the
 // program's own output before it is passed over. Nothing when none came, or the program ended.
 std::optional<QByteArray> LineStarting(QProcess& program, const char* start, int seconds);
+
+// Qt Quick's two backends. Qt chooses one once per process, before its first window, so each process
+// a benchmark starts gets one from its environment.
+enum class Backend { OpenGl, Software };
+
+// "OpenGL" or "Software".
+const char* Name(Backend backend);
+
+// This process's environment, with the X display's platform and `backend` for Qt Quick.
+QProcessEnvironment EnvironmentFor(Backend backend);
 
 // The first three fields of /proc/loadavg: times on a busy machine are longer and vary more.
 std::string LoadAverage();

@@ -329,19 +329,59 @@ private slots:
         QCOMPARE(Seeks(rig.Journal()), std::vector<std::string>{seek});
     }
 
-    void dragLeavesInTicksThenSuspendsFollowing()
+    // An item reports a drag in whole units; it leaves in ticks with each moved edge on the nearest
+    // beat (beats every 480 ticks), the other edge and a moved event's length as they were, then view
+    // following rests for 100 ms. Without a grid the units leave as ticks.
+    void dragLandsOnTheBeatThenSuspendsFollowing_data()
     {
-        TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0)}));
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("adjustLeft");
+        QTest::addColumn<bool>("adjustRight");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<int>("startTick");
+        QTest::addColumn<int>("endTick");
+        // The cut lasts from 1920 to 3840; the caesura stands at 5760.
+        QTest::newRow("moved") << "cut" << 40 << 80 << false << false << true << 960 << 2880;
+        QTest::newRow("moved to a tie") << "cut" << 48 << 120 << false << false << true << 960 << 2880;
+        QTest::newRow("right edge") << "cut" << 40 << 130 << false << true << true << 1920 << 3360;
+        QTest::newRow("right edge onto the start") << "cut" << 40 << 80 << false << true << true << 1920 << 2400;
+        QTest::newRow("left edge") << "cut" << 40 << 80 << true << false << true << 960 << 3840;
+        QTest::newRow("left edge onto the end") << "cut" << 160 << 180 << true << false << true << 3360 << 3840;
+        QTest::newRow("caesura") << "caesura" << 250 << 251 << false << false << true << 6240 << 6240;
+        QTest::newRow("no grid") << "cut" << 40 << 80 << false << true << false << 1000 << 2000;
+    }
+
+    void dragLandsOnTheBeatThenSuspendsFollowing()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, adjustLeft);
+        QFETCH(bool, adjustRight);
+        QFETCH(bool, grid);
+        QFETCH(int, startTick);
+        QFETCH(int, endTick);
+        TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(kBar, 2 * kBar, "CUT1", 0),
+                                         std::make_shared<CL::Caesura>(3 * kBar, "CSR1", 0)}));
+        if (!grid)
+            rig.editModel->ResetBarsBeats();
         QSignalSpy dragged(rig.controller.get(), &TimelineController::EditDraggedSignal);
-        auto& region = *rig.controller->RegionItems()[0];
-        QVERIFY(QMetaObject::invokeMethod(Document(region), "dragged", Q_ARG(int, 40), Q_ARG(int, 80),
-                                          Q_ARG(bool, false), Q_ARG(bool, true)));
+        vemo::qt::VemoEventController& dragging = item == "cut"
+            ? static_cast<vemo::qt::VemoEventController&>(*rig.controller->RegionItems()[0])
+            : *rig.controller->CaesuraItems()[0];
+        if (item == "cut")
+            QVERIFY(QMetaObject::invokeMethod(Document(dragging), "dragged", Q_ARG(int, start), Q_ARG(int, end),
+                                              Q_ARG(bool, adjustLeft), Q_ARG(bool, adjustRight)));
+        else
+            QVERIFY(QMetaObject::invokeMethod(Document(dragging), "dragged", Q_ARG(int, start), Q_ARG(int, end)));
         QCOMPARE(dragged.size(), 1);
-        QCOMPARE(dragged[0][0].value<const cmn::VemoEvent*>(), region.Event());
-        QCOMPARE(dragged[0][1].toInt(), 1000);
-        QCOMPARE(dragged[0][2].toInt(), 2000);
-        QCOMPARE(dragged[0][3].toBool(), false);
-        QCOMPARE(dragged[0][4].toBool(), true);
+        QCOMPARE(dragged[0][0].value<const cmn::VemoEvent*>(), dragging.Event());
+        QCOMPARE(dragged[0][1].toInt(), startTick);
+        QCOMPARE(dragged[0][2].toInt(), endTick);
+        QCOMPARE(dragged[0][3].toBool(), adjustLeft);
+        QCOMPARE(dragged[0][4].toBool(), adjustRight);
         const auto timers = rig.controller->findChildren<QTimer*>();
         QCOMPARE(timers.size(), qsizetype(1));
         QCOMPARE(timers[0]->interval(), 100);

@@ -4,11 +4,18 @@
 #include "timeline/bars_beats_view_controller.h"
 #include "timeline/document_access.h"
 
+#include <vemo_core/editor.h>
+#include <vemo_core/events.h>
+#include <vemo_test/qml_engine.h>
+
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using namespace timelinetest;
 using vemo::qt::RulerLine;
@@ -55,6 +62,39 @@ bool ShownIn(TimelineRig& rig, QQuickWindow& window)
     rig.timeline->setParentItem(window.contentItem());
     window.show();
     return QTest::qWaitForWindowExposed(&window);
+}
+
+// The pixels of two grabs of a window at `ratio` that differ by more than two levels in a channel
+// (blending an image rounds a channel by one here and there), leaving out the pixels of the four units
+// at either end of each smoothed region among `regions`: edges across a pixel (the rounded ends, with
+// the handles' marks) smoothed by another hand.
+int DifferingPixels(const QImage& a, const QImage& b, const std::vector<QQuickItem*>& regions, double ratio)
+{
+    const auto near = [](QRgb x, QRgb y) {
+        return std::abs(qRed(x) - qRed(y)) <= 2 && std::abs(qGreen(x) - qGreen(y)) <= 2
+               && std::abs(qBlue(x) - qBlue(y)) <= 2;
+    };
+    QImage smoothedEnds(a.size(), QImage::Format_Mono);
+    smoothedEnds.fill(0);
+    const int ends = static_cast<int>(std::ceil(4 * ratio));
+    for (QQuickItem* region : regions) {
+        if (!region->antialiasing())
+            continue;
+        const QRectF inScene = region->mapRectToScene(QRectF(0, 0, region->width(), region->height()));
+        const QRect drawn = QRectF(inScene.topLeft() * ratio, inScene.size() * ratio).toAlignedRect();
+        for (int y = std::max(0, drawn.top()); y <= std::min(drawn.bottom(), a.height() - 1); ++y) {
+            for (int x : {drawn.left(), drawn.right() + 1 - ends}) {
+                for (int end = std::max(0, x); end < std::min(x + ends, a.width()); ++end)
+                    smoothedEnds.setPixel(end, y, 1);
+            }
+        }
+    }
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differ += smoothedEnds.pixelIndex(x, y) == 0 && !near(a.pixel(x, y), b.pixel(x, y));
+    }
+    return differ;
 }
 
 } // namespace
@@ -155,40 +195,64 @@ private slots:
     }
 
     // The rows' strips draw the regions: the window shows what the regions drew of themselves, near in
-    // and far out, also with one region under the pointer, which draws itself lightened, and after the
-    // rows moved.
+    // and far out, also with one region under the pointer, which draws itself lightened, after the
+    // rows moved, with a region reaching past the end of its row, and after the page was hidden,
+    // changed and shown again. The suite runs this at
+    // several device pixel ratios and on both renderers.
     void regionsLookAsWhenEachDrewItself_data()
     {
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("hovered");
-        QTest::addColumn<bool>("rowsMoved");
-        QTest::newRow("1.0") << 1.0 << false << false;
-        QTest::newRow("1.0, one under the pointer") << 1.0 << true << false;
-        QTest::newRow("1.0, rows placed anew") << 1.0 << false << true;
-        QTest::newRow("0.4") << 0.4 << false << false;
-        QTest::newRow("0.25") << 0.25 << false << false;
-        QTest::newRow("0.15") << 0.15 << false << false;
-        QTest::newRow("0.15, one under the pointer") << 0.15 << true << false;
+        QTest::addColumn<QString>("change");
+        QTest::newRow("1.0") << 1.0 << false << QString();
+        QTest::newRow("1.0, one under the pointer") << 1.0 << true << QString();
+        QTest::newRow("1.0, rows placed anew") << 1.0 << false << QString("rows placed anew");
+        QTest::newRow("1.0, a region past its row's end") << 1.0 << false << QString("rows cut short");
+        QTest::newRow("1.0, hidden, song switched") << 1.0 << false << QString("song switched");
+        QTest::newRow("1.0, hidden, playhead moved") << 1.0 << false << QString("playhead moved");
+        QTest::newRow("0.4") << 0.4 << false << QString();
+        QTest::newRow("0.25") << 0.25 << false << QString();
+        QTest::newRow("0.15") << 0.15 << false << QString();
+        QTest::newRow("0.15, one under the pointer") << 0.15 << true << QString();
+        QTest::newRow("0.15, hidden, playhead moved") << 0.15 << false << QString("playhead moved");
     }
 
     void regionsLookAsWhenEachDrewItself()
     {
         QFETCH(double, scale);
         QFETCH(bool, hovered);
-        QFETCH(bool, rowsMoved);
-        TimelineRig rig(LongShow());
+        QFETCH(QString, change);
+        TimelineRig rig(LongShow(true));
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
+        // The page that holds the timeline, as the main window's tabs do.
+        QQuickItem page(window.contentItem());
+        rig.timeline->setParentItem(&page);
+        // The pointer away from every region, whatever an earlier test left under it.
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1));
         rig.controller->Ruler().SetViewScale(scale, true);
         rig.timeline->setProperty("viewScale", scale);
         window.grabWindow();
+        // Changed while its page is hidden, a frame drawn, then shown again.
+        if (change == "song switched" || change == "playhead moved") {
+            page.setVisible(false);
+            if (change == "song switched") {
+                rig.engine->LoadSong("2");
+                rig.engine->Probe().Drain();
+                rig.controller->LoadSong("2");
+            } else {
+                rig.controller->SetPlayheadTick(200 * kBar);
+            }
+            window.grabWindow();
+            page.setVisible(true);
+        }
         std::vector<QQuickItem*> regions;
         int drawnByStrips = 0;
         for (const auto& region : rig.controller->RegionItems()) {
             regions.push_back(qobject_cast<QQuickItem*>(region->QmlObject()));
             drawnByStrips += !regions.back()->property("drawsItself").toBool();
         }
-        QVERIFY(regions.size() >= 2);
+        QVERIFY(!regions.empty());
         QCOMPARE(drawnByStrips, int(regions.size()));
         if (hovered) {
             // The topmost region in the window's middle.
@@ -205,8 +269,11 @@ private slots:
         }
         // The rows' column places its rows anew with nothing drawn again, as when it lays them out
         // after the timeline's first draw.
-        if (rowsMoved)
+        if (change == "rows placed anew")
             rig.timeline->setProperty("rowSpacing", 14);
+        // The rows end in the view, the long vamp goes on past them.
+        if (change == "rows cut short")
+            rig.timeline->setProperty("baseWidth", 500);
         const QImage byStrips = window.grabWindow();
         for (QQuickItem* region : regions)
             region->setProperty("rowDraws", false);
@@ -214,32 +281,98 @@ private slots:
             QVERIFY(region->property("drawsItself").toBool());
         const QImage bySelves = window.grabWindow();
         QCOMPARE(byStrips.size(), bySelves.size());
-        // Blending the strip's image rounds a channel by one here and there. Smoothed edges across a
-        // pixel (the rounded ends, with the handles' marks) are smoothed by another hand: the four
-        // pixels at either end of a smoothed region are left out.
-        const auto near = [](QRgb a, QRgb b) {
-            return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
-                   && std::abs(qBlue(a) - qBlue(b)) <= 2;
-        };
-        QImage smoothedEnds(byStrips.size(), QImage::Format_Mono);
-        smoothedEnds.fill(0);
-        for (QQuickItem* region : regions) {
-            if (!region->antialiasing())
-                continue;
-            const QRect drawn = region->mapRectToScene(QRectF(0, 0, region->width(), region->height())).toAlignedRect();
-            for (int y = std::max(0, drawn.top()); y <= std::min(drawn.bottom(), byStrips.height() - 1); ++y) {
-                for (int x : {drawn.left(), drawn.right() - 3}) {
-                    for (int end = std::max(0, x); end < std::min(x + 4, byStrips.width()); ++end)
-                        smoothedEnds.setPixel(end, y, 1);
-                }
+        QCOMPARE(DifferingPixels(byStrips, bySelves, regions, window.effectiveDevicePixelRatio()), 0);
+        rig.timeline->setParentItem(nullptr);
+    }
+
+    // The cut of bars 11 to 13 dragged with the mouse by amounts off the beat: by its body it keeps its
+    // length and starts on the beat nearest to where it was dropped; by one edge, that edge lands on
+    // the beat nearest to it and the other stays. The event list names the bars the timeline draws it at.
+    void aDragLandsOnTheBeat_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<double>("beats");
+        for (const double scale : {0.82, 1.0, 2.5}) {
+            const QByteArray at = QByteArray::number(scale);
+            QTest::newRow(at + ", body a bar back") << scale << "bodyArea" << -4.37;
+            QTest::newRow(at + ", body on") << scale << "bodyArea" << 1.62;
+            QTest::newRow(at + ", left edge on") << scale << "leftArea" << 1.3;
+            QTest::newRow(at + ", right edge back") << scale << "rightArea" << -2.41;
+        }
+    }
+
+    void aDragLandsOnTheBeat()
+    {
+        QFETCH(double, scale);
+        QFETCH(QString, part);
+        QFETCH(double, beats);
+        constexpr std::int64_t kBeat = kBar / 4;
+        TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(10 * kBar, 12 * kBar, "CUT1", 0)}));
+        QQuickWindow window;
+        QVERIFY(ShownIn(rig, window));
+        rig.controller->Ruler().SetViewScale(scale, true);
+        rig.timeline->setProperty("viewScale", scale);
+        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart",
+                                          Q_ARG(int, static_cast<int>(10 * kBar / 25 - 250 / scale))));
+        window.grabWindow();
+        // Applied as the main window applies a drag: the log changed, the timeline refreshed.
+        int drags = 0;
+        connect(rig.controller.get(), &vemo::qt::TimelineController::EditDraggedSignal, rig.controller.get(),
+                [&rig, &drags](const cmn::VemoEvent* event, int start, int end, bool left, bool right) {
+                    ++drags;
+                    CL::Editor& editor = *rig.showManager->GetEditorForEdit();
+                    rig.controller->ClearItems();
+                    editor.EditEventStartEndValues(*event, static_cast<UInt32>(start), static_cast<UInt32>(end),
+                                                   left, right);
+                    rig.engine->LoadNewChangeLog();
+                    rig.controller->Refresh();
+                });
+        auto* cut = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, "CUT1").drawnBy->QmlObject());
+        auto* area = cut->findChild<QQuickItem*>(part);
+        QVERIFY(area != nullptr);
+        const QPoint from = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
+        const int by = static_cast<int>(std::lround(beats * kBeat / 25.0 * scale));
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&window, from + QPoint(by * step / 10, 0));
+        // Where the cut was dropped, in ticks.
+        const double droppedStart = cut->x() / scale * 25;
+        const double droppedEnd = (cut->x() + cut->width()) / scale * 25;
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(by, 0));
+        vemo::testing::DeliverDeferredDeletes();
+        QCOMPARE(drags, 1);
+
+        const cmn::VemoEvent& moved = *rig.showManager->GetEditorForEdit()->GetEventsByEventId().at("CUT1");
+        const std::int64_t start = moved.start();
+        const std::int64_t end = moved.end();
+        const vemo::qt::BarsBeatsEventSequence& grid = *rig.editModel->barsBeats;
+        if (part == "bodyArea") {
+            QCOMPARE(end - start, std::int64_t{2 * kBar});
+            QVERIFY2(std::abs(start - droppedStart) <= kBeat / 2 + 25, qPrintable(QString::number(start)));
+        } else if (part == "leftArea") {
+            QCOMPARE(end, std::int64_t{12 * kBar});
+            QVERIFY2(std::abs(start - droppedStart) <= kBeat / 2 + 25, qPrintable(QString::number(start)));
+        } else {
+            QCOMPARE(start, std::int64_t{10 * kBar});
+            QVERIFY2(std::abs(end - droppedEnd) <= kBeat / 2 + 25, qPrintable(QString::number(end)));
+        }
+        QCOMPARE(std::int64_t{grid.NearestBeatTick(static_cast<std::uint32_t>(start))}, start);
+        QCOMPARE(std::int64_t{grid.NearestBeatTick(static_cast<std::uint32_t>(end))}, end);
+        // The bar whose line stands at or before each end of the cut as drawn.
+        const QObject& drawn = *EntryOf(*rig.controller, "CUT1").drawnBy->QmlObject();
+        const auto barAt = [&rig](double unit) {
+            std::string bar;
+            for (const RulerLine& line : rig.controller->Ruler().Lines()) {
+                if (line.bar && line.position <= unit)
+                    bar = line.label;
             }
-        }
-        int differ = 0;
-        for (int y = 0; y < byStrips.height(); ++y) {
-            for (int x = 0; x < byStrips.width(); ++x)
-                differ += smoothedEnds.pixelIndex(x, y) == 0 && !near(byStrips.pixel(x, y), bySelves.pixel(x, y));
-        }
-        QCOMPARE(differ, 0);
+            return bar;
+        };
+        const double startUnit = drawn.property("basePosition").toDouble();
+        QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(start)), barAt(startUnit));
+        QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(end)),
+                 barAt(startUnit + drawn.property("baseWidth").toDouble()));
         rig.timeline->setParentItem(nullptr);
     }
 

@@ -8,6 +8,22 @@ Item {
     width: 400
     height: 200
 
+    // Black, so that the gaps between segments read as unlit.
+    Rectangle {
+        id: backdrop
+        width: 400
+        height: 30
+        color: "black"
+    }
+
+    Component {
+        id: placedMeter
+        VolumeIndicatorSegmented {
+            height: 20
+            segments: 10
+        }
+    }
+
     Component {
         id: meterComponent
         VolumeIndicatorSegmented {
@@ -45,9 +61,9 @@ Item {
         function test_fill_and_readout(data) {
             const meter = createTemporaryObject(meterComponent, host, { value: data.value })
             const repeater = findChild(meter, "segments")
-            const segmentWidth = repeater.itemAt(0).width
             const widths = litWidths(meter)
             for (let i = 0; i < 10; ++i) {
+                const segmentWidth = repeater.itemAt(i).width
                 if (i < data.full)
                     fuzzyCompare(widths[i], segmentWidth, 0.001, "segment " + i)
                 else if (i === data.partial)
@@ -62,10 +78,39 @@ Item {
             const meter = createTemporaryObject(meterComponent, host, { value: 0.5 })
             const bar = findChild(meter, "bar")
             const f = Math.exp(20 * Math.log10(0.5) / 25)
-            fuzzyCompare(litWidths(meter)[7], (f - 0.7) * (bar.width - meter.spacing * 9), 0.001)
             const repeater = findChild(meter, "segments")
-            fuzzyCompare(repeater.itemAt(1).x, bar.width / 10, 0.001)
-            fuzzyCompare(repeater.itemAt(0).width, bar.width / 10 - meter.spacing, 0.001)
+            fuzzyCompare(litWidths(meter)[7], (f - 0.7) * 10 * repeater.itemAt(7).width, 0.001)
+            compare(repeater.itemAt(1).x, Math.round(meter.pitch))
+            compare(repeater.itemAt(0).width, Math.round(meter.pitch) - meter.spacing)
+            compare(repeater.itemAt(9).x + repeater.itemAt(9).width, Math.floor(bar.width))
+        }
+
+        // At full scale the software renderer draws ten separate runs of lit pixels along the bar,
+        // whatever the meter's width and however its place falls between pixels.
+        function test_ten_separate_segments_data() {
+            return [
+                { tag: "150 wide", x: 0, width: 150 },
+                { tag: "173 wide at x 0.4", x: 0.4, width: 173 },
+                { tag: "219.5 wide at x 0.5", x: 0.5, width: 219.5 },
+                { tag: "300 wide", x: 0, width: 300 }
+            ]
+        }
+
+        function test_ten_separate_segments(data) {
+            const meter = createTemporaryObject(placedMeter, backdrop, { x: data.x, width: data.width, value: 1.0 })
+            const bar = findChild(meter, "bar")
+            waitForRendering(meter, loadedMachineWait)
+            const middle = bar.mapToItem(backdrop, 0, bar.height / 2)
+            const end = bar.mapToItem(backdrop, bar.width, 0).x
+            const image = grabImage(backdrop)
+            let runs = 0
+            let lit = false
+            for (let x = Math.floor(middle.x); x <= Math.ceil(end); ++x) {
+                const now = image.pixel(x, Math.floor(middle.y)).g * 255 > 90
+                runs += now && !lit ? 1 : 0
+                lit = now
+            }
+            compare(runs, 10)
         }
 
         function test_colours_and_glow() {

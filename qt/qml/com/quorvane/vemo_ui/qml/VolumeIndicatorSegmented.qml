@@ -18,6 +18,8 @@ Item {
     property bool enableInnerGlow: true
     property real minDB: -60
 
+    // A segment and the gap after it, over the bar's whole pixels.
+    readonly property real pitch: (Math.floor(bar.width) + spacing) / segments
     readonly property bool silent: !(value > 0)
     readonly property real fillFraction: silent ? 0 : Math.exp(20 * Math.log10(value) / 25)
 
@@ -45,14 +47,19 @@ Item {
 
                 Rectangle {
                     readonly property real position: index / meter.segments
-                    // A lit part never runs past its own segment.
+                    // A segment stands for a tenth (with ten) of the range, lit in proportion to the part
+                    // of it the level fills; a lit part never runs past its own segment.
                     readonly property real litWidth: position + 1 / meter.segments < meter.fillFraction
                                                      ? width
                                                      : Math.min(width, (meter.fillFraction - position)
-                                                                * (bar.width - meter.spacing * (meter.segments - 1)))
+                                                                * meter.segments * width)
+                    // Each segment starts and ends on a whole pixel of the bar, so that every gap is
+                    // `spacing` whole pixels wide however a renderer rounds an edge.
+                    readonly property int firstPixel: Math.round(index * meter.pitch)
+                    readonly property int endPixel: Math.round((index + 1) * meter.pitch) - meter.spacing
 
-                    x: index * bar.width / meter.segments
-                    width: bar.width / meter.segments - meter.spacing
+                    x: firstPixel
+                    width: endPixel - firstPixel
                     height: bar.height
                     radius: meter.radius
                     color: meter.darkSegmentColor
