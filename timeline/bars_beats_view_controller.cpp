@@ -255,11 +255,6 @@ void BarsBeatsViewController::Draw()
     viewMoved = false;
     zoomed = false;
     rebuilt = false;
-    // Only lines in view fade: the others are out of sight and take their state at once.
-    if (afterZoom) {
-        for (const std::size_t index : drawnLines)
-            drawnBy[index]->Follow(lines[index], viewScale, zoomedAtOnce || !InView(lines[index]));
-    }
     const int margin = (viewLast - viewFirst) / kReachMarginDivisor;
     const int reachFirst = viewFirst - margin;
     const int reachLast = viewLast + margin;
@@ -276,6 +271,13 @@ void BarsBeatsViewController::Draw()
         Release(index);
         return true;
     });
+    // The lines still within reach follow a zoom; only those in view fade, the others are out of sight
+    // and take their state at once. Lines the zoom left out of reach keep the scale they had, which a
+    // zoom back finds unchanged.
+    if (afterZoom) {
+        for (const std::size_t index : drawnLines)
+            drawnBy[index]->Follow(lines[index], viewScale, zoomedAtOnce || !InView(lines[index]));
+    }
     for (std::size_t index = first; index < last; ++index) {
         const RulerLine& line = lines[index];
         if (!line.visible || drawnBy[index] != nullptr)

@@ -383,6 +383,8 @@ void TimelineController::Draw()
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (reached[i] && all[i].drawnBy == nullptr)
             all[i].drawnBy = Give(all[i], i);
+        else if (all[i].drawnBy != nullptr)
+            all[i].drawnBy->ApplyViewScale(viewScale);
         drawn += all[i].drawnBy != nullptr;
     }
     KeepSpares(drawn);
@@ -448,17 +450,9 @@ void TimelineController::SetBaseWidth(std::uint32_t ticks)
 
 void TimelineController::ViewScaleChanged_(double val, bool)
 {
+    // The items take the new scale in the draw before the next frame, after it has withdrawn those the
+    // zoom leaves out of reach: those keep the scale they had, which a zoom back finds unchanged.
     viewScale = val;
-    for (auto& item : regionItems)
-        item->ApplyViewScale(val);
-    for (auto& item : caesuraItems)
-        item->ApplyViewScale(val);
-    for (auto* items : {&markerItems, &keyItems, &tempoItems, &meterItems}) {
-        for (auto& item : *items)
-            item->ApplyViewScale(val);
-    }
-    for (auto& item : glyphItems)
-        item->ApplyViewScale(val);
     UpdateLabelVisibility();
     if (playheadItem != nullptr) {
         DrawPlayhead(playheadItem->property("unit").toInt(), true);

@@ -1,12 +1,15 @@
 // Linked into both programs the playing benchmark starts. It counts the frames the first window whose
 // title begins with FRAME_WINDOW_TITLE swaps, prints "ready <what draws>" on standard output once that
 // window has swapped its first frame ("software", or "OpenGL" and the renderer OpenGL reports), and
-// answers each line read on standard input with "frames <count>", the frames swapped so far. Counting
-// is one atomic increment on the render thread; the GUI thread only wakes when the benchmark asks.
+// answers each line read on standard input with "frames <count> glow <0|1>": the frames swapped so far,
+// and whether the window's Exit Vamp button shows its glow (the program in a vamp; 0 where there is no
+// such button). Counting is one atomic increment on the render thread; the GUI thread only wakes when
+// the benchmark asks.
 #include "window_graphics.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
 
@@ -17,6 +20,18 @@
 #include <unistd.h>
 
 namespace {
+
+// The item named `name` among `item` and the items under it; null when there is none.
+QQuickItem* Named(QQuickItem* item, const QString& name)
+{
+    if (item == nullptr || item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = Named(child, name))
+            return found;
+    }
+    return nullptr;
+}
 
 class FrameCounter : public QObject {
 public:
@@ -56,8 +71,17 @@ private:
         }
         for (ssize_t i = 0; i < got; ++i) {
             if (buffer[i] == '\n')
-                std::cout << "frames " << frames.load() << std::endl;
+                std::cout << "frames " << frames.load() << " glow " << Glowing() << std::endl;
         }
+    }
+
+    // Whether the Exit Vamp button's glow is shown.
+    bool Glowing() const
+    {
+        if (watching == nullptr)
+            return false;
+        const QQuickItem* glow = Named(Named(watching->contentItem(), "btnExitVamp"), "radiantGlow");
+        return glow != nullptr && glow->isVisible();
     }
 
     QSocketNotifier questions;

@@ -7,16 +7,24 @@
 // second, and the frames its window swapped in that time; and the CPU time per frame.
 // - The program: started on the demo show with its files up to date (no download), an OSC listen port
 //   of its own and private data, config and runtime folders; "/vemo/play" is sent over OSC when its
-//   window is up, and the interval starts after the settling time, while song 1 plays (its open vamp
-//   keeps it playing). Then "/vemo/stop", and after the settling time the frames it swaps over 5 s
-//   (2 s) while stopped.
+//   window is up. Song 1 reaches its open vamp at bar 3 and stays in it; once the program's Exit Vamp
+//   button shows its glow (its frame counter says so), the settling time runs, then the measured time,
+//   at whose end the glow must still be shown: every frame measured draws the playhead and the glow, in
+//   a short run as in a full one. Then "/vemo/stop", and after the settling time the frames it swaps
+//   over 5 s (2 s) while stopped.
 // - The reference: a bare Qt Quick program with one 1366 x 768 window in which one 2-pixel line moves
 //   every 20 ms, as the playhead moves on the engine's position reports: both windows draw at about
 //   the same rate, and the ratios are given per second and per frame.
 // The X server's CPU time over each interval is printed beside, not counted. Goals: on the software
 // backend, playing at most 0.1 CPU s/s and at most 5 times the bare window; on OpenGL, no more than
 // the program of an earlier build in the same conditions, per frame as well as per second (printed,
-// to compare); on both, no frame drawn while stopped.
+// to compare); on both, no frame drawn while stopped. A run in which a window drew no frame while it
+// was measured playing measured nothing and fails, short or full.
+// To compare with an earlier build on OpenGL, `--against <its bench_playing_tolbrin>` measures that
+// program and this build's in turns instead (`--pairs <n>` pairs, 6 by default, one in a short run; the
+// first of each pair alternates), each while it plays as above, and prints each pair and the medians.
+// An earlier build's program that does not say whether it glows is measured from 5 s after Play (bar 3
+// of song 1 begins 4 s in).
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playing/bench_playing
 
@@ -31,9 +39,11 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -46,8 +56,16 @@
 
 namespace {
 
+using bench::Backend;
+
 constexpr double kSoftwareGoal = 0.1;
 constexpr double kSoftwareRatioGoal = 5.0;
+// How long the program may take from "/vemo/play" to its vamp's glow.
+constexpr int kVampWaitSeconds = 30;
+// When an earlier build's program does not say whether it glows: from "/vemo/play" to well inside the
+// vamp that song 1 reaches at bar 3, 4 s in.
+constexpr int kVampStartSeconds = 5;
+constexpr int kPairs = 6;
 
 // Seconds of each interval: in a full run, and in a short one.
 struct Intervals {
@@ -104,9 +122,18 @@ struct Interval {
     long long frames = 0;
     double seconds = 0.0;
     double serverCpuPerSecond = -1.0; // negative when the X server was not found
+    // Whether the Exit Vamp button glowed at both ends; none when the program does not say.
+    std::optional<bool> glowing = std::nullopt;
 };
 
-// One of the two programs in `environment`, started with its standard error in `errorFile`, its frames
+// What a program's frame counter answers: its frames so far, and whether its Exit Vamp glows (none
+// from an earlier build's counter, which does not say).
+struct Answer {
+    long long frames = 0;
+    std::optional<bool> glow;
+};
+
+// One of the programs in `environment`, started with its standard error in `errorFile`, its frames
 // counted by the code both link (frame_counter.cpp), which answers on standard output.
 class Measured {
 public:
@@ -136,39 +163,70 @@ public:
         return true;
     }
 
+    // Waits, after "/vemo/play", until the program plays in its vamp: until its Exit Vamp glows, or
+    // kVampStartSeconds when it does not say.
+    bool WaitForVamp()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kVampWaitSeconds);
+        while (std::chrono::steady_clock::now() < until) {
+            const std::optional<Answer> answer = Ask();
+            if (!answer)
+                return false;
+            if (!answer->glow) {
+                QThread::sleep(kVampStartSeconds);
+                return true;
+            }
+            if (*answer->glow)
+                return true;
+            QThread::msleep(100);
+        }
+        return Fail("did not reach its vamp: Exit Vamp never glowed");
+    }
+
     // What draws the window: "software", or "OpenGL" and its renderer.
     const std::string& Graphics() const { return graphics; }
 
     // The CPU time and frames over the next `seconds`; the X server's CPU time over the same span.
-    std::optional<Interval> Measure(int seconds, qint64 server)
+    // With `inVamp`, the program must still show the vamp's glow at the end.
+    std::optional<Interval> Measure(int seconds, qint64 server, bool inVamp = false)
     {
         const auto serverBefore = server != 0 ? CpuSeconds(server) : std::nullopt;
-        const auto framesBefore = Frames();
+        const auto before = Ask();
         const auto cpuBefore = CpuSeconds(process.processId());
         const auto started = std::chrono::steady_clock::now();
         QThread::sleep(seconds);
-        const auto framesAfter = Frames();
+        const auto after = Ask();
         const auto cpuAfter = CpuSeconds(process.processId());
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const auto serverAfter = server != 0 ? CpuSeconds(server) : std::nullopt;
-        if (!framesBefore || !framesAfter || !cpuBefore || !cpuAfter) {
+        if (!before || !after || !cpuBefore || !cpuAfter) {
             Fail("stopped answering");
             return std::nullopt;
         }
-        Interval interval{(*cpuAfter - *cpuBefore) / elapsed, *framesAfter - *framesBefore, elapsed};
+        if (inVamp && (before->glow == false || after->glow == false)) {
+            Fail("was not in its vamp while it was measured: Exit Vamp did not glow");
+            return std::nullopt;
+        }
+        Interval interval{(*cpuAfter - *cpuBefore) / elapsed, after->frames - before->frames, elapsed};
+        if (before->glow && after->glow)
+            interval.glowing = *before->glow && *after->glow;
         if (serverBefore && serverAfter)
             interval.serverCpuPerSecond = (*serverAfter - *serverBefore) / elapsed;
         return interval;
     }
 
 private:
-    std::optional<long long> Frames()
+    std::optional<Answer> Ask()
     {
         process.write("\n");
-        const std::optional<QByteArray> answer = Line("frames ", 10);
-        if (!answer)
+        const std::optional<QByteArray> line = Line("frames ", 10);
+        if (!line)
             return std::nullopt;
-        return answer->mid(7).toLongLong();
+        const QList<QByteArray> fields = line->split(' ');
+        Answer answer{fields.value(1).toLongLong(), std::nullopt};
+        if (fields.size() == 4 && fields[2] == "glow")
+            answer.glow = fields[3] == "1";
+        return answer;
     }
 
     // The next line on the program's standard output that begins with `start`, read within `seconds`;
@@ -211,21 +269,46 @@ bool SendOsc(std::uint16_t port, const char* command)
     return false;
 }
 
-// Qt Quick's two backends, each chosen by the environment of the processes that use it.
-enum class Backend { OpenGl, Software };
-
-// This process's environment, with the X display's platform and `backend` for Qt Quick.
-QProcessEnvironment EnvironmentFor(Backend backend)
+// Whether `interval` of `side` has frames; says so on standard error when it has none.
+bool Drew(const char* side, const Interval& interval)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    if (backend == Backend::Software) {
-        environment.insert("QT_QUICK_BACKEND", "software");
-    } else {
-        environment.remove("QT_QUICK_BACKEND");
-        environment.insert("QSG_RHI_BACKEND", "opengl");
+    if (interval.frames > 0)
+        return true;
+    std::fprintf(stderr, "The %s window drew no frame in %.1f s: nothing was measured\n", side, interval.seconds);
+    return false;
+}
+
+// What the run shares: its intervals, the program's OSC port, the standard error file and the X server.
+struct Setting {
+    Intervals seconds;
+    std::uint16_t port = 0;
+    QString errorFile;
+    qint64 server = 0;
+};
+
+// The program `program` while it plays in its vamp; `stopped`, when given, then gets its interval
+// after "/vemo/stop".
+std::optional<Interval> MeasurePlaying(const char* program, Backend backend, const Setting& setting,
+                                       std::string& graphics, Interval* stopped = nullptr)
+{
+    Measured measured(program, bench::EnvironmentFor(backend), setting.errorFile);
+    if (!measured.WaitForWindow() || !SendOsc(setting.port, "/vemo/play") || !measured.WaitForVamp())
+        return std::nullopt;
+    graphics = measured.Graphics();
+    QThread::sleep(setting.seconds.settle);
+    const std::optional<Interval> playing = measured.Measure(setting.seconds.measured, setting.server, true);
+    if (!playing || !Drew("program's", *playing))
+        return std::nullopt;
+    if (stopped != nullptr) {
+        if (!SendOsc(setting.port, "/vemo/stop"))
+            return std::nullopt;
+        QThread::sleep(setting.seconds.settle);
+        const std::optional<Interval> still = measured.Measure(setting.seconds.stopped, setting.server);
+        if (!still)
+            return std::nullopt;
+        *stopped = *still;
     }
-    return environment;
+    return playing;
 }
 
 // The figures of one backend: what drew each window, the bare window's interval, and the program's
@@ -238,36 +321,25 @@ struct BackendRun {
     Interval stopped;
 };
 
-std::optional<BackendRun> RunBackend(Backend backend, const Intervals& seconds, std::uint16_t port,
-                                     const QString& errorFile, qint64 server)
+std::optional<BackendRun> RunBackend(Backend backend, const Setting& setting)
 {
-    const QProcessEnvironment environment = EnvironmentFor(backend);
     BackendRun run;
     {
-        Measured reference(BARE_PLAYING, environment, errorFile);
+        Measured reference(BARE_PLAYING, bench::EnvironmentFor(backend), setting.errorFile);
         if (!reference.WaitForWindow())
             return std::nullopt;
         run.bareGraphics = reference.Graphics();
-        QThread::sleep(seconds.settle);
-        const std::optional<Interval> bare = reference.Measure(seconds.measured, server);
-        if (!bare)
+        QThread::sleep(setting.seconds.settle);
+        const std::optional<Interval> bare = reference.Measure(setting.seconds.measured, setting.server);
+        if (!bare || !Drew("bare", *bare))
             return std::nullopt;
         run.bare = *bare;
     }
-    Measured program(TOLBRIN_PLAYING, environment, errorFile);
-    if (!program.WaitForWindow() || !SendOsc(port, "/vemo/play"))
-        return std::nullopt;
-    run.programGraphics = program.Graphics();
-    QThread::sleep(seconds.settle);
-    const std::optional<Interval> playing = program.Measure(seconds.measured, server);
-    if (!playing || !SendOsc(port, "/vemo/stop"))
+    const std::optional<Interval> playing =
+        MeasurePlaying(TOLBRIN_PLAYING, backend, setting, run.programGraphics, &run.stopped);
+    if (!playing)
         return std::nullopt;
     run.playing = *playing;
-    QThread::sleep(seconds.settle);
-    const std::optional<Interval> stopped = program.Measure(seconds.stopped, server);
-    if (!stopped)
-        return std::nullopt;
-    run.stopped = *stopped;
     return run;
 }
 
@@ -285,6 +357,8 @@ void Print(const char* side, const Interval& interval)
         std::printf(", %.2f CPU ms a frame)", CpuMillisecondsPerFrame(interval));
     else
         std::printf(")");
+    if (interval.glowing == true)
+        std::printf(", Exit Vamp glowing");
     if (interval.serverCpuPerSecond >= 0.0)
         std::printf("; X server beside it %.3f CPU s/s\n", interval.serverCpuPerSecond);
     else
@@ -295,8 +369,8 @@ void Print(const char* side, const Interval& interval)
 bool PrintBackend(Backend backend, const BackendRun& run)
 {
     const bool software = backend == Backend::Software;
-    std::printf("\n%s backend: the bare window drawn with %s, the program with %s\n",
-                software ? "Software" : "OpenGL", run.bareGraphics.c_str(), run.programGraphics.c_str());
+    std::printf("\n%s backend: the bare window drawn with %s, the program with %s\n", bench::Name(backend),
+                run.bareGraphics.c_str(), run.programGraphics.c_str());
     Print("bare", run.bare);
     Print("playing", run.playing);
     Print("stopped", run.stopped);
@@ -321,12 +395,66 @@ bool PrintBackend(Backend backend, const BackendRun& run)
     return met;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// This build's program and `other` in turns on OpenGL, `pairs` times; prints each pair and the medians.
+bool CompareOnOpenGl(const char* other, int pairs, const Setting& setting)
+{
+    const char* programs[2] = {TOLBRIN_PLAYING, other};
+    std::vector<double> perFrame[2], perSecond[2];
+    std::string graphics[2];
+    std::printf("\nOpenGL, this build's program against %s, %d pairs in turns:\n", other, pairs);
+    for (int pair = 0; pair < pairs; ++pair) {
+        Interval measured[2];
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (pair + turn) % 2;
+            const std::optional<Interval> playing = MeasurePlaying(programs[side], Backend::OpenGl, setting,
+                                                                   graphics[side]);
+            if (!playing)
+                return false;
+            measured[side] = *playing;
+            perFrame[side].push_back(CpuMillisecondsPerFrame(*playing));
+            perSecond[side].push_back(playing->cpuPerSecond);
+        }
+        std::printf("  pair %d (load %s):\n", pair + 1, bench::LoadAverage().c_str());
+        Print("this", measured[0]);
+        Print("other", measured[1]);
+    }
+    std::printf("drawn with: this build's %s, the other %s\n", graphics[0].c_str(), graphics[1].c_str());
+    std::printf("medians: this build %.3f CPU s/s, %.2f CPU ms a frame; the other %.3f CPU s/s, %.2f CPU ms a frame\n",
+                Median(perSecond[0]), Median(perFrame[0]), Median(perSecond[1]), Median(perFrame[1]));
+    std::printf("this / other: %.3f per frame, %.3f per second (goal: no more than 1 beyond the noise)\n",
+                Median(perFrame[0]) / Median(perFrame[1]), Median(perSecond[0]) / Median(perSecond[1]));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
-    const Intervals seconds = mode.Short() ? kShort : kFull;
+    const QStringList arguments = [&] {
+        QStringList all;
+        for (int i = 1; i < argc; ++i)
+            all.append(QString::fromLocal8Bit(argv[i]));
+        return all;
+    }();
+    const qsizetype against = arguments.indexOf("--against");
+    const qsizetype pairsAt = arguments.indexOf("--pairs");
+    const std::string other = against >= 0 ? arguments.value(against + 1).toStdString() : std::string();
+    bool pairsNumber = pairsAt < 0;
+    const int pairs = pairsAt < 0 ? mode.Rounds(kPairs) : arguments.value(pairsAt + 1).toInt(&pairsNumber);
+    if ((against >= 0 && other.empty()) || !pairsNumber || pairs < 1
+        || arguments.size() != (against >= 0 ? 2 : 0) + (pairsAt >= 0 ? 2 : 0)) {
+        std::fprintf(stderr, "Usage: bench_playing [--short] [--against <bench_playing_tolbrin of another build> "
+                             "[--pairs <n>]]\n");
+        return 2;
+    }
     QTemporaryDir root;
     bench::UsePrivateFolders(root);
     QCoreApplication application(argc, argv);
@@ -339,14 +467,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The demo show could not be brought up to date\n");
         return 1;
     }
-    const std::uint16_t port = bench::WriteOwnOscPort(dataDirectory);
-    const QString errorFile = root.filePath("stderr.txt");
-    const qint64 server = XServerPid();
+    const Setting setting{mode.Short() ? kShort : kFull, bench::WriteOwnOscPort(dataDirectory),
+                          root.filePath("stderr.txt"), XServerPid()};
     std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
+    if (!other.empty()) {
+        const bool compared = CompareOnOpenGl(other.c_str(), pairs, setting);
+        std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
+        return compared ? 0 : 1;
+    }
 
     std::vector<std::pair<Backend, BackendRun>> runs;
     for (const Backend backend : {Backend::OpenGl, Backend::Software}) {
-        std::optional<BackendRun> run = RunBackend(backend, seconds, port, errorFile, server);
+        std::optional<BackendRun> run = RunBackend(backend, setting);
         if (!run)
             return 1;
         runs.emplace_back(backend, std::move(*run));

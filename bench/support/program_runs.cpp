@@ -67,6 +67,24 @@ std::uint16_t WriteOwnOscPort(const std::filesystem::path& dataDirectory)
     return port;
 }
 
+const char* Name(Backend backend)
+{
+    return backend == Backend::OpenGl ? "OpenGL" : "Software";
+}
+
+QProcessEnvironment EnvironmentFor(Backend backend)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    if (backend == Backend::Software) {
+        environment.insert("QT_QUICK_BACKEND", "software");
+    } else {
+        environment.remove("QT_QUICK_BACKEND");
+        environment.insert("QSG_RHI_BACKEND", "opengl");
+    }
+    return environment;
+}
+
 std::string LoadAverage()
 {
     std::ifstream file("/proc/loadavg");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -25,6 +26,16 @@ bool PrepareUpToDateDemo(const std::filesystem::path& dataDirectory);
 // Gives the program's OSC server a UDP port that was free a moment ago, so that no other process
 // holding the default port makes it report an error at start; returns that port.
 std::uint16_t WriteOwnOscPort(const std::filesystem::path& dataDirectory);
+
+// Qt Quick's two backends. Qt chooses one once per process, before its first window, so each process
+// a benchmark starts gets one from its environment.
+enum class Backend { OpenGl, Software };
+
+// "OpenGL" or "Software".
+const char* Name(Backend backend);
+
+// This process's environment, with the X display's platform and `backend` for Qt Quick.
+QProcessEnvironment EnvironmentFor(Backend backend);
 
 // The first three fields of /proc/loadavg: times on a busy machine are longer and vary more.
 std::string LoadAverage();
