@@ -8,6 +8,7 @@
 #include <osc/osc_settings.h>
 #include <osc_test_support.h>
 #include <vemo_test/stream_capture.h>
+#include <vemo_test/qml_engine.h>
 
 #include <QFile>
 #include <QHostAddress>
@@ -21,6 +22,7 @@
 
 using vemo::osc::testing::FreeUdpPort;
 using vemo::testing::MainWindowRig;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -63,7 +65,8 @@ QByteArray SettingsFileBytes()
 void ExpectAnswerOn(MainWindowRig& rig, std::uint16_t port)
 {
     const QVariant lit = rig.Child("statusBanner")->property("highlightedNotificationColor");
-    QTRY_VERIFY_WITH_TIMEOUT((Send(port, "/vemo/stop"), rig.Child("oscLamp")->property("color") == lit), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((Send(port, "/vemo/stop"), rig.Child("oscLamp")->property("color") == lit),
+                             kLoadedMachineWaitMs);
 }
 
 // Makes the window while `holder` holds its listen port, with the port tried again every few
@@ -263,7 +266,8 @@ private slots:
         QCOMPARE(rig.DialogTitles(), QStringList());
         QObject* banner = rig.Child("statusBanner");
         Send(port, "/vemo/stop");
-        QTRY_COMPARE(rig.Child("oscLamp")->property("color"), banner->property("highlightedNotificationColor"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Child("oscLamp")->property("color"),
+                                  banner->property("highlightedNotificationColor"), kLoadedMachineWaitMs);
     }
 
     // A listen port nothing could listen on is refused: typed into the OSC Manager, the window says
@@ -383,7 +387,7 @@ private slots:
             QTest::qWait(200);
             QVERIFY(!rig.JournalHas("Fade"));
         } else {
-            QTRY_VERIFY(rig.JournalHas(call.toStdString()));
+            QTRY_VERIFY_WITH_TIMEOUT(rig.JournalHas(call.toStdString()), kLoadedMachineWaitMs);
         }
         rig.Advance(100);
         QCOMPARE(rig.DialogTitles(), QStringList());
@@ -402,8 +406,9 @@ private slots:
 
         QMetaObject::invokeMethod(rig.Root(), "play");
         QStringList seen;
-        QTRY_VERIFY((seen += Received(desk)).contains("/test/cue"));
-        QTRY_COMPARE(rig.Child("oscLamp")->property("color").value<QColor>(), QColor("#FFD700"));
+        QTRY_VERIFY_WITH_TIMEOUT((seen += Received(desk)).contains("/test/cue"), kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Child("oscLamp")->property("color").value<QColor>(), QColor("#FFD700"),
+                                  kLoadedMachineWaitMs);
         rig.Advance(100);
     }
 
@@ -422,7 +427,7 @@ private slots:
         rig.Engine().SetTransport(true, false, false);
         rig.Engine().FireOscCue(CL::Osc(0, "OSCN", CL::OscProperties("/test/reached 1", "NETWORK0")), 0, false);
         QStringList seen;
-        QTRY_VERIFY((seen += Received(desk)).contains("/test/reached"));
+        QTRY_VERIFY_WITH_TIMEOUT((seen += Received(desk)).contains("/test/reached"), kLoadedMachineWaitMs);
         QVERIFY(!seen.contains("/test/cue"));
     }
 
