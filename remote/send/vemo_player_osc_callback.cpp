@@ -132,7 +132,10 @@ bool VemoPlayerOscCallback::Resolve(const CL::Osc& cue, Destination& destination
         } catch (const std::exception& error) {
             PrintLine(kNotConfigured + error.what() + ". Using default values of localhost:" + std::to_string(defaultPort));
         }
-        if (!player->GetIsPlaying()) {
+        // What playback reached before a Pause still goes: the engine counts it gone once handed over,
+        // and a Pause in the same moment must not lose a start's cue. A Stop drops it: the start that
+        // follows sends the cues of where the Stop landed.
+        if (player->IsStopped()) {
             return false;
         }
         if (resolved) {

@@ -21,8 +21,10 @@ namespace vemo {
 // Sends the OSC cues the engine reaches, each as one datagram after the delay the engine asks for,
 // counted from the call. One sending thread of its own sends them in order of due time, cues due
 // together in call order. The destination is the cue's network looked up in the player; without a
-// player every cue goes to 127.0.0.1 on the default port. Cues the engine hands over for later are
-// passed on through enqueueOscCommand, or sent at once when the player already plays.
+// player every cue goes to 127.0.0.1 on the default port. A cue that arrives while the player is
+// stopped is dropped; one that arrives while it is paused was reached before the Pause and goes. Cues
+// the engine hands over for later are passed on through enqueueOscCommand, or sent at once when the
+// player already plays.
 //
 // While playback starts, the engine may reach its first cues before the GUI thread has sent the cues
 // held while stopped. Between HoldBackForStart and ReleaseAfterStart the sender therefore holds back
@@ -86,7 +88,8 @@ private:
         std::vector<Landed> landed;
     };
 
-    // Resolves the cue's destination on the player. False when the cue is to be dropped.
+    // Resolves the cue's destination on the player. False when the cue is to be dropped: the player
+    // is stopped, or the destination cannot receive.
     bool Resolve(const CL::Osc& cue, Destination& destination) const;
     bool PlayerPlays() const;
     void Post(Resolved cue);

@@ -9,6 +9,7 @@
 #include "send/held_osc_cues.h"
 #include "send/vemo_player_osc_callback.h"
 
+#include <vemo_core/notify.h>
 #include <vemo_core/types.h>
 #include <vemo_midi/midi.h>
 #include <vemo_player_core/audio_interface.h>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,10 +113,11 @@ private slots:
         desk.reset();
     }
 
-    // Rounds of "what stops or moves playback | what starts it | what the start sends first": the
-    // cues on the tick it starts from, in the log's order, once, then the cues of ticks 1 and 10;
-    // nothing of where playback stood before (song 1's start after a stop, when the start plays song 2
-    // or from bar 9). Whatever is left over at the end shows as a surplus.
+    // Rounds of "what stops or moves playback | what starts it, and what pauses and resumes it right
+    // after | what the start sends first": the cues on the tick it starts from, in the log's order,
+    // once, then the cues of ticks 1 and 10; nothing of where playback stood before (song 1's start
+    // after a stop, when the start plays song 2 or from bar 9). Whatever is left over at the end shows
+    // as a surplus.
     void eachStartSendsWhatWasHeldWhereItStartsOnceAndFirst_data()
     {
         QTest::addColumn<QStringList>("rounds");
@@ -131,6 +134,8 @@ private slots:
             << 0;
         QTest::newRow("song 2 right after a stop of song 1") << Repeated({"load 1|go|1", "stop|song 2|2"}, 50) << 0;
         QTest::newRow("event go to bar 9 from a stop") << Repeated({"stop|event MRK9|9"}, 10) << 0;
+        QTest::newRow("OSC play and pause in one burst, then OSC pause resumes")
+            << Repeated({"stop|play and pause in one burst, pause|1"}, 20) << 0;
         QTest::newRow("MIDI next bar while stopped, then OSC go")
             << QStringList{"stop, midi next bar|go|9", "stop, midi next bar|go|9", "stop|go|1"} << 0;
     }
@@ -147,7 +152,9 @@ private slots:
             for (const QString& step : parts[0].split(", ", Qt::SkipEmptyParts)) {
                 Do(step);
             }
-            Do(parts[1]);
+            for (const QString& step : parts[1].split(", ")) {
+                Do(step);
+            }
             const QStringList& first = sends.at(parts[2]);
             QVERIFY2(desk->WaitFor(int(expected + first.size())), qPrintable(round));
             QCOMPARE(desk->Messages().mid(expected, first.size()), first);
@@ -195,6 +202,15 @@ private:
             handlers->Advance("", "");
         } else if (step == "play") {
             handlers->Play("", "");
+        } else if (step == "pause") {
+            handlers->Pause("", "");
+        } else if (step == "play and pause in one burst") {
+            // The Pause takes effect before the engine's thread hands the start's cues to the sender:
+            // the thread is held at the notice of the Stop that the play command makes first.
+            engineThread.HoldAtNextStop();
+            handlers->Play("", "");
+            handlers->Pause("", "");
+            engineThread.Release();
         } else if (step == "song 2") {
             handlers->Play("", "2");
         } else if (step == "event MRK9") {
@@ -233,6 +249,48 @@ private:
         desk->Linger(20);
     }
 
+    // Holds the engine's thread, where it delivers the engine's notices, at the next Stop's notice
+    // until released (two seconds at most).
+    class EngineThreadGate {
+    public:
+        EngineThreadGate()
+        {
+            observer_.SetCallbackFunc(
+                [this](int, int, const char*, void*) {
+                    std::unique_lock lock(mutex_);
+                    if (armed_) {
+                        armed_ = false;
+                        released_.wait_for(lock, std::chrono::seconds(2), [this] { return open_; });
+                    }
+                },
+                nullptr);
+            observer_.RegisterPlaybackStopped(0);
+        }
+        void HoldAtNextStop()
+        {
+            std::lock_guard lock(mutex_);
+            armed_ = true;
+            open_ = false;
+        }
+        void Release()
+        {
+            {
+                std::lock_guard lock(mutex_);
+                armed_ = false;
+                open_ = true;
+            }
+            released_.notify_all();
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable released_;
+        bool armed_ = false;
+        bool open_ = false;
+        notify::EventObserver observer_;  // last: it goes first and waits for a running callback
+    };
+
+    EngineThreadGate engineThread;
     std::unique_ptr<CueReceiver> desk;
     std::shared_ptr<VemoPlayerOscCallback> sender;
     std::shared_ptr<AudioInterface> engine;

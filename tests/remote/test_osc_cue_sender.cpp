@@ -180,23 +180,29 @@ private slots:
         QCOMPARE(destination->Datagrams().value(0), QByteArray("/cue/5/go\0\0\0,\0\0\0", 16));
     }
 
-    void dropsCuesWhileNotPlaying_data()
+    // Stopped, a cue is dropped: the start that follows sends the cues of where the Stop landed.
+    // Paused, it goes: the engine reached it before the Pause and counts it gone.
+    void sendsWhatPlaybackReachedUnlessStopped_data()
     {
         QTest::addColumn<bool>("paused");
         QTest::newRow("stopped") << false;
         QTest::newRow("paused") << true;
     }
 
-    void dropsCuesWhileNotPlaying()
+    void sendsWhatPlaybackReachedUnlessStopped()
     {
         QFETCH(bool, paused);
         engine->Probe().SetTransport(false, paused, false);
         sender->ExecuteEvent(Cue("/vemo/play"), 0);
+        if (paused) {
+            QVERIFY(destination->WaitFor(1));
+            QTRY_COMPARE(outgoing->Count(), 1);
+        }
         destination->Linger();
         fallback->Linger();
-        QVERIFY(destination->Datagrams().isEmpty());
+        QCOMPARE(destination->Datagrams().size(), paused ? 1 : 0);
         QVERIFY(fallback->Datagrams().isEmpty());
-        QCOMPARE(outgoing->Count(), 0);
+        QCOMPARE(outgoing->Count(), paused ? 1 : 0);
     }
 
     // Without a player every cue goes to 127.0.0.1 on the default port, playing or not.

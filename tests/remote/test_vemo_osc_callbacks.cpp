@@ -171,8 +171,10 @@ void TestVemoOscCallbacks::commands_data()
     const UInt32 bar = kBar;
     QTest::newRow("region with the playhead inside") << "1" << int(3 * bar) << playing << "/vemo/event/REG1/go" << QStringList{"Continue()"} << queued << none;
     QTest::newRow("region with the playhead at its end") << "1" << int(4 * bar) << playing << "/vemo/event/REG1/go" << QStringList{"Continue()"} << queued << none;
+    // The start plays the effect on the tick the go lands on (SFX1 at bar 5).
     QTest::newRow("region with the playhead before it")
-        << "1" << 0 << playing << "/vemo/event/REG1/go" << QStringList{"Pause(false)", "Seek(7680)", "Continue()"} << queued << engineStop;
+        << "1" << 0 << playing << "/vemo/event/REG1/go" << QStringList{"Pause(false)", "Seek(7680)", "Continue()"} << queued
+        << (engineStop + QStringList{"play SFX1 thunder 3000"});
     QTest::newRow("point at the playhead") << "1" << int(bar) << paused << "/vemo/event/MRK1/advance" << QStringList{"Continue()"} << queued << none;
     QTest::newRow("point elsewhere")
         << "1" << 0 << playing << "/vemo/event/MRK1/go" << QStringList{"Pause(false)", "Seek(1920)", "Continue()"} << queued << engineStop;

@@ -280,33 +280,44 @@ void Player::Position(std::uint32_t requested, bool force)
 
 void Player::Land(std::uint32_t tick)
 {
-    CrossAfter(tick);
-    oscFrom_ = tick;
+    crossFrom_ = tick + 1;
+    mapsReportedAt_.reset();
+    MarkLanding(tick);
     if (IsPlaying())
-        SendOscCuesOn(tick);
+        SendCuesOn(tick);
 }
 
-void Player::SendOscCuesOn(std::uint32_t tick)
+void Player::SendCuesOn(std::uint32_t tick)
 {
-    if (tick < oscFrom_ || CutAt(tick))
+    if (CutAt(tick))
         return;
-    for (const auto& cue : table_->oscs) {
-        if (cue.tick == tick)
-            sink_.OscCue(cue, 0);
+    if (tick >= effectsFrom_) {
+        for (const auto& effect : table_->sfx) {
+            if (effect.tick == tick)
+                sink_.EffectsCue(song_, effect);
+        }
+        effectsFrom_ = tick + 1;
     }
-    oscFrom_ = tick + 1;
+    if (tick >= oscFrom_) {
+        for (const auto& cue : table_->oscs) {
+            if (cue.tick == tick)
+                sink_.OscCue(cue, 0);
+        }
+        oscFrom_ = tick + 1;
+    }
 }
 
 void Player::CrossFromLanding(std::uint32_t tick)
 {
-    crossFrom_ = oscFrom_ = tick;
+    crossFrom_ = tick;
     mapsReportedAt_ = tick;
+    MarkLanding(tick);
 }
 
-void Player::CrossAfter(std::uint32_t tick)
+void Player::MarkLanding(std::uint32_t tick)
 {
-    crossFrom_ = oscFrom_ = tick + 1;
-    mapsReportedAt_.reset();
+    effectsFrom_ = oscFrom_ = tick;
+    landedInStep_ = tick;
 }
 
 void Player::Seek(std::uint32_t tick)
@@ -387,10 +398,13 @@ void Player::StartPlaying()
     transport_ = Transport::Playing;
     EndHold();
     LeaveCuts();
-    SendOscCuesOn(Tick());
+    const auto tick = Tick();
+    SendCuesOn(tick);
     Notify(EventKind::PlaybackStarted);
     if (arrived_)
-        HoldAtCaesura(Tick());
+        HoldAtCaesura(tick);
+    // The beds around the start play from it, not from the end of the first step.
+    sink_.EffectsStepped(tick, tick, song_);
     UpdateAmbient();
 }
 
@@ -691,8 +705,8 @@ void Player::Advance(double ms)
     if (transport_ != Transport::Playing)
         return;
     arrived_ = false;
-    const auto startSong = song_;
     const auto startTick = Tick();
+    landedInStep_.reset();
     double remaining = ms / 1000.0;
     for (int guard = 0; remaining > 0.0 && transport_ == Transport::Playing && guard < 10000; ++guard) {
         const auto tick = Tick();
@@ -722,7 +736,9 @@ void Player::Advance(double ms)
         return;
     const auto tick = Tick();
     Notify(EventKind::Playhead, static_cast<int>(tick));
-    sink_.EffectsStepped(song_ == startSong ? startTick : desc_->startTick, tick, song_);
+    // What the step played since it last landed: a jump passes over the beds between its origin and
+    // its landing, and a loop's go-back starts the beds around the loop's start on its own step.
+    sink_.EffectsStepped(landedInStep_.value_or(startTick), tick, song_);
     UpdateAmbient();
     ReportPage();
     LookAheadOsc();
@@ -770,7 +786,7 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
             items.push_back({m.tick, 2, [this, t = m.tick] { Notify(EventKind::Marker, static_cast<int>(t)); }});
     }
     for (const auto& s : table_->sfx) {
-        if (inWindow(s.tick))
+        if (inWindow(s.tick) && s.tick >= effectsFrom_)
             items.push_back({s.tick, 3, [this, s] { sink_.EffectsCue(song_, s); }});
     }
     for (const auto& o : table_->oscs) {
@@ -782,6 +798,7 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
     for (const auto& item : items)
         item.send();
     crossFrom_ = last + 1;
+    effectsFrom_ = std::max(effectsFrom_, last + 1);
     oscFrom_ = std::max(oscFrom_, last + 1);
     mapsReportedAt_.reset();
 }
@@ -869,7 +886,7 @@ void Player::ScriptPosition(const std::string& song, std::uint32_t tick)
     if (song != song_)
         Enter(song);
     pos_ = tick;
-    crossFrom_ = oscFrom_ = tick;
+    crossFrom_ = effectsFrom_ = oscFrom_ = tick;
     mapsReportedAt_.reset();
     arrived_ = false;
 }

@@ -105,15 +105,19 @@ private:
     void ReportPage();
     // Puts playback on `tick`; `force` lands there anew also when it already stands there.
     void Position(std::uint32_t tick, bool force);
-    // A landing on `tick`, crossed from the tick after it: its OSC cues go at once while playing;
-    // stopped or paused, nothing is handed over and the start that plays from here sends them.
+    // A landing on `tick` that reported the tick's beat, marker and maps itself: the next crossing
+    // starts after it. Its sound effects and OSC cues go at once while playing; stopped or paused,
+    // nothing goes and the start that plays from here sends them.
     void Land(std::uint32_t tick);
-    // The OSC cues on `tick` that have not gone, in the log's order; none inside a cut.
-    void SendOscCuesOn(std::uint32_t tick);
-    // The next crossing starts at a landing's tick, whose key, tempo and meter the landing reported.
+    // The sound effects, then the OSC cues, on `tick` that have not gone, in the log's order; none
+    // inside a cut.
+    void SendCuesOn(std::uint32_t tick);
+    // The next crossing starts at a landing's tick, whose key, tempo and meter the landing reported;
+    // it plays the tick's effects and sends its cues.
     void CrossFromLanding(std::uint32_t tick);
-    // The next crossing starts after tick.
-    void CrossAfter(std::uint32_t tick);
+    // Playback landed on `tick`: its effects and cues have not gone (the start or the crossing that
+    // plays from it sends them), and the step running now plays on from here.
+    void MarkLanding(std::uint32_t tick);
     // The start of the last bar at or before `limit` that no cut holds; -1 when none.
     long PlayedBarStartAtOrBefore(std::uint32_t limit) const;
     // A song change ends the vamps and skips playback was in (the load's own flow-control clear follows).
@@ -195,7 +199,13 @@ private:
 
     double pos_ = 0.0;
     std::uint32_t crossFrom_ = 0;  // first tick not yet crossed
-    std::uint32_t oscFrom_ = 0;    // first tick whose OSC cues are not yet handed over
+    // First ticks whose sound effects and OSC cues have not gone. They move together, by one rule:
+    // a landing leaves its tick's for the start or crossing that plays from it, a crossing or a start
+    // sends each once. OSC cues also go up to a step ahead (LookAheadOsc).
+    std::uint32_t effectsFrom_ = 0;
+    std::uint32_t oscFrom_ = 0;
+    // Where playback last landed during the step running now (a jump, a loop's go-back, a song load).
+    std::optional<std::uint32_t> landedInStep_;
     std::optional<std::uint32_t> mapsReportedAt_;  // the crossing's first tick, when its map changes went out
     // The position was put on its tick (a seek, a load, a jump) and playback has not yet run from
     // there: a caesura on that tick holds once playback runs.

@@ -46,6 +46,103 @@ std::shared_ptr<cmn::VemoEvent> oscCue(UInt32 tick, const std::string& id)
     return Ev<CL::Osc>(tick, id, CL::OscProperties("/lights/go " + id, "NETWORK0"));
 }
 
+// Records the sound-effect callback's calls; an ambient bed counts as played when a call to
+// ProcessAmbientEvents finds its interval active while it was off (as the effect manager plays it).
+class RecordingSfx : public vemo::SfxCallback {
+public:
+    void StopAllEffects() override { Add("stopAll", true); }
+    void StopAmbientEffects() override { Add("stopAmbient", true); }
+    void StopPrimaryEffects() override { Add("stopPrimary", false); }
+    void TriggerSfx(CL::SfxAmbient& e) override { Add("ambient " + e.EventId(), false); }
+    void TriggerSfx(CL::Sfx& e) override
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back("trigger " + e.EventId());
+        ++plays_[e.EventId()];
+    }
+    void RegisterAmbientPlayer(CL::SfxAmbient& e, const vemo::SongState& state) override
+    {
+        std::string song;
+        {
+            std::shared_lock songLock(state.mutex);
+            song = state.currentSongNumber;
+        }
+        std::lock_guard lock(mutex_);
+        calls_.push_back("register " + e.EventId() + " " + song);
+        beds_[e.EventId()] = Bed{song, e.start(), e.end(), false};
+    }
+    void ProcessAmbientEvents(unsigned first, unsigned second, std::string song) override
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [id, bed] : beds_) {
+            const bool active = bed.song == song && bed.start <= second && first < bed.end;
+            if (active && !bed.on) {
+                calls_.push_back("bed on " + id);
+                ++plays_[id];
+                starts_[id].push_back(first);
+            }
+            bed.on = active;
+        }
+    }
+
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    // How often each effect and bed played, as "id:n" in id order.
+    QString Plays() const
+    {
+        std::lock_guard lock(mutex_);
+        QStringList out;
+        for (const auto& [id, count] : plays_)
+            out << QString::fromStdString(id) + ":" + QString::number(count);
+        return out.join(' ');
+    }
+    // The first tick handed to each call that started the bed.
+    std::vector<unsigned> StartsOf(const std::string& bed) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = starts_.find(bed);
+        return it == starts_.end() ? std::vector<unsigned>{} : it->second;
+    }
+    void ClearPlays()
+    {
+        std::lock_guard lock(mutex_);
+        plays_.clear();
+        starts_.clear();
+    }
+
+private:
+    struct Bed {
+        std::string song;
+        UInt32 start = 0, end = 0;
+        bool on = false;
+    };
+    void Add(const std::string& call, bool stopsBeds)
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(call);
+        if (stopsBeds) {
+            for (auto& bed : beds_)
+                bed.second.on = false;
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> calls_;
+    std::map<std::string, Bed> beds_;
+    std::map<std::string, int> plays_;
+    std::map<std::string, std::vector<unsigned>> starts_;
+};
+
+CL::SfxProperties effect(const std::string& effectId)
+{
+    CL::SfxProperties properties;
+    properties.setEffectId(effectId);
+    return properties;
+}
+
 }  // namespace
 
 class TestEngineCues : public QObject {
@@ -330,22 +427,116 @@ private slots:
         QVERIFY(!engine->HasMidiSource());
     }
 
+    // What stands on the tick playback starts from plays once, at the start and before its first
+    // step, whichever way playback got there: primary effects and the beds that start there.
+    // Columns: what happens before (not counted), the start, and how often each effect and bed
+    // played from the start on; the same must hold half a second later.
+    void effectsOnTheStartTickPlayOnceAtTheStart_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("start");
+        QTest::addColumn<QString>("plays");
+        const QStringList stopped{"play", "advance 300", "stop"};
+        QTest::newRow("first play after launch") << QStringList{} << QStringList{"play"} << "B1:1 S1:1";
+        QTest::newRow("stop then play") << stopped << QStringList{"play"} << "B1:1 S1:1";
+        QTest::newRow("song 2 play while playing") << QStringList{"play", "advance 300"} << QStringList{"song 2", "play"}
+                                                   << "B2:1 S2:1";
+        QTest::newRow("next song then play") << stopped << QStringList{"next song", "play"} << "B2:1 S2:1";
+        QTest::newRow("attacca") << QStringList{"attacca", "play", "bar 4", "advance 100"}
+                                 << QStringList{"advance 2000"} << "B2:1 S2:1";
+        QTest::newRow("jump to bar then play") << stopped << QStringList{"bar 3", "play"} << "S3:1";
+        QTest::newRow("next marker then play") << stopped << QStringList{"marker", "play"} << "S3:1";
+        QTest::newRow("MIDI play") << stopped << QStringList{"midi play"} << "B1:1 S1:1";
+        QTest::newRow("pause and resume on the start tick") << stopped << QStringList{"play", "pause", "play"}
+                                                            << "B1:2 S1:1";
+        QTest::newRow("pause and resume on an effect's tick mid-song")
+            << stopped << QStringList{"bar 3", "play", "pause", "play"} << "S3:1";
+        QTest::newRow("vamp from tick 0, its first pass too") << QStringList{"song 3"}
+                                                              << QStringList{"play", "advance 4100"} << "S4:3";
+    }
+
+    void effectsOnTheStartTickPlayOnceAtTheStart()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, start);
+        QFETCH(QString, plays);
+        const auto show = MakeShow("[" + FourFourSong("1", 4) + "," + FourFourSong("2", 4) + "," + FourFourSong("3", 4) + "]",
+                                   {{"1", {Ev<CL::Sfx>(0, "S1", effect("hit")), Ev<CL::SfxAmbient>(0, barStart(2), "B1", effect("rain")),
+                                           Ev<CL::Sfx>(barStart(3), "S3", effect("thunder")),
+                                           Ev<CL::Marker>(barStart(3), "Storm", "MRK1")}},
+                                    {"2", {Ev<CL::Sfx>(0, "S2", effect("hit")), Ev<CL::SfxAmbient>(0, barStart(2), "B2", effect("wind"))}},
+                                    {"3", {Ev<CL::Vamp>(0, barStart(2), "VMP1", 3), Ev<CL::Sfx>(0, "S4", effect("bell"))}}});
+        vemo::AudioInterface engine(show.folder.string(), show.dataDirectory.string(), true, nullptr, ManualClock());
+        auto sfx = std::make_shared<RecordingSfx>();
+        engine.SetSfxCallback(sfx);
+        engine.LoadSong("1");  // registers the song's beds with the callback
+        engine.Probe().Drain();
+        engine.SetMidiSource(0);
+        engine.SetMidiCommand(0, 0x90, 0, 60);
+        auto run = [&](const QStringList& steps) {
+            for (const auto& step : steps) {
+                if (step == "play")
+                    engine.Play();
+                else if (step == "stop")
+                    engine.Stop();
+                else if (step == "pause")
+                    engine.Pause(false);
+                else if (step == "song 2" || step == "song 3")
+                    engine.LoadSong(step.mid(5).toStdString());
+                else if (step == "next song")
+                    engine.NextSong();
+                else if (step.startsWith("bar "))
+                    QVERIFY(engine.SeekToBar(step.mid(4).toStdString()));
+                else if (step == "marker")
+                    engine.SeekRight();
+                else if (step == "attacca")
+                    engine.SetAttacca("1", 1);
+                else if (step == "midi play")
+                    vemo::midi::testing::Inject(0, {0x90, 60, 100});
+                else if (step.startsWith("advance "))
+                    engine.Probe().Advance(milliseconds(step.mid(8).toInt()));
+                else
+                    QFAIL(qPrintable("No such step: " + step));
+                engine.Probe().Drain();
+            }
+        };
+        run(before);
+        sfx->ClearPlays();
+        run(start);
+        QCOMPARE(sfx->Plays(), plays);
+        engine.Probe().Advance(milliseconds(500));
+        QCOMPARE(sfx->Plays(), plays);
+    }
+
+    // A step that jumps passes over what lies between where it jumps from and where it lands: no
+    // effect or bed in a cut starts, also one in a cut where a loop ends; a bed around a loop's start
+    // starts again on the very step that goes back.
+    void aJumpStartsNothingItPassesOver()
+    {
+        const auto show = MakeShow(
+            "[" + FourFourSong("1", 8) + "]",
+            {{"1", {Ev<CL::Cut>(barStart(2), barStart(3), "CUT1"), Ev<CL::Sfx>(barStart(2) + 480, "SX", effect("hit")),
+                    Ev<CL::SfxAmbient>(barStart(2) + 480, barStart(2) + 960, "BX", effect("rain")),
+                    Ev<CL::SfxAmbient>(barStart(3) + 960, barStart(4) + 480, "BZ", effect("wind")),
+                    Ev<CL::Repeat>(barStart(4), barStart(5), "RPT1", 2), Ev<CL::Cut>(barStart(5), barStart(6), "CUT2"),
+                    Ev<CL::SfxAmbient>(barStart(5) + 480, barStart(5) + 960, "BW", effect("birds"))}}});
+        vemo::AudioInterface engine(show.folder.string(), show.dataDirectory.string(), true, nullptr, ManualClock());
+        auto sfx = std::make_shared<RecordingSfx>();
+        engine.SetSfxCallback(sfx);
+        engine.LoadSong("1");  // registers the song's beds with the callback
+        engine.Probe().Drain();
+        engine.Play();
+        for (int step = 0; step < 12; ++step)
+            engine.Probe().Advance(milliseconds(1000));
+        QCOMPARE(engine.GetTickIndex() > barStart(7), true);
+        const auto bedStarts = sfx->StartsOf("BZ");
+        QCOMPARE(bedStarts.size(), std::size_t(2));
+        QCOMPARE(bedStarts.back(), unsigned(barStart(4)));
+        QCOMPARE(sfx->Plays(), QString("BZ:2"));
+    }
+
     void soundEffectCuesReachTheCallback()
     {
-        struct RecordingSfx : vemo::SfxCallback {
-            std::vector<std::string> calls;
-            void StopAllEffects() override { calls.push_back("stopAll"); }
-            void StopAmbientEffects() override { calls.push_back("stopAmbient"); }
-            void StopPrimaryEffects() override { calls.push_back("stopPrimary"); }
-            void TriggerSfx(CL::SfxAmbient& e) override { calls.push_back("ambient " + e.EventId()); }
-            void TriggerSfx(CL::Sfx& e) override { calls.push_back("trigger " + e.EventId()); }
-            void RegisterAmbientPlayer(CL::SfxAmbient& e, const vemo::SongState& state) override
-            {
-                std::shared_lock lock(state.mutex);
-                calls.push_back("register " + e.EventId() + " " + state.currentSongNumber);
-            }
-            void ProcessAmbientEvents(unsigned, unsigned, std::string) override {}
-        };
         CL::SfxProperties thunder;
         thunder.setEffectId("thunder");
         const auto show = MakeShow("[" + FourFourSong("1") + "," + FourFourSong("2") + "]",
@@ -358,7 +549,8 @@ private slots:
         engine.Probe().Advance(milliseconds(1000));
         engine.Pause(false);
         engine.Probe().Drain();
-        QCOMPARE(sfx->calls, (std::vector<std::string>{"stopAll", "register AMB1 2", "trigger SFX1", "stopAmbient"}));
+        QCOMPARE(sfx->Calls(), (std::vector<std::string>{"stopAll", "register AMB1 2", "bed on AMB1", "trigger SFX1",
+                                                         "stopAmbient"}));
     }
 };
 
