@@ -22,8 +22,9 @@ namespace vemo {
 // counted from the call. One sending thread of its own sends them in order of due time, cues due
 // together in call order. The destination is the cue's network looked up in the player; without a
 // player every cue goes to 127.0.0.1 on the default port. A cue that arrives while the player is
-// stopped is dropped; one that arrives while it is paused was reached before the Pause and goes. Cues the engine hands over for later are
-// passed on through enqueueOscCommand, or sent at once when the player already plays.
+// stopped is dropped; one that arrives while it is paused was reached before the Pause and goes. Cues
+// the engine hands over for later are passed on through enqueueOscCommand, or sent at once when the
+// player already plays.
 //
 // While playback starts, the engine may reach its first cues before the GUI thread has sent the cues
 // held while stopped. Between HoldBackForStart and ReleaseAfterStart the sender therefore holds back

@@ -38,7 +38,7 @@ void Player::SetTables(PlayTables tables)
     table_ = &Table(song_);
     if (desc_) {
         clickGrid_ = SongGrid(*desc_, table_->ClickRegions());
-        UpdateRegions(true);
+        UpdateRegions(Arrival::Played);
         UpdateAmbient();
     }
 }
@@ -98,6 +98,7 @@ void Player::Enter(const std::string& number)
     table_ = &Table(number);
     clickGrid_ = SongGrid(*desc_, table_->ClickRegions());
     loops_.clear();
+    left_.clear();
     ambient_.clear();
 }
 
@@ -109,7 +110,7 @@ void Player::LoadFirstSong()
     arrived_ = true;
     sink_.EffectsSongLoaded(song_);
     ReportSongLoaded();
-    UpdateRegions(false);
+    UpdateRegions(Arrival::Moved);
     ReportVolume();
 }
 
@@ -240,7 +241,7 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
     const auto target = IsPlaying() ? PastCuts(requested) : requested;
     pos_ = target;
     ReportSongLoaded();
-    UpdateRegions(false);
+    UpdateRegions(Arrival::Moved);
     // A load that stops playback lands anew, also where it already stood.
     const bool changed = number != previousSong || target != previousTick || (wasRunning && !IsPlaying());
     if (target != requested)
@@ -266,7 +267,7 @@ void Player::Position(std::uint32_t requested, bool force)
     const auto tick = IsPlaying() ? PastCuts(requested) : requested;
     const bool changed = force || tick != Tick();
     pos_ = tick;
-    UpdateRegions(false);
+    UpdateRegions(Arrival::Moved);
     ReportSpot();
     if (tick != requested)
         CrossFromLanding(tick);
@@ -540,21 +541,56 @@ void Player::FlowControlExit()
 void Player::ApplyExit()
 {
     // Exit answers what waits for it: the innermost vamp or skip around the position, a repeat only
-    // when nothing waits. The loops around the one it ends play on as written.
+    // when nothing waits. The loops around the one it ends play on as written, unless their go-back
+    // would take playback back before it has passed what Exit ended.
     const PlayRegion* target = InnermostLive("@M");
     if (!target)
         target = InnermostLive("A");
     if (!target)
         return;
+    const auto key = target->Key();
     if (target->code == 'M') {
-        JumpTo(target->end);
+        const auto landing = EndOf(*target);
+        EndLoopsSkippedBy(*target, landing);
+        JumpTo(landing);
+        // Taken once, the skip stays taken for a go-back that takes playback back into it, unless a
+        // loop around it starts it afresh.
+        if (const auto it = left_.find(key); it != left_.end())
+            it->second.exited = true;
         HoldAtCaesura(Tick());
         return;
     }
-    loops_[target->Key()].exited = true;
+    loops_[key].exited = true;
+    if (target->code == '@')
+        EndVampsEndingBy(EndOf(*target));
     if (target->code == '@' && !InsideLitLoop())
         Notify(EventKind::VampOff);
     ReportFlow();
+}
+
+void Player::EndLoopsSkippedBy(const PlayRegion& skip, std::uint32_t landing)
+{
+    EndVampsEndingBy(landing);
+    for (const auto& r : table_->repeats) {
+        const auto it = loops_.find(r.Key());
+        if (it == loops_.end())
+            continue;
+        const auto end = EndOf(r);
+        const bool insideSkip = end <= landing && InnerThan(r, skip);
+        const bool nothingLeftBefore = end == landing && PastCuts(r.start) >= skip.start;
+        if (end < landing || insideSkip || nothingLeftBefore)
+            it->second.exited = true;
+    }
+}
+
+void Player::EndVampsEndingBy(std::uint32_t until)
+{
+    const auto passed = PastCuts(until);
+    for (const auto& r : table_->vamps) {
+        const auto it = loops_.find(r.Key());
+        if (it != loops_.end() && EndOf(r) <= passed)
+            it->second.exited = true;
+    }
 }
 
 void Player::NextSong()
@@ -783,7 +819,7 @@ void Player::OnBoundary(std::uint32_t tick)
         HoldAtCaesura(Tick());
         return;
     }
-    UpdateRegions(true);
+    UpdateRegions(Arrival::Played);
     HoldAtCaesura(tick);
 }
 
@@ -792,7 +828,7 @@ bool Player::LoopBackAt(std::uint32_t tick)
     const PlayRegion* loop = nullptr;
     for (const auto* regions : {&table_->vamps, &table_->repeats}) {
         for (const auto& r : *regions) {
-            if (r.end <= tick && LoopWillJump(r) && (!loop || InnerThan(r, *loop)))
+            if (EndOf(r) <= tick && LoopWillJump(r) && (!loop || InnerThan(r, *loop)))
                 loop = &r;
         }
     }
@@ -803,6 +839,11 @@ bool Player::LoopBackAt(std::uint32_t tick)
     return true;
 }
 
+std::uint32_t Player::EndOf(const PlayRegion& region) const
+{
+    return std::min(region.end, desc_->audioEndTick);
+}
+
 void Player::JumpTo(std::uint32_t tick, const PlayRegion* loopingBack)
 {
     pos_ = tick;
@@ -811,7 +852,7 @@ void Player::JumpTo(std::uint32_t tick, const PlayRegion* loopingBack)
     // end) is the end of a pass: the loop repeats what is left of it.
     if (LoopBackAt(tick))
         return;
-    UpdateRegions(true, loopingBack);
+    UpdateRegions(Arrival::Played, loopingBack);
     ReportMapsIfChanged();
     ReportPassedMarker();
     CrossFromLanding(tick);

@@ -77,6 +77,9 @@ private:
         int passes = 1;
         bool exited = false;
     };
+    // How playback reached its position: by playing (a step, a loop's go-back, a cut's or Exit's
+    // jump) or by a load or the operator's move.
+    enum class Arrival { Played, Moved };
     struct FadeRun {
         bool active = false;
         bool toGain = false;
@@ -136,6 +139,13 @@ private:
     // before where playback stands, whichever way it got there.
     void ReportPassedMarker();
     void ApplyExit();
+    // Exit's jump to a skip's end, `landing`, plays nothing the skip skips: the loops inside it, a loop
+    // whose go-back lies in it and a vamp whose go-back would come where playback continues end
+    // with it; a repeat around it that ends with it plays what is left of it before the skip.
+    void EndLoopsSkippedBy(const PlayRegion& skip, std::uint32_t landing);
+    // Exit never takes playback back: the vamps around the position whose go-back would come before
+    // playback passes `until` (and the cuts there) end with what Exit ended.
+    void EndVampsEndingBy(std::uint32_t until);
     void CancelRunningFadeOut();
     void Advance(double ms);
     void AdvanceFade(double ms);
@@ -146,15 +156,21 @@ private:
     // The innermost loop that playback was in, ending on or before `tick`, goes back to its start
     // when it repeats; true when one did.
     bool LoopBackAt(std::uint32_t tick);
+    // Where a region ends for playback: its end, or the audio's end when that comes first (a loop
+    // past the audio goes back there).
+    std::uint32_t EndOf(const PlayRegion& region) const;
     // A jump while playing; `loopingBack` is the loop whose next pass it starts.
     void JumpTo(std::uint32_t tick, const PlayRegion* loopingBack = nullptr);
     // While playing, a position inside a cut moves to the cut's end as when crossing it; true when it moved.
     bool LeaveCuts();
     std::uint32_t PastCuts(std::uint32_t tick) const;
     void SongEnd();
-    // Enters the loops and skips around the position and leaves the others, with their notices;
-    // `loopingBack` also leaves the ones inside it, for its next pass to enter afresh.
-    void UpdateRegions(bool reportMaps, const PlayRegion* loopingBack = nullptr);
+    // Enters the loops and skips around the position and leaves the others, with their notices.
+    // Played, the tempo scale and transposition changes go out, and a loop left keeps its passes and
+    // Exit for another loop's go-back that takes playback back into it (partly overlapping loops);
+    // moved, every loop left is forgotten. `loopingBack` forgets the ones inside it, also those
+    // already left, for its next pass to play them afresh.
+    void UpdateRegions(Arrival arrival, const PlayRegion* loopingBack = nullptr);
     // The innermost vamp, repeat or skip (by code) that playback is in and has not left by Exit Vamp.
     const PlayRegion* InnermostLive(std::string_view codes) const;
     // The banner's flow control for the innermost thing playback is in: a caesura hold, a loop or
@@ -201,6 +217,7 @@ private:
     FadeRun fade_;
 
     std::map<std::string, LoopState> loops_;  // entered vamps, repeats and skips, by key
+    std::map<std::string, LoopState> left_;   // the ones playback left while playing, by key
     double scale_ = 1.0;
     int transpose_ = 0;
     int page_ = 0;

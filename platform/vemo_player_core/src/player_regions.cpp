@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 // How the position relates to the change log's regions: which loops, skips and beds hold it, where
 // the next boundary lies and how fast the position moves.
@@ -12,7 +13,7 @@ namespace vemo::engine {
 
 using notify::EventKind;
 
-void Player::UpdateRegions(bool reportMaps, const PlayRegion* loopingBack)
+void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack)
 {
     const auto tick = Tick();
     std::map<std::string, const PlayRegion*> inside;
@@ -22,31 +23,49 @@ void Player::UpdateRegions(bool reportMaps, const PlayRegion* loopingBack)
                 inside[r.Key()] = &r;
         }
     }
-    // A loop going back to its start plays the loops and skips inside it afresh on its next pass.
-    auto stays = [&](const std::string& key) {
-        const auto it = inside.find(key);
-        if (it == inside.end())
-            return false;
-        const auto& r = *it->second;
-        return !loopingBack || r.end > loopingBack->end || !InnerThan(r, *loopingBack);
-    };
+    // A loop going back to its start plays the loops and skips inside it afresh on its next pass,
+    // also those playback had already left.
+    std::set<std::string> restarted;
+    if (loopingBack) {
+        for (const auto* regions : {&table_->vamps, &table_->repeats, &table_->skips}) {
+            for (const auto& r : *regions) {
+                if (r.end <= loopingBack->end && InnerThan(r, *loopingBack)) {
+                    restarted.insert(r.Key());
+                    left_.erase(r.Key());
+                }
+            }
+        }
+    }
+    // The operator's move starts every loop afresh; playing, a loop left keeps its passes and Exit
+    // for another loop's go-back that takes playback back into it.
+    if (arrival == Arrival::Moved)
+        left_.clear();
     const bool wasLit = InsideLitLoop();
     bool changed = loopingBack != nullptr;
     for (auto it = loops_.begin(); it != loops_.end();) {
-        if (stays(it->first)) {
+        const bool restarts = restarted.count(it->first) > 0;
+        if (inside.count(it->first) && !restarts) {
             ++it;
             continue;
         }
         changed = changed || !it->second.exited;
+        if (arrival == Arrival::Played && !restarts)
+            left_[it->first] = it->second;
         it = loops_.erase(it);
     }
     bool lit = false;
     for (const auto& [key, region] : inside) {
         if (loops_.count(key))
             continue;
-        loops_[key] = LoopState{};
-        changed = true;
-        lit = lit || region->code != 'A';
+        const auto kept = left_.find(key);
+        LoopState state;
+        if (kept != left_.end()) {
+            state = kept->second;
+            left_.erase(kept);
+        }
+        loops_[key] = state;
+        changed = changed || !state.exited;
+        lit = lit || (region->code != 'A' && !state.exited);
     }
     // Exit Vamp stays lit while any vamp or skip around the position waits for it.
     if (lit)
@@ -55,7 +74,7 @@ void Player::UpdateRegions(bool reportMaps, const PlayRegion* loopingBack)
         Notify(EventKind::VampOff);
     if (changed)
         ReportFlow();
-    if (!reportMaps)
+    if (arrival == Arrival::Moved)
         return;
     const double scale = ScaleAt(tick);
     if (scale != scale_) {
@@ -138,7 +157,7 @@ Player::Boundary Player::NextBoundary(std::uint32_t tick) const
         for (const auto& r : *regions) {
             if (r.end > r.start) {
                 consider(r.start, false);
-                consider(r.end, LoopWillJump(r));
+                consider(EndOf(r), LoopWillJump(r));
             }
         }
     }
@@ -188,7 +207,7 @@ bool Player::LoopWillJump(const PlayRegion& region) const
     if (it == loops_.end() || it->second.exited)
         return false;
     // A loop whose every bar is cut has nothing left to repeat.
-    if (PastCuts(region.start) >= region.end)
+    if (PastCuts(region.start) >= EndOf(region))
         return false;
     if (region.code == '@' && region.intValue == 0)
         return true;
