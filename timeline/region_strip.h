@@ -86,6 +86,10 @@ private:
     // The window's width by the row's height, on whole device pixels; empty when nothing of the row
     // is in the window.
     std::optional<Placement> Place() const;
+    // Narrows the strip to the window's device pixels that `drawn` covers, and the parts with it: on
+    // OpenGL every frame draws the whole strip, its transparent pixels too. No size, and no parts, when
+    // they cover nothing of the window.
+    void Crop(std::vector<Part>& drawn, const Placement& placement);
     // The properties of `region`'s type; null when it is no region.
     const RegionProperties* PropertiesOf(const QQuickItem& region);
     // The outline of `region`, whose top left stands at `inScene` in the scene and at `inStrip` in the
