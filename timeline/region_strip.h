@@ -25,8 +25,9 @@ namespace vemo::qt {
 // inside a one-pixel border of that colour lightened by 1.1, with its `radius` and smoothing, the
 // marks of its handles (three pixels wide at either end, in its `markColor`), all at its opacity, in
 // its row's stacking order. A region without smoothing covers the device pixels the window's renderer
-// would fill for it, at any device pixel ratio. The strip stands under the row, spans the window's
-// width on the device pixels of the row's height (a region may reach past either end of its row), and
+// would fill for it, at any device pixel ratio. The strip stands under the row, on the device pixels
+// of the row's height and, across the window, of the regions it draws (a region may reach past either
+// end of its row; nothing when it draws none), and
 // reads the regions again before the frame that follows a Refresh, and whenever it or its row becomes
 // visible: a hidden row is not read, so a region is judged by its own visibility.
 class RegionStrip : public QQuickPaintedItem {
