@@ -32,21 +32,19 @@ double WholeUnitsSpanning(int pixels, double ratio)
     return least;
 }
 
-// An item's place in the scene as the scene graph adds it up: in single precision, from the window's
-// content item down, each item's own place in single precision too (a transform node's matrix). An
-// edge that falls half-way between two device pixels is then rounded as the renderer rounds it.
-QPointF PlaceAsDrawn(const QQuickItem& item, QPointF within = {})
+// A place within an item, added to the item's place in the scene as a transform node adds it: in single
+// precision, as its matrix holds both.
+QPointF AddAsDrawn(QPointF place, QPointF within)
 {
-    std::vector<QPointF> places{within};
-    for (const QQuickItem* step = &item; step != nullptr; step = step->parentItem())
-        places.push_back(step->position());
-    float x = 0;
-    float y = 0;
-    for (auto place = places.rbegin(); place != places.rend(); ++place) {
-        x += static_cast<float>(place->x());
-        y += static_cast<float>(place->y());
-    }
-    return {x, y};
+    return {static_cast<float>(place.x()) + static_cast<float>(within.x()),
+            static_cast<float>(place.y()) + static_cast<float>(within.y())};
+}
+
+// An item's place in the scene as the scene graph adds it up, from the window's content item down. An edge
+// that falls half-way between two device pixels is then rounded as the renderer rounds it.
+QPointF PlaceAsDrawn(const QQuickItem* item)
+{
+    return item == nullptr ? QPointF() : AddAsDrawn(PlaceAsDrawn(item->parentItem()), item->position());
 }
 
 } // namespace
@@ -141,6 +139,7 @@ void RegionStrip::updatePolish()
     const QRectF area(QPointF(0, 0), placement->rect.size());
     const QPointF stripInScene = QPointF(placement->devicePixel) / placement->ratio;
     const QPointF rowInScene = row->mapToScene(QPointF(0, 0));
+    const QPointF rowAsDrawn = PlaceAsDrawn(row);
     for (QQuickItem* region : row->childItems()) {
         // The row is shown: a region is as visible as it is itself.
         if (!region->isVisible())
@@ -153,7 +152,7 @@ void RegionStrip::updatePolish()
         const QPointF offset = inScene - stripInScene;
         if (!local.translated(offset).intersects(area))
             continue;
-        Part part = Outline(*region, PlaceAsDrawn(*row, region->position()), offset,
+        Part part = Outline(*region, AddAsDrawn(rowAsDrawn, region->position()), offset,
                             read->radius.read(region).toDouble(), *placement);
         part.color = read->baseColor.read(region).value<QColor>();
         part.opacity = region->opacity();

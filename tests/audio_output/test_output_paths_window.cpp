@@ -9,6 +9,7 @@
 
 using vemo::qt::OutputPathsManagerController;
 using vemo::testing::OutputPathsRig;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -79,7 +80,7 @@ private slots:
         Click(Item(window, "deleteButton"));
         QCOMPARE(rig.manager->Model()->rowCount(), 0);
         // The list gives up its current row when it next lays out.
-        QTRY_VERIFY(!Item(window, "editButton")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!Item(window, "editButton")->isEnabled(), kLoadedMachineWaitMs);
         QVERIFY(!Item(window, "deleteButton")->isEnabled());
     }
 

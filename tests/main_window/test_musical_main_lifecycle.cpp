@@ -25,6 +25,7 @@
 
 using vemo::testing::EngineProbe;
 using vemo::testing::MainWindowRig;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -147,8 +148,9 @@ private slots:
         QCOMPARE(rig.Root()->property("showAlbumArtImage").toBool(), present);
         QCOMPARE(rig.Root()->property("albumArtImageUrl").toUrl(),
                  present ? QUrl::fromLocalFile(QString::fromStdString(file.string())) : QUrl());
+        // Image.Error
         if (present)
-            QTRY_COMPARE(rig.Child("albumArt")->property("status").toInt(), 3); // Image.Error
+            QTRY_COMPARE_WITH_TIMEOUT(rig.Child("albumArt")->property("status").toInt(), 3, kLoadedMachineWaitMs);
         const std::string line = "Ignoring the album artwork: " + file.string() + refusal.toStdString() + "\n";
         QCOMPARE(errors.text().find(line) != std::string::npos, !refusal.isEmpty());
     }

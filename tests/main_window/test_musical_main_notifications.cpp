@@ -3,6 +3,7 @@
 #include "main_window_rig.h"
 
 #include <vemo_core/notify.h>
+#include <vemo_test/qml_engine.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,6 +13,7 @@
 
 using notify::EventKind;
 using vemo::testing::MainWindowRig;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -209,7 +211,7 @@ private slots:
             buffer.fill('x');
         });
         publisher.join();
-        QTRY_COMPARE(rig.Root()->property("meter").toString(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Root()->property("meter").toString(), expected, kLoadedMachineWaitMs);
     }
 
     void unknownIdsChangeNothing()

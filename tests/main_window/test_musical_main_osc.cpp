@@ -7,6 +7,7 @@
 #include <osc/osc_settings.h>
 #include <osc_test_support.h>
 #include <vemo_test/stream_capture.h>
+#include <vemo_test/qml_engine.h>
 
 #include <QFile>
 #include <QHostAddress>
@@ -19,6 +20,7 @@
 
 using vemo::osc::testing::FreeUdpPort;
 using vemo::testing::MainWindowRig;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -55,7 +57,9 @@ QByteArray SettingsFileBytes()
 void ExpectAnswerOn(MainWindowRig& rig, std::uint16_t port)
 {
     Send(port, "/vemo/stop");
-    QTRY_COMPARE(rig.Child("oscLamp")->property("color"), rig.Child("statusBanner")->property("highlightedNotificationColor"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Child("oscLamp")->property("color"),
+                              rig.Child("statusBanner")->property("highlightedNotificationColor"),
+                              kLoadedMachineWaitMs);
 }
 
 // Makes the window with its OSC server on a free port, and returns the port.
@@ -150,7 +154,8 @@ private slots:
         QCOMPARE(rig.DialogTitles(), QStringList());
         QObject* banner = rig.Child("statusBanner");
         Send(port, "/vemo/stop");
-        QTRY_COMPARE(rig.Child("oscLamp")->property("color"), banner->property("highlightedNotificationColor"));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Child("oscLamp")->property("color"),
+                                  banner->property("highlightedNotificationColor"), kLoadedMachineWaitMs);
     }
 
     // A listen port nothing could listen on is refused: typed into the OSC Manager, the window says
@@ -270,7 +275,7 @@ private slots:
             QTest::qWait(200);
             QVERIFY(!rig.JournalHas("Fade"));
         } else {
-            QTRY_VERIFY(rig.JournalHas(call.toStdString()));
+            QTRY_VERIFY_WITH_TIMEOUT(rig.JournalHas(call.toStdString()), kLoadedMachineWaitMs);
         }
         rig.Advance(100);
         QCOMPARE(rig.DialogTitles(), QStringList());
@@ -289,8 +294,9 @@ private slots:
 
         QMetaObject::invokeMethod(rig.Root(), "play");
         QStringList seen;
-        QTRY_VERIFY((seen += Received(desk)).contains("/test/cue"));
-        QTRY_COMPARE(rig.Child("oscLamp")->property("color").value<QColor>(), QColor("#FFD700"));
+        QTRY_VERIFY_WITH_TIMEOUT((seen += Received(desk)).contains("/test/cue"), kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Child("oscLamp")->property("color").value<QColor>(), QColor("#FFD700"),
+                                  kLoadedMachineWaitMs);
         rig.Advance(100);
     }
 
@@ -309,7 +315,7 @@ private slots:
         rig.Engine().SetTransport(true, false, false);
         rig.Engine().FireOscCue(CL::Osc(0, "OSCN", CL::OscProperties("/test/reached 1", "NETWORK0")), 0, false);
         QStringList seen;
-        QTRY_VERIFY((seen += Received(desk)).contains("/test/reached"));
+        QTRY_VERIFY_WITH_TIMEOUT((seen += Received(desk)).contains("/test/reached"), kLoadedMachineWaitMs);
         QVERIFY(!seen.contains("/test/cue"));
     }
 

@@ -3,6 +3,7 @@
 #include "main_window_rig.h"
 
 #include <vemo_core/types.h>
+#include <vemo_test/qml_engine.h>
 
 #include <QThread>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 
 using vemo::testing::MainWindowRig;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -77,7 +79,7 @@ private slots:
 
         QMetaObject::invokeMethod(root, "play");
         rig.Advance(2000);
-        QTRY_COMPARE(TransportState(rig), QString("playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("playing"), kLoadedMachineWaitMs);
         Banner banner = BannerOf(root);
         QCOMPARE(banner.songTitle, QString("Overture"));
         QCOMPARE(banner.meter, QString("4/4"));
@@ -86,35 +88,36 @@ private slots:
 
         QMetaObject::invokeMethod(root, "pause");
         rig.Advance(0);
-        QTRY_COMPARE(TransportState(rig), QString("paused"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("paused"), kLoadedMachineWaitMs);
         QMetaObject::invokeMethod(root, "pause");
         rig.Advance(0);
-        QTRY_COMPARE(TransportState(rig), QString("playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("playing"), kLoadedMachineWaitMs);
 
         QMetaObject::invokeMethod(root, "fade", Q_ARG(int, 3000));
         rig.Advance(0);
-        QTRY_COMPARE(TransportState(rig), QString("fading"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("fading"), kLoadedMachineWaitMs);
 
         rig.Advance(3100);
-        QTRY_COMPARE(root->property("songTitle").toString(), QString("Lantern Waltz"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->property("songTitle").toString(), QString("Lantern Waltz"),
+                                  kLoadedMachineWaitMs);
         rig.Advance(0);
         banner = BannerOf(root);
         QCOMPARE(banner.meter, QString("3/4"));
         QCOMPARE(banner.measure, QString("0000"));
         QCOMPARE(banner.beat, QString("03"));
-        QTRY_COMPARE(TransportState(rig), QString("stopped"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("stopped"), kLoadedMachineWaitMs);
 
         QObject* prompt = rig.Child("jumpQuery");
         QMetaObject::invokeMethod(root, "startJumpToBar");
-        QTRY_VERIFY(prompt->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->property("opened").toBool(), kLoadedMachineWaitMs);
         Submit(rig, "9");
         rig.Advance(0);
-        QTRY_COMPARE(root->property("measure").toString(), QString("0009"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->property("measure").toString(), QString("0009"), kLoadedMachineWaitMs);
         QCOMPARE(root->property("beat").toString(), QString("01"));
-        QTRY_VERIFY(!prompt->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!prompt->property("visible").toBool(), kLoadedMachineWaitMs);
 
         QMetaObject::invokeMethod(root, "startJumpToBar");
-        QTRY_VERIFY(prompt->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->property("opened").toBool(), kLoadedMachineWaitMs);
         Submit(rig, "99");
         QCOMPARE(rig.Child("barEdit")->property("selectedText").toString(), QString("Bar not found!"));
         QVERIFY(prompt->property("visible").toBool());
@@ -122,14 +125,15 @@ private slots:
 
         QMetaObject::invokeMethod(root, "play");
         rig.Advance(0);
-        QTRY_COMPARE(TransportState(rig), QString("playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("playing"), kLoadedMachineWaitMs);
         QMetaObject::invokeMethod(root, "stop");
         rig.Advance(0);
-        QTRY_COMPARE(TransportState(rig), QString("stopped"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("stopped"), kLoadedMachineWaitMs);
 
         QMetaObject::invokeMethod(root, "nextSong");
         rig.Advance(0);
-        QTRY_COMPARE(root->property("songTitle").toString(), QString("Finale: Lights Out"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->property("songTitle").toString(), QString("Finale: Lights Out"),
+                                  kLoadedMachineWaitMs);
         QCOMPARE(root->property("meter").toString(), QString("6/8"));
     }
 
@@ -141,16 +145,18 @@ private slots:
         QObject* root = rig.Root();
         QMetaObject::invokeMethod(root, "nextSong");
         rig.Advance(0);
-        QTRY_COMPARE(root->property("songTitle").toString(), QString("Lantern Waltz"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->property("songTitle").toString(), QString("Lantern Waltz"),
+                                  kLoadedMachineWaitMs);
         // Bar 17 starts a beat before the caesura.
         QMetaObject::invokeMethod(root, "jumpToBar", Q_ARG(QString, "17"));
         QMetaObject::invokeMethod(root, "play");
         rig.Advance(1000);
-        QTRY_COMPARE(root->property("flowControlLabel").toString(), QString("Caesura"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->property("flowControlLabel").toString(), QString("Caesura"),
+                                  kLoadedMachineWaitMs);
         QVERIFY(root->property("highlightContinueButton").toBool());
         QMetaObject::invokeMethod(root, "continueFlow");
         rig.Advance(100);
-        QTRY_VERIFY(!root->property("highlightContinueButton").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!root->property("highlightContinueButton").toBool(), kLoadedMachineWaitMs);
         QCOMPARE(root->property("flowControlLabel").toString(), QString());
         QCOMPARE(TransportState(rig), QString("playing"));
     }
@@ -164,18 +170,19 @@ private slots:
         QObject* markers = rig.Child("markerList");
         QMetaObject::invokeMethod(root, "nextSong");
         rig.Advance(0);
-        QTRY_COMPARE(root->property("songTitle").toString(), QString("Lantern Waltz"));
+        QTRY_COMPARE_WITH_TIMEOUT(root->property("songTitle").toString(), QString("Lantern Waltz"),
+                                  kLoadedMachineWaitMs);
         // The song starts at its pickup, before its one marker ("Verse", bar 1).
-        QTRY_COMPARE(markers->property("passedIndex").toInt(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(markers->property("passedIndex").toInt(), -1, kLoadedMachineWaitMs);
         QMetaObject::invokeMethod(root, "play");
         rig.Advance(1000);
-        QTRY_COMPARE(markers->property("passedIndex").toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(markers->property("passedIndex").toInt(), 0, kLoadedMachineWaitMs);
         QMetaObject::invokeMethod(root, "stop");
         rig.Advance(0);
-        QTRY_COMPARE(markers->property("passedIndex").toInt(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(markers->property("passedIndex").toInt(), -1, kLoadedMachineWaitMs);
         QMetaObject::invokeMethod(root, "jumpToBar", Q_ARG(QString, "9"));
         rig.Advance(0);
-        QTRY_COMPARE(markers->property("passedIndex").toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(markers->property("passedIndex").toInt(), 0, kLoadedMachineWaitMs);
     }
 
     // The jump-to-bar text goes to the engine as typed, whatever it holds.
@@ -223,10 +230,10 @@ private slots:
             rig.controller->FadeTo_(1000, 0.5);
         rig.Engine().ClearJournal();
         rig.Advance(1100);
-        QTRY_VERIFY(rig.JournalHas(stopAfter ? "Stop()" : "CancelFade()"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.JournalHas(stopAfter ? "Stop()" : "CancelFade()"), kLoadedMachineWaitMs);
         QVERIFY(completionThread != nullptr && completionThread != QThread::currentThread());
         if (stopAfter) {
-            QTRY_COMPARE(TransportState(rig), QString("stopped"));
+            QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("stopped"), kLoadedMachineWaitMs);
         } else {
             QVERIFY(!rig.JournalHas("NextSong()"));
             QCOMPARE(rig.Root()->property("songTitle").toString(), QString("Overture"));
@@ -243,7 +250,7 @@ private slots:
         QCOMPARE(rig.DialogTitles(), QStringList{"Playback Error"});
         QMetaObject::invokeMethod(rig.Root(), "play");
         rig.Advance(100);
-        QTRY_COMPARE(TransportState(rig), QString("playing"));
+        QTRY_COMPARE_WITH_TIMEOUT(TransportState(rig), QString("playing"), kLoadedMachineWaitMs);
     }
 };
 

@@ -19,6 +19,7 @@
 using vemo::qt::MusicalMainController;
 using vemo::testing::EngineProbe;
 using vemo::testing::MainWindowRig;
+using vemo::testing::kLoadedMachineWaitMs;
 
 // The window as built, wired twice more, or after another show load.
 enum class Phase { Built, WiredAgain, ShowReloaded };
@@ -84,7 +85,8 @@ QQuickWindow* ShownWindow(MainWindowRig& rig)
     auto* window = qobject_cast<QQuickWindow*>(rig.Root());
     window->show();
     window->requestActivate();
-    const bool focused = QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; });
+    const bool focused =
+        QTest::qWaitFor([window] { return QGuiApplication::focusWindow() == window; }, kLoadedMachineWaitMs);
     return focused && vemo::testing::Settle(window) ? window : nullptr;
 }
 
@@ -329,14 +331,14 @@ private slots:
         const double scale = timeline->property("viewScale").toDouble();
         const double step = 0.6;
         QVERIFY(QMetaObject::invokeMethod(rig.Child("menuButton"), "zoomIn"));
-        QTRY_COMPARE(timeline->property("viewScale").toDouble(), scale + step);
+        QTRY_COMPARE_WITH_TIMEOUT(timeline->property("viewScale").toDouble(), scale + step, kLoadedMachineWaitMs);
         QVERIFY(QMetaObject::invokeMethod(rig.Child("menuButton"), "zoomOut"));
-        QTRY_COMPARE(timeline->property("viewScale").toDouble(), scale);
+        QTRY_COMPARE_WITH_TIMEOUT(timeline->property("viewScale").toDouble(), scale, kLoadedMachineWaitMs);
 
         QTest::keyClick(window, Qt::Key_Plus, Qt::ShiftModifier);
-        QTRY_COMPARE(timeline->property("viewScale").toDouble(), scale + step);
+        QTRY_COMPARE_WITH_TIMEOUT(timeline->property("viewScale").toDouble(), scale + step, kLoadedMachineWaitMs);
         QTest::keyClick(window, Qt::Key_Equal);
-        QTRY_COMPARE(timeline->property("viewScale").toDouble(), scale + 2 * step);
+        QTRY_COMPARE_WITH_TIMEOUT(timeline->property("viewScale").toDouble(), scale + 2 * step, kLoadedMachineWaitMs);
     }
 
     // The menu's own commands that the main document handles.
@@ -353,7 +355,7 @@ private slots:
         QCOMPARE(outputPaths.count(), 1);
         QObject* prompt = rig.Child("jumpQuery");
         QVERIFY(QMetaObject::invokeMethod(menu, "jumpToBarStart"));
-        QTRY_VERIFY(prompt->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(prompt->property("opened").toBool(), kLoadedMachineWaitMs);
     }
 
     // A "Next Bar" seeks one bar, then the OSC cues held for the old position are gone: play
@@ -455,7 +457,7 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 18));
         QObject* dropDown = menuButton->findChild<QObject*>("menu");
         QVERIFY(dropDown != nullptr);
-        QTRY_VERIFY(dropDown->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(dropDown->property("opened").toBool(), kLoadedMachineWaitMs);
 
         QVERIFY(QMetaObject::invokeMethod(about, "acknowledgementsClicked"));
         QString acknowledgements;
@@ -511,7 +513,7 @@ private slots:
         rig.controller->showDialog("Updated.", "Files Were Updated", 2);
         rig.controller->showDialog("Updated.", "Files Were Updated", 2);
         for (const char* title : {"Upgrade to Edit", "OSC Server Error", "Files Were Updated"}) {
-            QTRY_COMPARE(ShownDialogs(rig), QStringList{title});
+            QTRY_COMPARE_WITH_TIMEOUT(ShownDialogs(rig), QStringList{title}, kLoadedMachineWaitMs);
             QVERIFY(ShownDialogWindows(rig).front()->close());
         }
         QTest::qWait(50);

@@ -15,6 +15,7 @@
 #include <utility>
 
 using vemo::testing::MenuHost;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -145,7 +146,7 @@ private slots:
         QObject* popup = host.menu->findChild<QObject*>("aboutWindow")->findChild<QObject*>("popup");
         QVERIFY(!popup->property("visible").toBool());
         QVERIFY(QMetaObject::invokeMethod(host.menu, "aboutClicked"));
-        QTRY_VERIFY(popup->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), kLoadedMachineWaitMs);
     }
 
     void entries_data()
@@ -225,7 +226,7 @@ private slots:
                                             std::pair{QPoint(20, 20), QColor("#D3D3D3").lighter(165)},
                                             std::pair{QPoint(200, 200), QColor("#D3D3D3")}}) {
             QTest::mouseMove(host.window.get(), where);
-            QTRY_COMPARE(overlay->property("color").value<QColor>(), colour);
+            QTRY_COMPARE_WITH_TIMEOUT(overlay->property("color").value<QColor>(), colour, kLoadedMachineWaitMs);
         }
     }
 
@@ -249,7 +250,7 @@ private slots:
         const int made = MenuObjects(host.menu);
         QCOMPARE(host.menu->findChildren<QObject*>(QRegularExpression("^[a-z]+Menu$")).size(), 6);
         QVERIFY(QMetaObject::invokeMethod(first, "close"));
-        QTRY_VERIFY(!first->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!first->property("visible").toBool(), kLoadedMachineWaitMs);
 
         QObject* second = host.OpenDropDown();
         QVERIFY2(first != nullptr, "the second open destroyed the first drop-down");

@@ -18,6 +18,7 @@
 
 using vemo::qt::VemoMenuBarController;
 using vemo::testing::MenuHost;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -332,7 +333,7 @@ private slots:
         if (reached)
             QCOMPARE(reached->count(), 1);
         else
-            QTRY_VERIFY(about->property("opened").toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(about->property("opened").toBool(), kLoadedMachineWaitMs);
     }
 
     void undoRedoStateUpdatesTheMenuBarFirst()

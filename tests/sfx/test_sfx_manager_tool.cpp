@@ -166,9 +166,9 @@ private slots:
         manager->SetPlayerInterface(rig->engine);
         QCOMPARE(updated.count(), 1);
         QCOMPARE(Rows(Window()->property("soundEffectInstancesModel"), 270), QStringList{QString::fromStdString(thunder)});
-        QVERIFY(ready.wait(2000));
+        QVERIFY(ready.wait(kLoadedMachineWaitMs));
         QVERIFY(ready.at(0).at(0).toString().endsWith("thunder.wav"));
-        QTRY_VERIFY(Instances()->data(Instances()->index(0, 0), 271).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(Instances()->data(Instances()->index(0, 0), 271).toBool(), kLoadedMachineWaitMs);
         // A show load makes no editor window.
         manager->SetPlayerInterface(rig->engine);
         QCOMPARE(updated.count(), 2);
@@ -257,7 +257,7 @@ private slots:
         const std::string bell = rig->AddInstance("Bell", "bell", -1);
         rig->engine->LoadNewChangeLog();
         QQuickWindow* window = ShownManager();
-        QTRY_VERIFY(!FindItem(window, Cover(bell))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!FindItem(window, Cover(bell))->isVisible(), kLoadedMachineWaitMs);
 
         ClickItem(window, PlayMouse(bell));
         ClickItem(window, PlayMouse(clap));
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(PlayButton(bell)->property("playing").toBool());
         QVERIFY(!FindItem(window, "createButton")->isEnabled());
         // The short one ends by itself; the other plays on.
-        QTRY_COMPARE(Playing(), QStringList{QString::fromStdString(bell)});
+        QTRY_COMPARE_WITH_TIMEOUT(Playing(), QStringList{QString::fromStdString(bell)}, kLoadedMachineWaitMs);
         QVERIFY(!PlayButton(clap)->property("playing").toBool());
         ClickItem(window, PlayMouse(bell));
         QCOMPARE(Playing(), QStringList{});
@@ -281,9 +281,9 @@ private slots:
         rig->engine->LoadNewChangeLog();
         vemo::audio::testing::RefusePlay(clap);
         QQuickWindow* window = ShownManager();
-        QTRY_VERIFY(!FindItem(window, Cover(clap))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!FindItem(window, Cover(clap))->isVisible(), kLoadedMachineWaitMs);
         ClickItem(window, PlayMouse(clap));
-        QTRY_COMPARE(Playing(), QStringList{});
+        QTRY_COMPARE_WITH_TIMEOUT(Playing(), QStringList{}, kLoadedMachineWaitMs);
         QVERIFY(FindItem(window, "createButton")->isEnabled());
     }
 
@@ -293,7 +293,7 @@ private slots:
         const std::string drizzle = rig->AddInstance("Drizzle", "rain");
         rig->engine->LoadNewChangeLog();
         QQuickWindow* window = ShownManager();
-        QTRY_VERIFY(!FindItem(window, Cover(drizzle))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!FindItem(window, Cover(drizzle))->isVisible(), kLoadedMachineWaitMs);
         QSignalSpy stop(window, SIGNAL(stopSfx(QString)));
         QSignalSpy deleted(window, SIGNAL(deleteSoundEffectInstanceClicked(QString)));
         QSignalSpy deleteRequest(manager.get(), &SfxManagerToolController::deleteInstanceRequest);
@@ -327,7 +327,7 @@ private slots:
         const std::string clap = rig->AddInstance("Clap", "thunder");
         rig->engine->LoadNewChangeLog();
         QQuickWindow* window = ShownManager();
-        QTRY_VERIFY(!FindItem(window, Cover(clap))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!FindItem(window, Cover(clap))->isVisible(), kLoadedMachineWaitMs);
         QSignalSpy add(window, SIGNAL(addSoundEffectInstanceClicked(QString)));
         QSignalSpy edit(window, SIGNAL(editSoundEffectInstanceClicked(QString)));
         auto* instances = FindItem(window, "instancesList");
@@ -357,7 +357,7 @@ private slots:
         QQuickWindow* window = ShownManager();
         QCOMPARE(window->title(), QString("SFX Manager"));
         QCOMPARE(window->minimumSize(), QSize(640, 480));
-        QTRY_VERIFY(!FindItem(window, Cover(bell))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!FindItem(window, Cover(bell))->isVisible(), kLoadedMachineWaitMs);
         ClickItem(window, PlayMouse(bell));
         QSignalSpy add(window, SIGNAL(addSoundEffectInstanceClicked(QString)));
         ClickItem(window, FindItem(window, "closeButton"));
@@ -381,7 +381,7 @@ private slots:
         manager->onSoundEffectSelected(2);  // Thunder
         QCOMPARE(Rows(Window()->property("soundEffectInstancesModel"), 0), QStringList{"Clap"});
         vemo::audio::testing::HoldReadiness(false);
-        QTRY_VERIFY(Instances()->data(Instances()->index(0, 0), 271).toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(Instances()->data(Instances()->index(0, 0), 271).toBool(), kLoadedMachineWaitMs);
         QTest::qWait(50);
         manager->onSoundEffectSelected(0);
         manager->Show();

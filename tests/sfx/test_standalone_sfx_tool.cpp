@@ -412,7 +412,7 @@ private slots:
         QVERIFY(PlayLineFor("play sfx.4 rain 8000"));
         QVERIFY(PlayLineFor("play sfx.1 thunder -1"));
         library.stop();
-        QTRY_VERIFY(ready.count() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(ready.count() >= 2, kLoadedMachineWaitMs);
         QStringList paths;
         for (const auto& report : ready)
             paths << QFileInfo(report.at(0).toString()).fileName();

@@ -18,6 +18,7 @@ using vemo::qt::ChangelogManagerController;
 using vemo::testing::CapturedStream;
 using vemo::testing::ServiceFixture;
 using vemo::testing::ServiceLog;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -335,7 +336,7 @@ private slots:
         const QPointF first = rows[0]->mapToScene(QPointF(rows[0]->width() / 2, rows[0]->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, first.toPoint());
         auto* button = qobject_cast<QQuickItem*>(vemo::testing::Child(window, "loadButton"));
-        QTRY_VERIFY(button->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), kLoadedMachineWaitMs);
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         CapturedStream output(std::cout);
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());

@@ -15,6 +15,7 @@ using namespace timelinetest;
 using vemo::qt::BarController;
 using vemo::qt::BarsBeatsViewController;
 using vemo::qt::RulerLine;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -359,7 +360,7 @@ private slots:
                 return item->isVisible() && !item->property("isBar").toBool();
             });
         };
-        QTRY_VERIFY(!beatLineShows());
+        QTRY_VERIFY_WITH_TIMEOUT(!beatLineShows(), kLoadedMachineWaitMs);
         if (scroll) {
             ScrollTo(rig, 100);
             ruler.CatchUp();
@@ -377,7 +378,9 @@ private slots:
             QVERIFY2(LineOpacity(*beats.back()) < 1.0, line.label.c_str());
         }
         QVERIFY(beats.size() > 10);
-        QTRY_VERIFY(std::all_of(beats.begin(), beats.end(), [](BarController* beat) { return LineOpacity(*beat) == 1.0; }));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(beats.begin(), beats.end(), [](BarController* beat) { return LineOpacity(*beat) == 1.0; }),
+            kLoadedMachineWaitMs);
         QCOMPARE(DrawnAsTheRulerSays(rig), QString());
     }
 

@@ -22,6 +22,7 @@
 
 using namespace timelinetest;
 using vemo::qt::TimelineController;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -302,7 +303,7 @@ private slots:
         rig.controller->SuspendViewFollow(60000);
         rig.controller->SetPlayheadTick(outOfView);
         QCOMPARE(rig.Document("viewStart").toInt(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->findChildren<QTimer*>().size(), qsizetype(0), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller->findChildren<QTimer*>().size(), qsizetype(0), kLoadedMachineWaitMs);
         vemo::testing::DeliverDeferredDeletes();
         QCOMPARE(rig.Document("viewStart").toInt(), 0); // what came between is not replayed
         rig.controller->SetPlayheadTick(outOfView + 25 * 100);

@@ -19,6 +19,7 @@
 
 using namespace timelinetest;
 using vemo::qt::RulerLine;
+using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
 
@@ -61,7 +62,7 @@ bool ShownIn(TimelineRig& rig, QQuickWindow& window)
     window.resize(1000, 220);
     rig.timeline->setParentItem(window.contentItem());
     window.show();
-    return QTest::qWaitForWindowExposed(&window);
+    return QTest::qWaitForWindowExposed(&window, kLoadedMachineWaitMs);
 }
 
 // The pixels of two grabs of a window at `ratio` that differ by more than two levels in a channel
@@ -126,7 +127,7 @@ private slots:
         rig.timeline->setParentItem(window.contentItem());
         window.resize(1000, 220);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kLoadedMachineWaitMs));
         // At once, so that no line is left fading.
         rig.controller->Ruler().SetViewScale(scale, true);
         rig.timeline->setProperty("viewScale", scale);
@@ -164,7 +165,7 @@ private slots:
         rig.timeline->setParentItem(window.contentItem());
         window.resize(1000, 220);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kLoadedMachineWaitMs));
         rig.controller->Ruler().SetViewScale(start, true);
         rig.timeline->setProperty("viewScale", start);
         window.grabWindow();
@@ -189,16 +190,19 @@ private slots:
             flickered += !before[i] && between[i] && !after[i] && line.position <= viewEnd;
         }
         QVERIFY(flickered > 0);
-        QTest::qWait(700);
-        window.grabWindow();
-        QCOMPARE(ItemsShowTheLinesInView(rig), QString());
+        // Once the fades have run out, however late a loaded machine draws them: a line left fading in
+        // where the ruler hides it never agrees.
+        const auto drawnAfterAFrame = [&] {
+            window.grabWindow();
+            return ItemsShowTheLinesInView(rig);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(drawnAfterAFrame(), QString(), kLoadedMachineWaitMs);
     }
 
     // The rows' strips draw the regions: the window shows what the regions drew of themselves, near in
     // and far out, also with one region under the pointer, which draws itself lightened, after the
     // rows moved, with a region reaching past the end of its row, and after the page was hidden,
-    // changed and shown again. The suite runs this at
-    // several device pixel ratios and on both renderers.
+    // changed and shown again. The suite runs this at several device pixel ratios and on both renderers.
     void regionsLookAsWhenEachDrewItself_data()
     {
         QTest::addColumn<double>("scale");

@@ -101,7 +101,7 @@ private slots:
         QVERIFY(identifier->property("font").value<QFont>().italic());
         QObject* logo = Child(about, "logo");
         QCOMPARE(logo->property("source").toUrl(), QUrl("qrc:/images/tolbrin_logo_light_long"));
-        QTRY_COMPARE(logo->property("status").toInt(), 1); // Image.Ready
+        QTRY_COMPARE_WITH_TIMEOUT(logo->property("status").toInt(), 1, kLoadedMachineWaitMs); // Image.Ready
         QVERIFY(about->property("linkUrl").toString().startsWith("https://"));
         QVERIFY(about->property("copyRight").toString().contains("Quorvane"));
     }
@@ -111,9 +111,9 @@ private slots:
         QVERIFY(Activate(host.get()));
         QMetaObject::invokeMethod(about, "open");
         QObject* popup = Child(about, "popup");
-        QTRY_VERIFY(popup->property("opened").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), kLoadedMachineWaitMs);
         QTest::keyClick(host.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), kLoadedMachineWaitMs);
     }
 
     void eachRequestLeavesOneFreshWindow()

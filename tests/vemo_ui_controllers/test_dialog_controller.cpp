@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(window->title(), QString());
         QObject* image = Child(window, "icon");
         QCOMPARE(image->property("source").toUrl(), QUrl(icon));
-        QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready: the icon is in the bundle
+        // Image.Ready: the icon is in the bundle
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, kLoadedMachineWaitMs);
         QCOMPARE(image->property("width").toInt(), 72);
         QVERIFY(!Child(window, "checkbox")->property("visible").toBool());
     }
@@ -104,7 +105,8 @@ private slots:
                                     engine.get());
         QVERIFY(Settle(WindowOf(shortDialog)));
         QVERIFY(Settle(WindowOf(longDialog)));
-        QTRY_VERIFY(WindowOf(longDialog)->height() > WindowOf(shortDialog)->height() + 100);
+        QTRY_VERIFY_WITH_TIMEOUT(WindowOf(longDialog)->height() > WindowOf(shortDialog)->height() + 100,
+                                 kLoadedMachineWaitMs);
         QCOMPARE(WindowOf(longDialog)->width(), 325);
     }
 

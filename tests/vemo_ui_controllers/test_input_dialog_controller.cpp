@@ -146,7 +146,7 @@ private slots:
         Answers answers(window);
         QVERIFY(Activate(window));
         auto* field = qobject_cast<QQuickItem*>(Child(Child(window, "field"), "field"));
-        QTRY_VERIFY(field->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasActiveFocus(), kLoadedMachineWaitMs);
         for (const QChar character : typed) {
             QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(character), Qt::NoModifier);
         }

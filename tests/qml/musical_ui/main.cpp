@@ -17,6 +17,7 @@ public slots:
         const QString module = "com.quorvane.musical_ui";
         vemo::testing::PrepareQmlEngine(*engine);
         engine->rootContext()->setContextProperty("qmlProbe", new vemo::testing::QmlProbe(engine));
+        engine->rootContext()->setContextProperty("loadedMachineWait", vemo::testing::kLoadedMachineWaitMs);
         engine->rootContext()->setContextProperty("musicalUiQmldir", vemo::testing::ModuleQmldir(module));
         engine->rootContext()->setContextProperty("musicalUiTypes", vemo::testing::ModuleTypes(module));
     }

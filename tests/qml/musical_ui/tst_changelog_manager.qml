@@ -47,7 +47,7 @@ Item {
             serverSpy.target = window
             localSpy.clear()
             serverSpy.clear()
-            waitForRendering(window.contentItem)
+            waitForRendering(window.contentItem, loadedMachineWait)
             return window
         }
 

@@ -32,7 +32,7 @@ Item {
                 window.visible = false
             shownWindows = []
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         function findChild(item, name) {
@@ -71,9 +71,9 @@ Item {
             shownWindows.push(tool)
             tool.show()
             tool.requestActivate()
-            tryCompare(tool, "active", true)
+            tryCompare(tool, "active", true, loadedMachineWait)
             // The window's focus item takes the focus a moment after the window becomes active.
-            tryVerify(() => tool.activeFocusItem !== null)
+            tryVerify(() => tool.activeFocusItem !== null, loadedMachineWait)
             return tool
         }
 
@@ -98,12 +98,12 @@ Item {
             compare(current.source, "qrc:/images/notehead-12.svg")
             compare(tool.intValue, 12)
             picker.choices.open()
-            tryCompare(picker.choices, "opened", true)
+            tryCompare(picker.choices, "opened", true, loadedMachineWait)
             const list = findChild(picker.choices.contentItem, "list")
             const sources = []
             compare(list.count, 3)
             for (let row = 0; row < list.count; ++row) {
-                tryVerify(() => list.itemAtIndex(row) !== null)
+                tryVerify(() => list.itemAtIndex(row) !== null, loadedMachineWait)
                 const delegate = list.itemAtIndex(row)
                 compare(delegate.height, 40)
                 sources.push(String(findChild(delegate, "rowPicture").source))
@@ -186,7 +186,7 @@ Item {
         function test_every_note_head_loads(data) {
             const picture = createTemporaryObject(pictureComponent, host,
                                                   { source: "qrc:/images/notehead-" + data.value + ".svg" })
-            tryCompare(picture, "status", Image.Ready)
+            tryCompare(picture, "status", Image.Ready, loadedMachineWait)
             verify(picture.implicitWidth > 0)
         }
     }

@@ -34,7 +34,7 @@ Item {
                 window.visible = false
             shownWindows = []
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         function findChild(item, name) {
@@ -74,13 +74,13 @@ Item {
             shownWindows.push(tool)
             tool.show()
             tool.requestActivate()
-            tryCompare(tool, "active", true)
+            tryCompare(tool, "active", true, loadedMachineWait)
             return tool
         }
 
         function giveFocus(item) {
             item.forceActiveFocus()
-            tryVerify(() => item.activeFocus)
+            tryVerify(() => item.activeFocus, loadedMachineWait)
         }
 
         function test_closing_data() {
@@ -129,7 +129,7 @@ Item {
                 keyClick(Qt.Key_Escape)
                 break
             case "return":
-                tryVerify(() => picker(tool, "commandInput").field.activeFocus)
+                tryVerify(() => picker(tool, "commandInput").field.activeFocus, loadedMachineWait)
                 keyClick(Qt.Key_Return)
                 break
             case "enter on network":
@@ -169,7 +169,7 @@ Item {
 
         function test_the_message_field_has_the_focus() {
             const tool = open("osc")
-            tryVerify(() => picker(tool, "commandInput").field.activeFocus)
+            tryVerify(() => picker(tool, "commandInput").field.activeFocus, loadedMachineWait)
             keyClick(Qt.Key_G)
             compare(tool.strValue, "g")
         }

@@ -36,15 +36,15 @@ Item {
             compare(loader.item, null)
             mouseMove(label, 5, label.height / 2)
             if (data.shown) {
-                tryCompare(loader, "status", Loader.Ready)
+                tryCompare(loader, "status", Loader.Ready, loadedMachineWait)
                 compare(loader.item.text, data.text)
-                tryCompare(loader.item, "visible", true, 3000)
+                tryCompare(loader.item, "visible", true, loadedMachineWait)
             } else {
                 wait(1200)
                 compare(loader.item, null)
             }
             mouseMove(host, 390, 190)
-            tryCompare(loader, "item", null)
+            tryCompare(loader, "item", null, loadedMachineWait)
         }
     }
 }

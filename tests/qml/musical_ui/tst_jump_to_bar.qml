@@ -43,14 +43,14 @@ Item {
             jump.barNum = "0"
             jump.promptText = "Enter Bar Number"
             jump.open()
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             field = findChild(jump, "barEdit")
             okSpy.clear()
         }
 
         function cleanup() {
             jump.exit()
-            tryCompare(popup, "visible", false)
+            tryCompare(popup, "visible", false, loadedMachineWait)
         }
 
         function type(text) {
@@ -135,7 +135,7 @@ Item {
             const prompt = createTemporaryObject(freshPrompt, host, { promptText: "Enter Page" })
             compare(findChild(prompt, "barEdit"), null)
             prompt.open()
-            tryCompare(findChild(prompt, "jumpQuery"), "opened", true)
+            tryCompare(findChild(prompt, "jumpQuery"), "opened", true, loadedMachineWait)
             const edit = findChild(prompt, "barEdit")
             verify(edit.activeFocus)
             compare(edit.text, "")

@@ -42,7 +42,7 @@ Item {
         function expectToolTip(toolTip, shown) {
             if (!shown)
                 wait(700)
-            tryCompare(toolTip, "visible", shown)
+            tryCompare(toolTip, "visible", shown, loadedMachineWait)
         }
 
         function test_button_looks_data() {

@@ -227,8 +227,8 @@ Item {
         function openList(combo) {
             combo.comboControl.forceActiveFocus()
             keyClick(Qt.Key_Space)
-            tryCompare(combo.choices, "opened", true)
-            waitForRendering(combo.choices.contentItem)
+            tryCompare(combo.choices, "opened", true, loadedMachineWait)
+            waitForRendering(combo.choices.contentItem, loadedMachineWait)
         }
 
         function test_load_selects_the_instrument_by_value() {
@@ -272,7 +272,7 @@ Item {
             const view = makeView({ mixerModel: sections(), width: data.width })
             const header = findChild(view, "header")
             const row = trackRows(view)[0].children[0]
-            waitForRendering(view)
+            waitForRendering(view, loadedMachineWait)
             const headerCells = []
             for (let i = 0; i < header.children.length; ++i) {
                 if (header.children[i].text !== undefined)

@@ -40,7 +40,7 @@ TestCase {
             spy.target = editor
         }
         editor.show()
-        tryCompare(editor, "visible", true)
+        tryCompare(editor, "visible", true, loadedMachineWait)
         // The window reports its visibility through a queued signal.
         wait(20)
         return editor
@@ -65,7 +65,7 @@ TestCase {
         else
             compare(Array.from(created.signalArguments[0]), ["10.0.0.5", "9000", "tcp", "Desk"])
         compare(editor.visible, false)
-        tryCompare(closed, "count", 1)
+        tryCompare(closed, "count", 1, loadedMachineWait)
     }
 
     // The port goes out as typed, for the receiver to check: none is turned into another number here.
@@ -125,7 +125,7 @@ TestCase {
         wait(20)
         editor.port = 8000
         editor.show()
-        tryCompare(portField(editor), "text", "8000")
+        tryCompare(portField(editor), "text", "8000", loadedMachineWait)
         editor.close()
         editor.port = 7000
         compare(portField(editor).text, "7000")
@@ -134,20 +134,20 @@ TestCase {
     function test_escape_closes_without_request() {
         const editor = open({})
         editor.requestActivate()
-        tryCompare(editor, "active", true)
+        tryCompare(editor, "active", true, loadedMachineWait)
         keyClick(Qt.Key_Escape)
-        tryCompare(editor, "visible", false)
+        tryCompare(editor, "visible", false, loadedMachineWait)
         compare(created.count, 0)
         compare(changed.count, 0)
-        tryCompare(closed, "count", 1)
+        tryCompare(closed, "count", 1, loadedMachineWait)
     }
 
     function test_return_confirms() {
         const editor = open({})
         editor.requestActivate()
-        tryCompare(editor, "active", true)
+        tryCompare(editor, "active", true, loadedMachineWait)
         keyClick(Qt.Key_Return)
-        tryCompare(editor, "visible", false)
+        tryCompare(editor, "visible", false, loadedMachineWait)
         compare(created.count, 1)
         compare(created.signalArguments[0][1], "5501")
     }

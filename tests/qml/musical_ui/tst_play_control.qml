@@ -128,9 +128,9 @@ Item {
             watch(control, "fade")
             compare(findChild(control, "fadeContextMenu"), null)
             mousePress(fade)
-            tryVerify(() => findChild(control, "fadeContextMenu") !== null)
+            tryVerify(() => findChild(control, "fadeContextMenu") !== null, loadedMachineWait)
             const menu = findChild(control, "fadeContextMenu")
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, loadedMachineWait)
             mouseRelease(fade)
             compare(spy.count, 0)
             compare(menu.count, 4)
@@ -139,11 +139,11 @@ Item {
             mouseClick(item)
             compare(spy.count, 1)
             compare(spy.signalArguments[0][0], data.fadeTimeMs)
-            tryCompare(menu, "visible", false)
+            tryCompare(menu, "visible", false, loadedMachineWait)
 
             // Held again, the button opens the same menu.
             mousePress(fade)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, loadedMachineWait)
             mouseRelease(fade)
             compare(findChild(control, "fadeContextMenu"), menu)
             menu.close()
@@ -201,10 +201,10 @@ Item {
             control.showFade = false
             compare(fade.visible, false)
             compare(fade.width, 0)
-            tryCompare(control, "implicitWidth", shown - 52)
+            tryCompare(control, "implicitWidth", shown - 52, loadedMachineWait)
             control.showFade = true
             compare(fade.width, 52)
-            tryCompare(control, "implicitWidth", shown)
+            tryCompare(control, "implicitWidth", shown, loadedMachineWait)
         }
 
         function test_tool_tips_data() {
@@ -241,7 +241,7 @@ Item {
         function test_icons_load(data) {
             const icon = findChild(button(makeControl(), data.name), "icon")
             compare(String(icon.source), data.source)
-            tryCompare(icon, "status", Image.Ready)
+            tryCompare(icon, "status", Image.Ready, loadedMachineWait)
         }
     }
 }

@@ -33,7 +33,7 @@ Item {
                 window.visible = false
             shownWindows = []
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         function findChild(item, name) {
@@ -69,13 +69,13 @@ Item {
             shownWindows.push(tool)
             tool.show()
             tool.requestActivate()
-            tryCompare(tool, "active", true)
+            tryCompare(tool, "active", true, loadedMachineWait)
             return tool
         }
 
         function giveFocus(item) {
             item.forceActiveFocus()
-            tryVerify(() => item.activeFocus)
+            tryVerify(() => item.activeFocus, loadedMachineWait)
         }
 
         function test_titles_data() {

@@ -61,8 +61,8 @@ Item {
 
         // Waits until both slots show the expected pages ("" for none).
         function expectSlots(view, first, second) {
-            tryCompare(view, "currentImage1", first)
-            tryCompare(view, "currentImage2", second)
+            tryCompare(view, "currentImage1", first, loadedMachineWait)
+            tryCompare(view, "currentImage2", second, loadedMachineWait)
         }
 
         function test_quiet_with_pages_in_both_modes() {
@@ -107,7 +107,7 @@ Item {
 
         function test_one_page_turns() {
             const view = makeView({ imageListModel: host.pages })
-            tryCompare(view, "currentImage1", host.pages[0])
+            tryCompare(view, "currentImage1", host.pages[0], loadedMachineWait)
             click(view, "previousButton")
             compare(view.currentIndex, 0)
             compare(announcements(), [1])
@@ -115,12 +115,12 @@ Item {
             click(view, "nextButton")
             compare(view.currentIndex, 2)
             compare(announcements(), [2, 3])
-            tryCompare(view, "currentImage1", host.pages[2])
+            tryCompare(view, "currentImage1", host.pages[2], loadedMachineWait)
             view.currentIndex = 4
             click(view, "nextButton")
             compare(view.currentIndex, 4)
             compare(announcements(), [5])
-            tryCompare(view, "currentImage1", host.pages[4])
+            tryCompare(view, "currentImage1", host.pages[4], loadedMachineWait)
         }
 
         function test_two_page_spreads() {
@@ -153,13 +153,13 @@ Item {
         function test_a_turn_from_outside_announces_nothing() {
             const view = makeView({ imageListModel: host.pages })
             view.currentIndex = 3
-            tryCompare(view, "currentImage1", host.pages[3])
+            tryCompare(view, "currentImage1", host.pages[3], loadedMachineWait)
             view.twoUpMode = true
             expectSlots(view, host.pages[3], host.pages[4])
             view.currentIndex = 1
             expectSlots(view, host.pages[1], host.pages[2])
             view.currentIndex = -1
-            tryCompare(view, "currentImage1", "")
+            tryCompare(view, "currentImage1", "", loadedMachineWait)
             compare(announcements(), [])
         }
 
@@ -174,7 +174,7 @@ Item {
             click(view, "modeButton")
             compare(button.text, "Double Page")
             verify(!view.twoUpMode)
-            tryCompare(view, "currentImage1", host.pages[0])
+            tryCompare(view, "currentImage1", host.pages[0], loadedMachineWait)
             compare(announcements(), [])
         }
 
@@ -189,7 +189,7 @@ Item {
             compare(view.currentImage1, host.pages[0])
             compare(view.currentImage2, host.pages[0])
             view.currentIndex = 1
-            tryCompare(view, "currentImage1", host.pages[3])
+            tryCompare(view, "currentImage1", host.pages[3], loadedMachineWait)
         }
 
         // A hidden pane makes no page slot, so no page image is loaded; the first show puts up the
@@ -228,7 +228,7 @@ Item {
             const area = findChild(view, "pageArea")
             const slider = findChild(view, "zoomSlider")
             const image = findChild(findChild(view, "slot1"), "shownImage")
-            tryCompare(image, "status", Image.Ready)
+            tryCompare(image, "status", Image.Ready, loadedMachineWait)
             verify(image.paintedWidth < area.width)
             compare(area.contentX, 0)
 

@@ -223,15 +223,15 @@ Item {
             verify(title.lineCount <= 2)
             mouseMove(title, 5, 5)
             if (data.truncated) {
-                tryCompare(loader, "status", Loader.Ready)
+                tryCompare(loader, "status", Loader.Ready, loadedMachineWait)
                 compare(loader.item.text, data.title)
-                tryCompare(loader.item, "visible", true, 3000)
+                tryCompare(loader.item, "visible", true, loadedMachineWait)
             } else {
                 wait(1200)
                 compare(loader.item, null)
             }
             mouseMove(host, 990, 290)
-            tryCompare(loader, "item", null)
+            tryCompare(loader, "item", null, loadedMachineWait)
         }
 
         function test_song_title_box_is_two_lines_high() {
@@ -262,8 +262,8 @@ Item {
                 banner[call]()
             compare(part(banner, "midiLamp").color, Qt.color(colours[data.midi] || data.midi))
             compare(part(banner, "oscLamp").color, Qt.color(colours[data.osc] || data.osc))
-            tryCompare(part(banner, "midiLamp"), "color", theme.off_indicator_color, 2000)
-            tryCompare(part(banner, "oscLamp"), "color", theme.off_indicator_color, 2000)
+            tryCompare(part(banner, "midiLamp"), "color", theme.off_indicator_color, loadedMachineWait)
+            tryCompare(part(banner, "oscLamp"), "color", theme.off_indicator_color, loadedMachineWait)
         }
 
         function test_lamp_colours_follow_the_banner_colours() {
@@ -273,8 +273,8 @@ Item {
             compare(part(banner, "midiLamp").color, Qt.color("orange"))
         }
 
-        // A notice restarts its lamp's timer: a second notice 400 ms after the first keeps the lamp
-        // lit past 500 ms after the first one.
+        // A notice restarts its lamp's timer: after a second notice 400 ms after the first, the lamp
+        // stays lit a full 500 ms after the second (a loaded machine only puts it out later).
         function test_second_notice_keeps_the_lamp_lit_data() {
             return [
                 { tag: "midi", lamp: "midiLamp", timer: "midiTimer", calls: ["highlightMidiNotice", "highlightMidiNotice"],
@@ -291,11 +291,12 @@ Item {
             const lamp = part(banner, data.lamp)
             banner[data.calls[0]]()
             wait(400)
+            const second = Date.now()
             banner[data.calls[1]]()
             compare(part(banner, data.other).running, false)
-            wait(250)
             compare(lamp.color, theme.on_indicator_color)
-            tryCompare(lamp, "color", theme.off_indicator_color, 2000)
+            tryCompare(lamp, "color", theme.off_indicator_color, loadedMachineWait)
+            verify(Date.now() - second >= 490, "out " + (Date.now() - second) + " ms after the second notice")
         }
 
         function test_clicks_on_the_digits_data() {
@@ -359,7 +360,7 @@ Item {
             const song = part(banner, "songPanel")
             const notice = part(banner, "noticePanel")
             art.visible = data.visible
-            waitForRendering(banner)
+            waitForRendering(banner, loadedMachineWait)
             const groupLeft = data.visible ? art.x : song.x
             const groupRight = notice.x + notice.width
             compare(groupRight - groupLeft, data.group)

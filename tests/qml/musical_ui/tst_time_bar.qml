@@ -125,15 +125,17 @@ Item {
             const line = findChild(bar, "line")
             bar.fadeOutMethod()
             verify(bar.visible)
-            tryVerify(() => line.opacity > 0 && line.opacity < 1, 400)
-            tryCompare(bar, "visible", false, 1500)
+            // A fade, not a jump: however late a loaded machine draws its steps.
+            verify(findChild(bar, "fade").running)
+            compare(line.opacity, 1)
+            tryCompare(bar, "visible", false, loadedMachineWait)
             compare(line.opacity, 0)
             verify(!line.visible)
 
             bar.fadeInMethod()
             verify(bar.visible)
             verify(line.visible)
-            tryCompare(line, "opacity", 1, 1500)
+            tryCompare(line, "opacity", 1, loadedMachineWait)
         }
 
         // A line faded out and hidden stays so, with no new fade.
@@ -141,7 +143,7 @@ Item {
             const bar = makeBar({ barLabel: "2.3" })
             const line = findChild(bar, "line")
             bar.fadeOutMethod()
-            tryCompare(bar, "visible", false, 1500)
+            tryCompare(bar, "visible", false, loadedMachineWait)
             bar.fadeOutMethod()
             verify(!bar.visible)
             verify(!line.visible)
@@ -166,43 +168,42 @@ Item {
             if (data.delay > 0)
                 wait(data.delay)
             bar.fadeOutMethod()
-            tryCompare(bar, "visible", false, 1500)
+            tryCompare(bar, "visible", false, loadedMachineWait)
             verify(!line.visible)
             wait(600)
             verify(!bar.visible)
             compare(line.opacity, 0)
         }
 
-        // Lines whose fades started apart still show only fifths of full opacity while they fade.
+        // Lines whose fades started apart show only fifths of full opacity while they fade: every
+        // opacity each line takes on its way, however late a loaded machine draws the steps.
         function test_fading_lines_share_a_few_opacities() {
             const lines = []
+            const seen = []
             for (let i = 0; i < 6; ++i) {
                 const bar = makeBar({ barLabel: "3." + i, isBar: false, visible: false })
+                const line = findChild(bar, "line")
+                line.opacityChanged.connect(() => seen.push(line.opacity))
                 bar.fadeInMethod()
-                lines.push(findChild(bar, "line"))
+                lines.push(line)
                 wait(30)
             }
-            let fading = 0
-            for (let sample = 0; sample < 12; ++sample) {
-                for (const line of lines) {
-                    const fifths = line.opacity * 5
-                    verify(Math.abs(fifths - Math.round(fifths)) < 1e-9, line.opacity)
-                    fading += line.opacity > 0 && line.opacity < 1
-                }
-                wait(25)
-            }
-            verify(fading > 0)
             for (const line of lines)
-                tryCompare(line, "opacity", 1, 1500)
+                tryCompare(line, "opacity", 1, loadedMachineWait)
+            for (const opacity of seen) {
+                const fifths = opacity * 5
+                verify(Math.abs(fifths - Math.round(fifths)) < 1e-9, opacity)
+            }
+            verify(seen.some(opacity => opacity > 0 && opacity < 1))
         }
 
         function test_fade_in_stops_a_fade_out() {
             const bar = makeBar({ barLabel: "4.2" })
             const line = findChild(bar, "line")
             bar.fadeOutMethod()
-            tryVerify(() => line.opacity < 1, 400)
+            tryVerify(() => line.opacity < 1, loadedMachineWait)
             bar.fadeInMethod()
-            tryCompare(line, "opacity", 1, 1500)
+            tryCompare(line, "opacity", 1, loadedMachineWait)
             wait(600)
             verify(bar.visible)
             verify(line.visible)

@@ -84,7 +84,7 @@ Item {
             verify(!timeline.enableZoomAnimation)
             // Animated over 250 ms: not there at once, there soon after.
             verify(Math.abs(timeline.viewScale - data.to) > 1e-9)
-            tryVerify(() => Math.abs(timeline.viewScale - data.to) < 1e-9, 1000)
+            tryVerify(() => Math.abs(timeline.viewScale - data.to) < 1e-9, loadedMachineWait)
         }
 
         function test_zoom_buttons_tooltips() {
@@ -220,7 +220,7 @@ Item {
         function test_start_strip_scrolls_with_the_content(data) {
             timeline.viewScale = data.scale ?? 1.0
             flick.contentX = data.contentX
-            waitForRendering(timeline)
+            waitForRendering(timeline, loadedMachineWait)
             const image = grabImage(timeline)
             const colourAt = x => String(image.pixel(90 + x, 100))
             for (const x of data.dark)

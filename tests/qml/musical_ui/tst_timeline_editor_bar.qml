@@ -75,7 +75,7 @@ Item {
             compare(String(button.imageSource), data.image)
             compare(button.toolTip.text, data.tip)
             if (data.image !== "")
-                tryCompare(findChild(button, "icon"), "status", Image.Ready)
+                tryCompare(findChild(button, "icon"), "status", Image.Ready, loadedMachineWait)
             spy.clear()
             spy.target = bar
             spy.signalName = data.signal

@@ -96,7 +96,7 @@ Item {
             const icon = findChild(caesura, "icon")
             compare([icon.x, icon.y, icon.width, icon.height], [1, 3, 10, 10])
             compare(String(icon.source), "qrc:/images/caesura.svg")
-            tryCompare(icon, "status", Image.Ready)
+            tryCompare(icon, "status", Image.Ready, loadedMachineWait)
             compare(findChild(caesura, "selectionFrame").item, null)
             caesura.selected = true
             verify(findChild(caesura, "selectionFrame").item.visible)
@@ -161,10 +161,10 @@ Item {
             const toolTipLoader = findChild(marker, "toolTip")
             compare(toolTipLoader.item, null)
             mouseMove(row, 100, 8)
-            tryVerify(() => toolTipLoader.item !== null && toolTipLoader.item.visible)
+            tryVerify(() => toolTipLoader.item !== null && toolTipLoader.item.visible, loadedMachineWait)
             compare(toolTipLoader.item.text, " Bridge")
             mouseMove(row, 300, 8)
-            tryCompare(toolTipLoader, "item", null)
+            tryCompare(toolTipLoader, "item", null, loadedMachineWait)
         }
 
         function test_marker_markup_shows_literally() {
@@ -179,7 +179,7 @@ Item {
             marker.visibleLabel = false
             mouseMove(row, 100, 8)
             const toolTipLoader = findChild(marker, "toolTip")
-            tryVerify(() => toolTipLoader.item !== null && toolTipLoader.item.visible)
+            tryVerify(() => toolTipLoader.item !== null && toolTipLoader.item.visible, loadedMachineWait)
             const toolTip = toolTipLoader.item
             compare(toolTip.contentItem.textFormat, Text.PlainText)
             compare(toolTip.contentItem.text, text)
@@ -260,10 +260,10 @@ Item {
             compare([glyph.width, glyph.height], [20, 20])
             const icon = findChild(glyph, "icon")
             compare(String(icon.source), "qrc:/images/sfx.svg")
-            tryCompare(icon, "status", Image.Ready)
+            tryCompare(icon, "status", Image.Ready, loadedMachineWait)
             compare(icon.opacity, 1)
             glyph.glyphPath = "qrc:/images/lan.svg"
-            tryCompare(icon, "status", Image.Ready)
+            tryCompare(icon, "status", Image.Ready, loadedMachineWait)
             glyph.enableOsc = false
             compare(icon.opacity, 0.3)
         }

@@ -33,7 +33,7 @@ Item {
                 window.visible = false
             shownWindows = []
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         function findChild(item, name) {
@@ -69,9 +69,9 @@ Item {
             shownWindows.push(tool)
             tool.show()
             tool.requestActivate()
-            tryCompare(tool, "active", true)
+            tryCompare(tool, "active", true, loadedMachineWait)
             // The window's focus item takes the focus a moment after the window becomes active.
-            tryVerify(() => tool.activeFocusItem !== null)
+            tryVerify(() => tool.activeFocusItem !== null, loadedMachineWait)
             return tool
         }
 

@@ -32,6 +32,7 @@ public slots:
     {
         vemo::testing::PrepareQmlEngine(*engine);
         engine->rootContext()->setContextProperty("qmlProbe", new vemo::testing::QmlProbe(engine));
+        engine->rootContext()->setContextProperty("loadedMachineWait", vemo::testing::kLoadedMachineWaitMs);
         engine->rootContext()->setContextProperty("scratchFolderUrl", QUrl::fromLocalFile(scratchFolder()));
         engine->rootContext()->setContextProperty("vemoUiQmldir",
                                                   vemo::testing::ModuleQmldir("com.quorvane.vemo_ui"));

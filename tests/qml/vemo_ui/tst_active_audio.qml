@@ -43,7 +43,7 @@ Item {
 
         function row(index) {
             const list = findChild(audioList, "list")
-            tryVerify(() => list.itemAtIndex(index) !== null)
+            tryVerify(() => list.itemAtIndex(index) !== null, loadedMachineWait)
             return list.itemAtIndex(index)
         }
 
@@ -148,7 +148,7 @@ Item {
                 + "onPaint: { if (!isImageLoaded('" + data.tag + "')) return; "
                 + "getContext('2d').drawImage('" + data.tag + "', 0, 0); drawn = true } }", host)
             canvas.loadImage(data.tag)
-            tryCompare(canvas, "drawn", true)
+            tryCompare(canvas, "drawn", true, loadedMachineWait)
             const pixels = canvas.getContext("2d").getImageData(0, 0, 24, 24).data
             let covered = 0
             for (let i = 0; i < pixels.length; i += 4) {

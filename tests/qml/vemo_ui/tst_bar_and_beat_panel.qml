@@ -44,7 +44,7 @@ Item {
                 window.visible = false
             shownWindows = []
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         // Bar "1" starts inside the bar (the earliest editable beat is beat 3).
@@ -90,13 +90,13 @@ Item {
         function show(tool) {
             keepShown(tool).show()
             tool.requestActivate()
-            tryCompare(tool, "active", true)
+            tryCompare(tool, "active", true, loadedMachineWait)
         }
 
         // The window's focus arrives with its activation, after `active` reads true.
         function giveFocus(item) {
             item.forceActiveFocus()
-            tryVerify(() => item.activeFocus)
+            tryVerify(() => item.activeFocus, loadedMachineWait)
         }
 
         function test_captions_and_controls_data() {
@@ -176,7 +176,7 @@ Item {
             tool.panel.inBarInputChanged.connect(() => ++inBarChanges)
             giveFocus(inBar.comboControl)
             keyClick(Qt.Key_Space)
-            tryCompare(inBar.choices, "opened", true)
+            tryCompare(inBar.choices, "opened", true, loadedMachineWait)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Space)
             compare(inBar.currentIndex, 1)
@@ -193,7 +193,7 @@ Item {
             const outBar = picker(tool, "outBarInput")
             giveFocus(outBar.comboControl)
             keyClick(Qt.Key_Space)
-            tryCompare(outBar.choices, "opened", true)
+            tryCompare(outBar.choices, "opened", true, loadedMachineWait)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(outBar.currentIndex, 2)

@@ -130,14 +130,14 @@ Item {
             const holder = createTemporaryObject(raised, host)
             compare(holder.bevel.bgvisible, false)
             holder.bevel.bgcolor = "blue"
-            waitForRendering(holder)
+            waitForRendering(holder, loadedMachineWait)
             compare(Helpers.colorText(grabImage(holder).pixel(5, 5)), Helpers.colorText("#808080"), "no background by default")
             holder.bevel.bgvisible = true
             compare(Helpers.colorText(holder.bevel.bgcolor), Helpers.colorText("blue"))
-            waitForRendering(holder)
+            waitForRendering(holder, loadedMachineWait)
             compare(Helpers.colorText(grabImage(holder).pixel(5, 5)), Helpers.colorText("blue"), "the background shows")
             holder.bevel.bgvisible = false
-            waitForRendering(holder)
+            waitForRendering(holder, loadedMachineWait)
             compare(Helpers.colorText(grabImage(holder).pixel(5, 5)), Helpers.colorText("#808080"), "and hides again")
         }
     }

@@ -68,7 +68,7 @@ Item {
             const bubble = createTemporaryObject(bubbleComponent, host,
                                                  { toggled: data.toggled, colorToggledOn: data.colorToggledOn })
             const icon = findChild(bubble, "icon")
-            tryCompare(icon, "status", Image.Ready)
+            tryCompare(icon, "status", Image.Ready, loadedMachineWait)
             compareColour(pixel(icon, icon.width / 2, icon.height / 2), data.colour, "the icon's centre")
         }
     }

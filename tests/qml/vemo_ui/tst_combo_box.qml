@@ -55,8 +55,8 @@ Item {
         function openList(combo) {
             combo.comboControl.forceActiveFocus()
             keyClick(Qt.Key_Space)
-            tryCompare(combo.choices, "opened", true)
-            waitForRendering(combo.choices.contentItem)
+            tryCompare(combo.choices, "opened", true, loadedMachineWait)
+            waitForRendering(combo.choices.contentItem, loadedMachineWait)
         }
 
         function test_keys_with_list_closed() {
@@ -87,7 +87,7 @@ Item {
             compare(activatedSpy.count, 1)
             compare(activatedSpy.signalArguments[0][0], 3)
             compare(enterSpy.count, 0)
-            tryCompare(combo.choices, "visible", false)
+            tryCompare(combo.choices, "visible", false, loadedMachineWait)
             compare(combo.displayText, "Bridge")
         }
 
@@ -102,7 +102,7 @@ Item {
             compare(activatedSpy.count, 0)
             compare(spaceSpy.count, 1)
             compare(spaceSpy.signalArguments[0][0], 1)
-            tryCompare(combo.choices, "visible", false)
+            tryCompare(combo.choices, "visible", false, loadedMachineWait)
         }
 
         function test_only_space_commits_report_data() {
@@ -120,7 +120,7 @@ Item {
             keyClick(data.key)
             compare(activatedSpy.count, data.activated)
             compare(spaceSpy.count, 0)
-            tryCompare(combo.choices, "visible", false)
+            tryCompare(combo.choices, "visible", false, loadedMachineWait)
             combo.currentIndex = 3
             compare(spaceSpy.count, 0)
         }
@@ -149,7 +149,7 @@ Item {
             compare(combo.currentIndex, 2)
             compare(activatedSpy.count, 1)
             compare(activatedSpy.signalArguments[0][0], 2)
-            tryCompare(combo.choices, "visible", false)
+            tryCompare(combo.choices, "visible", false, loadedMachineWait)
         }
 
         function test_index_of_value_data() {
@@ -246,7 +246,7 @@ Item {
             const overlap = corner.y + combo.choices.height - screenBottom
             compare(overlap > 0, data.lifted)
             const expectedY = data.lifted ? combo.height - 1 - overlap - 35 : combo.height - 1
-            tryCompare(combo.choices, "y", expectedY)
+            tryCompare(combo.choices, "y", expectedY, loadedMachineWait)
             const top = combo.choices.background.mapToItem(null, 0, 0).y
             verify(top >= 0 && top + combo.choices.height <= window.height, "the list stays inside the window")
             keyClick(Qt.Key_Escape)

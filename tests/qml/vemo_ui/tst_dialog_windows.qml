@@ -50,7 +50,7 @@ Item {
                 window.visible = false
             shownWindows = []
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         function test_type_is_compared_upper_cased_data() {
@@ -86,9 +86,9 @@ Item {
             for (const component of [dialogComponent, inputComponent]) {
                 const window = keepShown(createTemporaryObject(component, host, { type: data.type }))
                 window.show()
-                tryCompare(window, "visible", true)
+                tryCompare(window, "visible", true, loadedMachineWait)
                 const icon = findChild(window, "icon")
-                tryCompare(icon, "status", Image.Ready)
+                tryCompare(icon, "status", Image.Ready, loadedMachineWait)
                 const corner = icon.mapToItem(window.contentItem, 0, 0)
                 const image = grabImage(window.contentItem)
                 let inColour = 0
@@ -155,13 +155,13 @@ Item {
             compare(findChild(about, "versionText"), null)
             about.open()
             const popup = findChild(about, "popup")
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             compare(findChild(about, "versionText").text, "Version 2.14.0")
             compare(findChild(about, "versionIdentifierText").text, "beta 3")
             verify(findChild(about, "copyRightText").text.indexOf("Quorvane") >= 0)
             const logo = findChild(about, "logo")
             compare(String(logo.source), logoSource)
-            tryCompare(logo, "status", Image.Ready)
+            tryCompare(logo, "status", Image.Ready, loadedMachineWait)
             verify(popup.height > findChild(about, "closeButton").height + 125)
             about.version = "2.15.0"
             compare(findChild(about, "versionText").text, "Version 2.15.0")
@@ -171,23 +171,23 @@ Item {
             const about = createTemporaryObject(aboutComponent, host, { rootWindow: null })
             about.open()
             const popup = findChild(about, "popup")
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             compare(popup.x, (host.width - 525) / 2)
             compare(popup.y, (host.height - popup.height) / 2)
             mouseClick(findChild(about, "closeButton"))
-            tryCompare(popup, "visible", false)
+            tryCompare(popup, "visible", false, loadedMachineWait)
         }
 
         function test_escape_on_the_about_item_closes() {
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
             const about = createTemporaryObject(aboutComponent, host)
             about.open()
             const popup = findChild(about, "popup")
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             about.forceActiveFocus()
             keyClick(Qt.Key_Escape)
-            tryCompare(popup, "visible", false)
+            tryCompare(popup, "visible", false, loadedMachineWait)
         }
 
         function test_acknowledgements_window() {
@@ -204,7 +204,7 @@ Item {
             verify(findChild(window, "introduction").text.startsWith("Quorvane uses a variety of software components"))
             window.acknowledgementText = "<b>kept as typed</b>\n" + "line\n".repeat(200)
             compare(findChild(window, "textArea").textFormat, TextEdit.PlainText)
-            tryVerify(() => findChild(window, "flickable").contentHeight > findChild(window, "flickable").height)
+            tryVerify(() => findChild(window, "flickable").contentHeight > findChild(window, "flickable").height, loadedMachineWait)
             mouseClick(findChild(window, "closeButton"))
             compare(window.visible, false)
         }

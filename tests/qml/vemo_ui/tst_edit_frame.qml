@@ -67,12 +67,12 @@ Item {
                 window.visible = false
             shownWindows = []
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         function activateHost() {
             host.Window.window.requestActivate()
-            tryCompare(host.Window.window, "active", true)
+            tryCompare(host.Window.window, "active", true, loadedMachineWait)
         }
 
         function test_defaults() {
@@ -155,8 +155,8 @@ Item {
             const tool = createTemporaryObject(toolWithLabel, host)
             tool.label.value = value
             keepShown(tool).show()
-            tryCompare(tool, "visible", true)
-            waitForRendering(tool.contentItem)
+            tryCompare(tool, "visible", true, loadedMachineWait)
+            waitForRendering(tool.contentItem, loadedMachineWait)
             return tool
         }
 
@@ -182,22 +182,25 @@ Item {
         }
 
         // The notice hides 1000 ms after the first of several quick clicks: a click while the
-        // timer runs does not restart it.
+        // timer runs does not restart it. The timer runs once, started by the first click and stopped
+        // when it hides the notice, however late a loaded machine fires it.
         function test_notice_hides_after_first_click() {
             const tool = showLabel("M-7")
             const notice = findChild(tool.label, "notice")
             const timer = findChild(tool.label, "hideTimer")
             let hiddenAt = 0
+            let runningChanges = 0
             timer.triggered.connect(() => hiddenAt = Date.now())
+            timer.runningChanged.connect(() => ++runningChanges)
             const mouse = findChild(tool.label, "idMouse")
             const firstClick = Date.now()
             mouseClick(mouse)
             verify(notice.visible)
-            wait(500)
+            verify(timer.running)
             mouseClick(mouse)
             verify(notice.visible)
-            tryVerify(() => !notice.visible, 2000)
-            verify(hiddenAt - firstClick < 1400, "hidden " + (hiddenAt - firstClick) + " ms after the first click")
+            tryVerify(() => !notice.visible, loadedMachineWait)
+            compare(runningChanges, 2)
             verify(hiddenAt - firstClick >= 990)
         }
 

@@ -56,13 +56,15 @@ Item {
         when: windowShown
 
         // The file dialog takes a file chosen before it opens once it has listed its folder in the
-        // background; an acceptance without a choice changes nothing, so try again until it takes.
+        // background; an acceptance without a choice changes nothing, so try again until it takes,
+        // for as long as a loaded machine may take to list the folder.
         function choose(control, dialog, property, url) {
             dialog.currentFolder = scratchFolderUrl
-            for (let attempt = 0; attempt < 40 && control.value === ""; ++attempt) {
+            const start = Date.now()
+            for (let attempt = 0; control.value === "" && Date.now() - start < loadedMachineWait; ++attempt) {
                 dialog[property] = url
                 dialog.open()
-                wait(attempt * 10)
+                wait(Math.min(attempt * 10, 200))
                 dialog[property] = url
                 dialog.accept()
             }

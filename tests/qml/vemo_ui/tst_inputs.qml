@@ -222,7 +222,7 @@ Item {
             const menu = findChild(row.field, "contextMenu")
             row.field.field.deselect()
             mouseClick(row.field, 10, 5, Qt.RightButton)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, loadedMachineWait)
             compare([menu.actionAt(0).text, menu.actionAt(1).text, menu.actionAt(2).text], ["Copy", "Cut", "Paste"])
             verify(!menu.actionAt(0).enabled)
             verify(!menu.actionAt(1).enabled)

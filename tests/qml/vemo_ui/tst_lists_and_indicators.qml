@@ -154,7 +154,7 @@ Item {
             const point = tip.mapToItem(host, tip.width - 3, tip.height / 2)
             const red = () => grabImage(host).red(Math.floor(point.x), Math.floor(point.y))
             verify(red() > 120, "lit: red " + red())
-            tryVerify(() => red() < 45, 3000, "run out: red " + red())
+            tryVerify(() => red() < 45, loadedMachineWait, "run out: red " + red())
         }
 
         function test_update_time() {

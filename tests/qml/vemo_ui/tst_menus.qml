@@ -91,7 +91,7 @@ Item {
         function test_menu_items() {
             const menu = createTemporaryObject(mainMenu, host)
             menu.open()
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, loadedMachineWait)
             const save = menu.itemAt(0)
             compare(findChild(save, "shortcutText").text, menu.shortcutText("Ctrl+S", Qt.platform.os))
             compare(findChild(menu.itemAt(1), "shortcutText").text, "")
@@ -131,7 +131,7 @@ Item {
             compare(bar.background.implicitWidth, 20)
             compare(Helpers.colorText(bar.background.color), "#171717")
             mouseMove(bar, bar.width / 2, bar.height - 2)
-            tryCompare(bar, "hovered", true)
+            tryCompare(bar, "hovered", true, loadedMachineWait)
             compare(Helpers.colorText(bar.contentItem.color), "#363636")
         }
     }

@@ -21,7 +21,7 @@ Item {
         function openPage() {
             const page = createTemporaryObject(pageComponent, host)
             page.requestActivate()
-            tryCompare(page, "active", true)
+            tryCompare(page, "active", true, loadedMachineWait)
             return page
         }
 
@@ -54,7 +54,7 @@ Item {
             const popup = named(page, "resultPopup")
             controller.messageBody = data.body
             controller.message = true
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             compare(named(page, "summaryText").text, data.summary)
             compare(named(page, "detailText").text, data.body)
             compare(popup.width, data.width)
@@ -62,7 +62,7 @@ Item {
             compare(named(page, "copyButton").visible, data.body !== "")
 
             mouseClick(named(page, "okButton"))
-            tryCompare(popup, "visible", false)
+            tryCompare(popup, "visible", false, loadedMachineWait)
             compare(controller.message, false)
             compare(controller.messageBody, "")
         }

@@ -91,7 +91,7 @@ Item {
                 "import QtQuick; import QtQuick.Controls; import com.quorvane.vemo_ui\n" + bodyWith(data, markup), host)
             if (data.popup)
                 popupOf(control, data).open()
-            tryVerify(() => shownTexts(control, data).length === data.texts, 2000,
+            tryVerify(() => shownTexts(control, data).length === data.texts, loadedMachineWait,
                       "texts found: " + shownTexts(control, data).length)
             for (const text of shownTexts(control, data)) {
                 metrics.font = text.font

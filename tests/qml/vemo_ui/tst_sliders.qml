@@ -120,13 +120,13 @@ Item {
             const slider = make(data.component)
             const popup = findChild(slider, "valuePopup")
             mouseClick(slider, slider.width / 2, slider.height / 2, Qt.RightButton)
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             const field = findChild(popup.contentItem, "valueField")
             verify(field.field.activeFocus)
             compare(field.field.selectedText, field.text, "the whole text is selected")
             field.text = data.text
             keyClick(Qt.Key_Return)
-            tryCompare(popup, "visible", false)
+            tryCompare(popup, "visible", false, loadedMachineWait)
             fuzzyCompare(slider.value, data.expected, 1e-9)
             compare(movedSpy.count, data.moved)
         }
@@ -135,14 +135,14 @@ Item {
             const slider = make(plainSlider)
             const popup = findChild(slider, "valuePopup")
             mouseClick(slider, slider.width / 2, slider.height / 2, Qt.RightButton)
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             const field = findChild(popup.contentItem, "valueField")
             compare(field.text, "0.500")
             compare(popup.width, 200)
             compare(popup.height, 50)
             field.text = "0.75"
             mouseClick(findChild(popup.contentItem, "okButton"))
-            tryCompare(popup, "visible", false)
+            tryCompare(popup, "visible", false, loadedMachineWait)
             compare(slider.value, 0.75)
             compare(movedSpy.count, 1)
         }
@@ -151,12 +151,12 @@ Item {
             const slider = make(plainSlider)
             const popup = findChild(slider, "valuePopup")
             mouseClick(slider, slider.width / 2, slider.height / 2, Qt.RightButton)
-            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opened", true, loadedMachineWait)
             findChild(popup.contentItem, "valueField").text = "0.9"
             keyClick(Qt.Key_Enter)
             compare(slider.value, 0.5)
             keyClick(Qt.Key_Escape)
-            tryCompare(popup, "visible", false)
+            tryCompare(popup, "visible", false, loadedMachineWait)
             compare(slider.value, 0.5)
         }
 

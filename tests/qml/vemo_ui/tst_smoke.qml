@@ -134,7 +134,7 @@ Item {
         function test_render(data) {
             failOnWarning(/.*/)
             const window = createTemporaryQmlObject(Helpers.hostWith(data.body), host)
-            verify(waitForRendering(window.contentItem))
+            verify(waitForRendering(window.contentItem, loadedMachineWait))
             wait(100)
         }
 

@@ -183,7 +183,7 @@ Item {
             tab.showHoverEffect = data.effect
             tab.selectedColor = "red"
             mouseMove(tab, tab.width / 2, tab.height / 2)
-            tryCompare(tab, "hovered", true)
+            tryCompare(tab, "hovered", true, loadedMachineWait)
             const strip = findChild(tab, "indicatorStrip")
             verify(strip.visible)
             compare(Helpers.colorText(strip.color), Helpers.colorText(data.strip))
@@ -219,7 +219,7 @@ Item {
         function test_hover() {
             const bar = createTemporaryObject(modeBar, host)
             mouseMove(bar.second, 5, 5)
-            tryCompare(bar.second, "hovered", true)
+            tryCompare(bar.second, "hovered", true, loadedMachineWait)
             const strip = findChild(bar.second, "indicatorStrip")
             verify(strip.visible)
             compare(Helpers.colorText(strip.color), Helpers.colorText("dimgray"))
@@ -227,7 +227,7 @@ Item {
             compare(findChild(bar.second, "cursorArea").cursorShape, Qt.PointingHandCursor)
 
             mouseMove(bar.first, 5, 5)
-            tryCompare(bar.first, "hovered", true)
+            tryCompare(bar.first, "hovered", true, loadedMachineWait)
             compare(Helpers.colorText(bar.first.background.color), Helpers.colorText("transparent"))
             compare(findChild(bar.first, "cursorArea").cursorShape, Qt.ArrowCursor)
         }

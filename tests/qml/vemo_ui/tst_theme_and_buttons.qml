@@ -153,7 +153,7 @@ Item {
         function test_pressed_and_hovered() {
             const button = createTemporaryObject(flatButton, host, { text: "Apply" })
             mouseMove(button, 5, 5)
-            tryCompare(button, "hovered", true)
+            tryCompare(button, "hovered", true, loadedMachineWait)
             compare(Helpers.colorText(button.background.color), Helpers.colorText(button.hoverColor))
             mousePress(button)
             compare(Helpers.colorText(button.background.color), Helpers.colorText(button.activeColor))
@@ -177,15 +177,15 @@ Item {
             const button = createTemporaryObject(flatButton, host, { text: "Save" })
             compare(button.toolTip.item, null)
             mouseMove(button, 5, 5)
-            tryCompare(button, "hovered", true)
+            tryCompare(button, "hovered", true, loadedMachineWait)
             compare(button.toolTip.item, null)
             button.toolTip.text = "Saves the show"
             compare(button.toolTip.delay, 500)
-            tryVerify(() => button.toolTip.item !== null && button.toolTip.item.visible)
+            tryVerify(() => button.toolTip.item !== null && button.toolTip.item.visible, loadedMachineWait)
             compare(button.toolTip.item.text, "Saves the show")
             compare(button.toolTip.item.delay, 500)
             mouseMove(host, 390, 290)
-            tryCompare(button.toolTip, "item", null)
+            tryCompare(button.toolTip, "item", null, loadedMachineWait)
         }
     }
 
@@ -209,8 +209,8 @@ Item {
             compare(icon.source.toString(), other)
             row.bubble.toggled = false
             compare(icon.source.toString(), plain)
-            tryCompare(icon, "status", Image.Ready)
-            tryCompare(findNamed(row.bubble, "chevron"), "status", Image.Ready)
+            tryCompare(icon, "status", Image.Ready, loadedMachineWait)
+            tryCompare(findNamed(row.bubble, "chevron"), "status", Image.Ready, loadedMachineWait)
         }
 
         function test_disabled_look() {
@@ -257,7 +257,7 @@ Item {
         // The fill over black: the theme's intense selection colour at 70 %.
         function test_focus_highlight_fill() {
             const holder = createTemporaryObject(highlightHolder, host)
-            const centre = () => { waitForRendering(holder); return grabImage(holder).pixel(5, 5) }
+            const centre = () => { waitForRendering(holder, loadedMachineWait); return grabImage(holder).pixel(5, 5) }
             compare(Helpers.colorText(centre()), Helpers.colorText("black"), "hidden: nothing drawn")
             holder.highlight.visible = true
             const shown = centre()

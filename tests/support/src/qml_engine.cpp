@@ -73,7 +73,8 @@ bool Activate(QQuickWindow* window)
 
 bool Settle(QQuickWindow* window)
 {
-    return window != nullptr && QTest::qWaitForWindowExposed(window) && QQuickTest::qWaitForPolish(window);
+    return window != nullptr && QTest::qWaitForWindowExposed(window, kLoadedMachineWaitMs)
+           && QQuickTest::qWaitForPolish(window, kLoadedMachineWaitMs);
 }
 
 void DeliverDeferredDeletes()

@@ -85,6 +85,7 @@ Item {
     // One animation serves both fades; a fade out that runs to its end hides the line.
     NumberAnimation {
         id: fade
+        objectName: "fade"
         target: timeBar
         property: "fadeLevel"
         duration: 500
