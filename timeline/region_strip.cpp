@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace vemo::qt {
 
@@ -126,14 +128,13 @@ void RegionStrip::updatePolish()
         return;
     const std::optional<Placement> placement = Place();
     if (!placement) {
+        setSize(QSizeF());
         if (!parts.empty()) {
             parts.clear();
             update();
         }
         return;
     }
-    setPosition(placement->rect.topLeft());
-    setSize(placement->rect.size());
     std::vector<std::pair<double, Part>> found;
     const QRectF area(QPointF(0, 0), placement->rect.size());
     const QPointF stripInScene = QPointF(placement->devicePixel) / placement->ratio;
@@ -164,10 +165,40 @@ void RegionStrip::updatePolish()
     now.reserve(found.size());
     for (auto& [z, part] : found)
         now.push_back(part);
+    Crop(now, *placement);
     if (now == parts)
         return;
     parts = std::move(now);
     update();
+}
+
+void RegionStrip::Crop(std::vector<Part>& drawn, const Placement& placement)
+{
+    // The device pixels of the window's width that the parts cover.
+    const double ratio = placement.ratio;
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    for (const Part& part : drawn) {
+        const double scale = part.inPixels ? 1.0 : ratio;
+        left = std::min(left, static_cast<int>(std::floor(part.outer.left() * scale)));
+        right = std::max(right, static_cast<int>(std::ceil(part.outer.right() * scale)));
+    }
+    left = std::max(left, 0);
+    right = std::min(right, static_cast<int>(std::round(placement.rect.width() * ratio)));
+    if (right <= left) {
+        drawn.clear();
+        setSize(QSizeF());
+        return;
+    }
+    for (Part& part : drawn) {
+        const double shift = part.inPixels ? left : left / ratio;
+        part.outer.translate(-shift, 0);
+        if (!part.inner.isEmpty())
+            part.inner.translate(-shift, 0);
+    }
+    const QPoint devicePixel = placement.devicePixel + QPoint(left, 0);
+    setPosition(parentItem()->mapFromScene(QPointF(devicePixel) / ratio));
+    setSize(QSizeF(WholeUnitsSpanning(right - left, ratio), placement.rect.height()));
 }
 
 RegionStrip::Part RegionStrip::Outline(const QQuickItem& region, QPointF inScene, QPointF inStrip, double radius,

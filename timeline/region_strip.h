@@ -25,8 +25,9 @@ namespace vemo::qt {
 // inside a one-pixel border of that colour lightened by 1.1, with its `radius` and smoothing, the
 // marks of its handles (three pixels wide at either end, in its `markColor`), all at its opacity, in
 // its row's stacking order. A region without smoothing covers the device pixels the window's renderer
-// would fill for it, at any device pixel ratio. The strip stands under the row, spans the window's
-// width on the device pixels of the row's height (a region may reach past either end of its row), and
+// would fill for it, at any device pixel ratio. The strip stands under the row, on the device pixels
+// of the row's height and, across the window, of the regions it draws (a region may reach past either
+// end of its row; nothing when it draws none), and
 // reads the regions again before the frame that follows a Refresh, and whenever it or its row becomes
 // visible: a hidden row is not read, so a region is judged by its own visibility.
 class RegionStrip : public QQuickPaintedItem {
@@ -86,6 +87,10 @@ private:
     // The window's width by the row's height, on whole device pixels; empty when nothing of the row
     // is in the window.
     std::optional<Placement> Place() const;
+    // Narrows the strip to the window's device pixels that `drawn` covers, and the parts with it: on
+    // OpenGL every frame draws the whole strip, its transparent pixels too. No size, and no parts, when
+    // they cover nothing of the window.
+    void Crop(std::vector<Part>& drawn, const Placement& placement);
     // The properties of `region`'s type; null when it is no region.
     const RegionProperties* PropertiesOf(const QQuickItem& region);
     // The outline of `region`, whose top left stands at `inScene` in the scene and at `inStrip` in the

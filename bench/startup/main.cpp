@@ -1,20 +1,28 @@
 // Times the program's start-up: from the start of the process to the main window's first frame, and
 // the resident set (VmRSS) at that frame, against a bare Qt Quick program with one 1366 x 768
-// ApplicationWindow in the Basic style. The program starts on the demo show with its files up to date
+// ApplicationWindow in the Basic style, on each of Qt Quick's two backends: OpenGL (under Xvfb Mesa's
+// llvmpipe) and software (QT_QUICK_BACKEND=software); each process gets its backend from its
+// environment and prints what drew it. The program starts on the demo show with its files up to date
 // (no download) and an OSC listen port of its own; both programs get private data, config and runtime
 // folders. Only a clean start counts: a run fails when anything but the OSC cue sender's one line (what
 // its thread was granted, written when it starts) was written on standard error before its first
-// frame, or when another window (a dialog) was open then. 10 alternating runs of each (one in a short
-// run); medians, ratios and goals printed (time at most 1.5, memory at most 1.45 times the bare
-// program).
+// frame, or when another window (a dialog) was open then. 10 alternating runs of each on each backend
+// (one in a short run); medians printed.
+// Goals, per backend: what the program adds to the bare program on the same backend, in milliseconds
+// to the first frame and in megabytes resident then. The bare window's own share is mostly the
+// graphics driver's (about 110 MB on OpenGL, 42 MB on software), so a ratio to it says little of the
+// program; the ratios are printed beside, as before. Memory does not change with the machine's load:
+// its goals are about 10% above what runs measured (51 MB on OpenGL, 28 MB on software). Time does,
+// many times over: on an 8-core machine at a load of 24-26 the program's own share was about 520 ms on
+// OpenGL and 345 ms on software (the bare program's first frame 1.5 s and 0.6 s), against about 120 ms
+// on OpenGL at a load near 2; the time goals leave room for a loaded machine (CI's may have two cores), so that
+// they fail on a start that grew several times over, not on a busy machine.
 // In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
 // (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
 // with its listed size and digest, so that the start-up check plans no download that would repair
 // it; there the page walk's warning on standard error is accepted too. Goal: its first frame at most
-// 0.5 s after the program's own.
-// The programs draw with the Qt Quick backend their environment gives them (QT_QUICK_BACKEND=software
-// for the software backend), which it prints. Run it on an X display with a screen wider than the
-// window:
+// 0.5 s after the program's own, on each backend.
+// Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
 #include "program_runs.h"
@@ -44,9 +52,19 @@
 
 namespace {
 
+using bench::Backend;
+
 constexpr int kRounds = 10;
-constexpr double kTimeGoal = 1.5;
-constexpr double kMemoryGoal = 1.45;
+
+// What the program may add to the bare program on one backend: milliseconds to the first frame, and
+// megabytes resident then.
+struct Extra {
+    double milliseconds = 0.0;
+    double megabytes = 0.0;
+};
+constexpr Extra kOpenGlGoal{700.0, 56.0};
+constexpr Extra kSoftwareGoal{500.0, 31.0};
+
 constexpr double kBombDelayGoalMs = 500.0;
 constexpr const char* kScoreName = "TheLanternKeeper.score";
 constexpr int kProductType = 1;
@@ -157,11 +175,13 @@ bool CleanStart(const QByteArray& written, const QByteArray& accepted)
     return true;
 }
 
-// Runs one program to its first frame. Its standard error goes to `errorFile`, of which the program
-// reports how much was written before that frame; only `accepted` lines may be there.
-std::optional<Sample> Run(const char* program, const QString& errorFile, const QByteArray& accepted = {})
+// Runs one program on `backend` to its first frame. Its standard error goes to `errorFile`, of which
+// the program reports how much was written before that frame; only `accepted` lines may be there.
+std::optional<Sample> Run(const char* program, Backend backend, const QString& errorFile,
+                          const QByteArray& accepted = {})
 {
     QProcess process;
+    process.setProcessEnvironment(bench::EnvironmentFor(backend));
     process.setStandardErrorFile(errorFile);
     const long long started = MonotonicNanoseconds();
     process.start(program, {});
@@ -215,6 +235,57 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// The start-ups of one backend, in rounds; prints its figures and goals. Whether the goals were met;
+// none when a start failed.
+std::optional<bool> RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& score,
+                               const QString& errorFile)
+{
+    // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
+    enum Kind { Program, Bomb, Bare };
+    std::vector<double> times[3], memory[3];
+    std::string graphics[3];
+    for (int round = 0; round < mode.Rounds(kRounds); ++round) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const int kind = (round + turn) % 3;
+            if (!score.Use(kind == Bomb))
+                return std::nullopt;
+            const std::optional<Sample> sample = Run(kind == Bare ? BARE_STARTUP : TOLBRIN_STARTUP, backend, errorFile,
+                                                     kind == Bomb ? kWalkWarning : QByteArray());
+            if (!sample)
+                return std::nullopt;
+            times[kind].push_back(sample->milliseconds);
+            memory[kind].push_back(sample->megabytes);
+            graphics[kind] = sample->graphics;
+        }
+    }
+    const Extra goal = backend == Backend::OpenGl ? kOpenGlGoal : kSoftwareGoal;
+    const double programTime = Median(times[Program]);
+    const double bareTime = Median(times[Bare]);
+    const double programMemory = Median(memory[Program]);
+    const double bareMemory = Median(memory[Bare]);
+    const Extra own{programTime - bareTime, programMemory - bareMemory};
+    const bool quick = own.milliseconds <= goal.milliseconds;
+    const bool small = own.megabytes <= goal.megabytes;
+    const double delay = Median(times[Bomb]) - programTime;
+    const bool bombHeld = delay <= kBombDelayGoalMs;
+    std::printf("\n%s backend: drawn with: program %s, bare Qt Quick %s\n", bench::Name(backend),
+                graphics[Program].c_str(), graphics[Bare].c_str());
+    std::printf("  first frame: program %.1f ms, bare Qt Quick %.1f ms: the program's own %.1f ms (goal at most "
+                "%.0f): %s; ratio %.2f\n",
+                programTime, bareTime, own.milliseconds, goal.milliseconds, quick ? "met" : "missed",
+                programTime / bareTime);
+    std::printf("  VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB: the program's own %.1f MB (goal at most "
+                "%.0f): %s; ratio %.2f\n",
+                programMemory, bareMemory, own.megabytes, goal.megabytes, small ? "met" : "missed",
+                programMemory / bareMemory);
+    std::printf("  score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own (goal at most "
+                "%.0f ms): %s; VmRSS %.1f MB\n",
+                static_cast<long long>(score.BombBytes()), Median(times[Bomb]), delay, kBombDelayGoalMs,
+                bombHeld ? "met" : "missed", Median(memory[Bomb]));
+    std::printf("  load average: %s\n", bench::LoadAverage().c_str());
+    return quick && small && bombHeld;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,41 +310,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
-    enum Kind { Program, Bomb, Bare };
-    std::vector<double> times[3], memory[3];
-    std::string graphics[3];
-    for (int round = 0; round < mode.Rounds(kRounds); ++round) {
-        for (int turn = 0; turn < 3; ++turn) {
-            const int kind = (round + turn) % 3;
-            if (!score.Use(kind == Bomb))
-                return 1;
-            const std::optional<Sample> sample =
-                Run(kind == Bare ? BARE_STARTUP : TOLBRIN_STARTUP, errorFile, kind == Bomb ? kWalkWarning : QByteArray());
-            if (!sample)
-                return 1;
-            times[kind].push_back(sample->milliseconds);
-            memory[kind].push_back(sample->megabytes);
-            graphics[kind] = sample->graphics;
-        }
+    bool met = true;
+    for (const Backend backend : {Backend::OpenGl, Backend::Software}) {
+        const std::optional<bool> backendMet = RunBackend(backend, mode, score, errorFile);
+        if (!backendMet)
+            return 1;
+        met = *backendMet && met;
     }
-    const std::vector<double>& programTimes = times[Program];
-    const std::vector<double>& programMemory = memory[Program];
-    const std::vector<double>& bareTimes = times[Bare];
-    const std::vector<double>& bareMemory = memory[Bare];
-
-    std::printf("drawn with: program %s, bare Qt Quick %s\n", graphics[Program].c_str(), graphics[Bare].c_str());
-    const double timeRatio = Median(programTimes) / Median(bareTimes);
-    const double memoryRatio = Median(programMemory) / Median(bareMemory);
-    std::printf("first frame: program %.1f ms, bare Qt Quick %.1f ms, ratio %.2f (goal at most %.2f)\n",
-                Median(programTimes), Median(bareTimes), timeRatio, kTimeGoal);
-    std::printf("VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB, ratio %.2f (goal at most %.2f)\n",
-                Median(programMemory), Median(bareMemory), memoryRatio, kMemoryGoal);
-    const double delay = Median(times[Bomb]) - Median(programTimes);
-    std::printf("score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own (goal at most "
-                "%.0f ms); VmRSS %.1f MB\n",
-                static_cast<long long>(score.BombBytes()), Median(times[Bomb]), delay, kBombDelayGoalMs,
-                Median(memory[Bomb]));
+    std::printf("\ngoals %s\n", met ? "met" : "missed");
     std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
-    return 0;
+    return mode.Status(met);
 }
