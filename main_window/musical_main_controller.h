@@ -23,11 +23,11 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <chrono>
 #include <string>
 
 class QQmlApplicationEngine;

@@ -8,8 +8,6 @@ namespace vemo::osc {
 
 namespace {
 
-constexpr const char* kProcessErrorTitle = "Unable to process OSC command";
-
 // Decibels outside this range are bounded before they are truncated or turned into a gain, so that
 // the conversion is defined and the gain finite.
 constexpr float kDecibelLimit = 200.0F;

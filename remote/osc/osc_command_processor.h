@@ -8,6 +8,9 @@
 
 namespace vemo::osc {
 
+// The title under which the processor reports a message it cannot carry out.
+inline constexpr char kProcessErrorTitle[] = "Unable to process OSC command";
+
 // Parses the address of each decoded message, picks the command and calls the handlers.
 class OscCommandProcessor {
 public:

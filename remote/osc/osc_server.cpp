@@ -9,6 +9,21 @@
 
 namespace vemo::osc {
 
+namespace {
+
+// Why the processor would refuse the address; empty when it can be parsed.
+std::string AddressRefusal(const std::string& address)
+{
+    try {
+        ParseOscAddress(address);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+} // namespace
+
 OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handlers,
                      std::chrono::milliseconds reportInterval)
     : badMessages_(std::cerr, reportInterval,
@@ -61,6 +76,12 @@ void OscServer::Receive(const std::uint8_t* data, std::size_t size)
 {
     try {
         OscMessage message = ParseOscMessage(data, size);
+        // An address that is not the program's is refused here, as the processor would refuse it, so
+        // that a flood of such messages never reaches the handlers' thread.
+        if (const std::string refusal = AddressRefusal(message.address); !refusal.empty()) {
+            badMessages_.Add(std::string(kProcessErrorTitle) + ": " + refusal);
+            return;
+        }
         bool first = false;
         {
             const std::lock_guard lock(arrivedMutex_);

@@ -39,8 +39,8 @@ private:
 };
 
 // Listens for OSC datagrams on one UDP port of every local address. The socket is read and each
-// datagram decoded on a thread of the server's own, as it arrives; a datagram that does not decode
-// is dropped there. The decoded messages go to the command processor on the thread that made the
+// datagram decoded on a thread of the server's own, as it arrives; a datagram that does not decode,
+// or whose address the processor would refuse, is dropped there. The decoded messages go to the command processor on the thread that made the
 // server, in arrival order. Messages that cannot be used (undecodable, or refused by the processor
 // or the handlers) are counted, and said on standard error at most once a second.
 class OscServer : public QObject {

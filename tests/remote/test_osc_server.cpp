@@ -123,8 +123,8 @@ void TestOscServer::datagramsArrivingTogetherAreHandledInOrder()
                        "event loop"}));
 }
 
-// Commands among undecodable datagrams and large blobs reach the handlers on the server's thread,
-// each once and in the order sent.
+// Commands among undecodable datagrams, addresses that are not the program's and large blobs reach the
+// handlers on the server's thread, each once and in the order sent; the bad ones never reach them.
 void TestOscServer::badDatagramsAmongCommandsAreDroppedInOrder()
 {
     const std::uint16_t port = FreeUdpPort();
@@ -150,6 +150,7 @@ void TestOscServer::badDatagramsAmongCommandsAreDroppedInOrder()
     for (int i = 1; i <= 60; ++i) {
         Send(sender, BuildOscDatagram(QString("/vemo/volume %1").arg(-i)), port);
         Send(sender, QByteArray("#bundle\0", 8), port);
+        Send(sender, BuildOscDatagram("/vemo/nosuch/play"), port);
         if (i % 10 == 0)
             Send(sender, blob, port);
         expected << "Notify(/vemo/volume)" << QString("Volume(%1)").arg(double(float(std::pow(10.0, -i / 20.0))), 0, 'g', 6);
@@ -157,7 +158,7 @@ void TestOscServer::badDatagramsAmongCommandsAreDroppedInOrder()
     QTRY_COMPARE(log->size(), expected.size());
     QCOMPARE(*log, expected);
     QCOMPARE(handlersThread, QThread::currentThread());
-    QCOMPARE(server.BadMessages(), std::uint64_t(66));
+    QCOMPARE(server.BadMessages(), std::uint64_t(126));
 }
 
 // The first bad datagram is said at once; those that follow within the interval are counted and
@@ -174,12 +175,13 @@ void TestOscServer::badMessagesAreCountedNotPrintedOneByOne()
         for (int i = 0; i < 200; ++i)
             Send(sender, QByteArray("#bundle\0", 8), port);
         Send(sender, BuildOscDatagram("/vemo/x/play"), port);
-        QTRY_COMPARE(server.BadMessages(), std::uint64_t(202));
+        Send(sender, BuildOscDatagram("/vemo/event/E1/pause"), port);
+        QTRY_COMPARE(server.BadMessages(), std::uint64_t(203));
         QCOMPARE(error.text(), std::string("OSC string is larger than buffer during read of null terminator.\n"));
     }
     QCOMPARE(error.text(), std::string("OSC string is larger than buffer during read of null terminator.\n"
-                                       "201 more received OSC messages could not be used; the last: "
-                                       "Unable to process OSC command: Unknown OSC command part: x\n"));
+                                       "202 more received OSC messages could not be used; the last: "
+                                       "Unable to process OSC command: Unknown command for OSC event command.\n"));
 }
 
 void TestOscServer::badMessageLogWritesAtMostOneLineAnInterval()
