@@ -38,7 +38,8 @@ class UnsavedChangesPrompt;
 // told in a dialog whose close ends the program with exit code 1), installs the bundled demo show
 // when there is no current show, asks the web service which of the current show's files are missing
 // or outdated, and either fetches them in the "Downloading Show" window or opens the main window at
-// once; after a download it tells the user what was updated. When the main window asks to close it
+// once; after a download it tells the user what was updated, or which files failed and with which
+// event log the show opens. A data folder that cannot be locked at all is said in the main window. When the main window asks to close it
 // quits at once, or, with unsaved edits, asks whether to save them first. A show that cannot be
 // opened is written to the crash log and reported in "Show Could Not Be Opened", whose close ends
 // the program with exit code 1.
