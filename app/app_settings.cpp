@@ -153,17 +153,18 @@ void AppSettings::SetDefaultOutputDevice(const QString& device)
     defaultOutputDeviceString = device;
 }
 
-void AppSettings::SetDialogShow(const QString& dialogId, bool show)
+QString AppSettings::SetDialogShow(const QString& dialogId, bool show)
 {
     const bool written = Write([&](QSettings& next) {
         next.beginGroup(kDialogsGroup);
         next.setValue(dialogId, QStringList{show ? QStringLiteral("true") : QStringLiteral("false")});
         next.endGroup();
     });
-    if (!written) {
-        const QString file = settings->fileName().isEmpty() ? QStringLiteral("the general settings") : settings->fileName();
-        qWarning().noquote() << QStringLiteral("The choice for the dialog \"%1\" could not be saved in %2").arg(dialogId, file);
-    }
+    if (written)
+        return QString();
+    const QString file = settings->fileName().isEmpty() ? QStringLiteral("the general settings") : settings->fileName();
+    return QStringLiteral("The choice not to show the dialog \"%1\" again could not be saved in %2: it shows again "
+                          "next time.").arg(dialogId, file);
 }
 
 bool AppSettings::DialogShow(const QString& dialogId) const

@@ -25,7 +25,9 @@ public:
     const QString& DefaultOutputDevice() const;
     void SetDefaultOutputDevice(const QString& device);
 
-    void SetDialogShow(const QString& dialogId, bool show);
+    // Writes the choice at once; returns why it could not be written, "" when it was (the old file
+    // then stays).
+    QString SetDialogShow(const QString& dialogId, bool show);
     bool DialogShow(const QString& dialogId) const;
 
 private:

@@ -24,6 +24,7 @@ namespace vemo::qt {
 namespace {
 
 constexpr int kErrorDialog = 0;
+constexpr int kWarningDialog = 1;
 constexpr int kInformationDialog = 2;
 
 } // namespace
@@ -113,12 +114,13 @@ void Launcher::StartDownload(std::unique_ptr<vemo::networking::DownloadPlan> pla
     // window has to exist before Qt sees the last window closed, or the program would quit.
     connect(download, &ShowDownloaderController::DownloadFinishedSignal, this, &Launcher::DownloadFinished,
             Qt::QueuedConnection);
-    connect(download, &ShowDownloaderController::Cancelled, this, &Launcher::LaunchTnMainController,
-            Qt::QueuedConnection);
-    connect(download, &ShowDownloaderController::Closing, this, &Launcher::LaunchTnMainController);
+    connect(download, &ShowDownloaderController::Cancelled, this, &Launcher::DownloadStopped, Qt::QueuedConnection);
+    connect(download, &ShowDownloaderController::Closing, this, &Launcher::DownloadStopped);
+    // Queued as the completion is, so every error the run reported has arrived when it ends.
     connect(download, &ShowDownloaderController::downloadError, this, &Launcher::DownloadFailed,
             Qt::QueuedConnection);
     updateText = BuildUpdateMessage(*plan);
+    plannedFiles = std::make_unique<vemo::networking::DownloadPlan>(*plan);
     download->Download(showRecords->CurrentRecord(), std::move(plan));
 }
 
@@ -150,13 +152,30 @@ DownloadProgress::Clock Launcher::DownloadClock()
 
 void Launcher::DownloadFinished(const ShowRecord& record)
 {
-    filesUpdated = !record.id.empty() && !downloadFailed;
+    filesUpdated = !record.id.empty();
     LaunchTnMainController();
 }
 
-void Launcher::DownloadFailed()
+void Launcher::DownloadFailed(const QString& message)
 {
-    downloadFailed = true;
+    downloadFailures.Add(message.toStdString());
+}
+
+void Launcher::DownloadStopped()
+{
+    if (!launched)
+        downloadStopped = true;
+    LaunchTnMainController();
+}
+
+std::string Launcher::DownloadFailureText(const std::string& openedVersion) const
+{
+    if (!plannedFiles || downloadStopped)
+        return std::string();
+    vemo::networking::NetworkApiInterface client(vemo::networking::DefaultApiBaseAddress());
+    const std::unique_ptr<vemo::networking::DownloadPlan> missing = client.ValidateDownloadPlan(
+        std::make_unique<vemo::networking::DownloadPlan>(*plannedFiles), plannedFiles->targetFolder);
+    return downloadFailures.Describe(*missing, openedVersion);
 }
 
 void Launcher::LaunchTnMainController()
@@ -184,7 +203,18 @@ void Launcher::LaunchTnMainController()
     }
     connect(mainController.get(), &MusicalMainController::Closing, this, &Launcher::ClosingSaveQuery);
     connect(mainController.get(), &MusicalMainController::SaveCompleted, this, &Launcher::CloseAfterSave);
-    if (filesUpdated && !updateText.isEmpty())
+    if (folderLock && !folderLock->Problem().empty()) {
+        const std::string name = factory->displayName.toStdString();
+        mainController->showDialog("Nothing keeps a second copy of " + name + " off the data folder " +
+                                       dataDirectory + ", since it " + folderLock->Problem() +
+                                       ". Make sure no other copy uses it.",
+                                   "Data Folder Not Locked", kWarningDialog);
+    }
+    // The download has ended here (its worker is joined above): what the folder still lacks failed.
+    const std::string failures = DownloadFailureText(mainController->loadedLogVersion());
+    if (!failures.empty())
+        mainController->showDialog(failures, "Download Failed", kErrorDialog);
+    else if (filesUpdated && !updateText.isEmpty())
         mainController->showDialog(updateText.toStdString(), "Files Were Updated", kInformationDialog);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/download_failures.h"
 #include "app/player_factory.h"
 #include "shows/download_progress.h"
 
@@ -37,7 +38,8 @@ class UnsavedChangesPrompt;
 // told in a dialog whose close ends the program with exit code 1), installs the bundled demo show
 // when there is no current show, asks the web service which of the current show's files are missing
 // or outdated, and either fetches them in the "Downloading Show" window or opens the main window at
-// once; after a download it tells the user what was updated. When the main window asks to close it
+// once; after a download it tells the user what was updated, or which files failed and with which
+// event log the show opens. A data folder that cannot be locked at all is said in the main window. When the main window asks to close it
 // quits at once, or, with unsaved edits, asks whether to save them first. A show that cannot be
 // opened is written to the crash log and reported in "Show Could Not Be Opened", whose close ends
 // the program with exit code 1.
@@ -70,7 +72,10 @@ public slots:
 
 private slots:
     void DownloadFinished(const ShowRecord& record);
-    void DownloadFailed();
+    void DownloadFailed(const QString& message);
+    // The user stopped the download (Cancel or the window's close): what it did not bring goes
+    // unsaid, and the main window opens at once.
+    void DownloadStopped();
 
 private:
     // False, with the user told why, when the data directory cannot be made.
@@ -81,6 +86,8 @@ private:
     void RefuseStart(const std::string& message, const std::string& title);
     std::unique_ptr<vemo::networking::DownloadPlan> CheckShowFilesOnServer(const std::filesystem::path& showFolder);
     void StartDownload(std::unique_ptr<vemo::networking::DownloadPlan> plan);
+    // What the ended download failed to bring, "" when nothing (or when the user stopped it).
+    std::string DownloadFailureText(const std::string& openedVersion) const;
     void ShowErrorDialog(const std::string& message, const std::string& title);
     // Records the failure in the crash log and tells the user; the program ends once they close it.
     void ReportShowNotOpened(const std::exception& failure);
@@ -107,8 +114,10 @@ private:
     QQmlApplicationEngine* engine;
     // Set when the main window's launch begins, so that it runs once.
     bool launched = false;
-    // Whether the download reported an error; its files were then not all updated.
-    bool downloadFailed = false;
+    // The files the download was asked for, and the errors it reported.
+    std::unique_ptr<vemo::networking::DownloadPlan> plannedFiles;
+    DownloadFailures downloadFailures;
+    bool downloadStopped = false;
     // Whether the download obtained the show, so that the main window names the updated files.
     bool filesUpdated = false;
 };

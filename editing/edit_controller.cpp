@@ -336,10 +336,9 @@ void EditController::MarkChangeLogUploaded()
     UpdateLogVersionText();
 }
 
-void EditController::MarkChangeLogLoaded()
+void EditController::MarkChangeLogLoaded(bool needsShare)
 {
-    const CL::Editor* editor = showManager->GetEditor();
-    editBar->MarkChangeLogLoaded(editor != nullptr && EditModel::NeedsShareOnLoad(editor->GetVersion()));
+    editBar->MarkChangeLogLoaded(needsShare);
     UpdateLogVersionText();
 }
 

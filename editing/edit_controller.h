@@ -50,9 +50,9 @@ public:
     void MarkChangeLogModified();
     void MarkChangeLogSaved();
     void MarkChangeLogUploaded();
-    // After another version was loaded: the log as loaded has nothing to save and needs sharing
-    // only when its minor number is above 0, as at the start; the log-version label is rewritten.
-    void MarkChangeLogLoaded();
+    // After a version was loaded: the log as loaded has nothing to save and needs sharing as
+    // `needsShare` says; the log-version label is rewritten.
+    void MarkChangeLogLoaded(bool needsShare);
     void ClearEventListSelection();
     void ClearMarkerListSelection();
     // The engine loaded `songNumber`: the lists, the bars and the editor follow it.

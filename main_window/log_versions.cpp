@@ -1,5 +1,6 @@
 #include "main_window/log_versions.h"
 
+#include <vemo_core/change_log.h>
 #include <vemo_core/version.h>
 
 #include <algorithm>
@@ -45,21 +46,48 @@ int LowByte(std::string_view digits)
     return value & 0xFF;
 }
 
+
+std::optional<LocalLogVersion> NameVersion(const std::string& name)
+{
+    const std::optional<std::string> text = VersionText(name);
+    if (!text)
+        return std::nullopt;
+    const std::size_t point = text->find('.');
+    if (point == std::string::npos)
+        return std::nullopt;
+    const std::string_view version(*text);
+    return LocalLogVersion{LowByte(version.substr(0, point)), LowByte(version.substr(point + 1))};
+}
+
+// The version a regular log file holds, or nullopt when it cannot be read as a log.
+std::optional<LocalLogVersion> HeldVersion(const std::filesystem::path& file)
+{
+    try {
+        const cmn::VEMOVersion held = CL::ChangeLog(file, std::filesystem::path()).version();
+        return LocalLogVersion{held.majorVersion & 0xFF, held.minorVersion & 0xFF};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 LocalLogVersion highestLocalLogVersion(const std::filesystem::path& folder)
 {
     LocalLogVersion highest;
-    ForEachRegularFile(folder, [&highest](const std::string& name) {
-        const std::optional<std::string> text = VersionText(name);
-        if (!text)
-            return;
-        const std::size_t point = text->find('.');
-        if (point == std::string::npos)
-            return;
-        const std::string_view version(*text);
-        highest = std::max(highest, LocalLogVersion{LowByte(version.substr(0, point)), LowByte(version.substr(point + 1))});
-    });
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
+        const std::optional<LocalLogVersion> named = NameVersion(entries->path().filename().string());
+        if (!named)
+            continue;
+        highest = std::max(highest, *named);
+        std::error_code statusError;
+        if (entries->symlink_status(statusError).type() != std::filesystem::file_type::regular)
+            continue;
+        if (const std::optional<LocalLogVersion> held = HeldVersion(entries->path()))
+            highest = std::max(highest, *held);
+    }
     return highest;
 }
 

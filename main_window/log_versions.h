@@ -13,7 +13,9 @@ struct LocalLogVersion {
     auto operator<=>(const LocalLogVersion&) const = default;
 };
 
-// The greatest version among the regular files of `folder` named "*.logdata" (major first). A
+// The greatest version (major first) that an entry of `folder` named "*.logdata" takes: its name's
+// version, and for a regular file (not a link) also the version the log inside it holds. Every kind
+// of entry counts by its name, so a version above this one is free whatever the folder holds. A
 // name's version is the text between its last "-" and its last "."; names without "-", with the
 // "-" after that ".", or whose version text has no "." are skipped. Each part is read as a decimal
 // number and kept to its low 8 bits; a part that is not a number, or does not fit an int, reads

@@ -274,6 +274,9 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
             &MusicalMainController::onMarkerItemChanged);
     connect(editController.get(), &QmlController::information, this, &MusicalMainController::onInformation);
     connect(editController.get(), &QmlController::error, this, &MusicalMainController::onError);
+    // An X.0 counts as shared by its number alone; one that a failed share left here is not.
+    if (!editModel->needsUpload && LoadedLogNeedsShare())
+        editController->MarkChangeLogLoaded(true);
 
     outputPathsController = std::make_shared<OutputPathsManagerController>(player->GetOutputPathMap(), engine,
                                                                            QmlObject());
@@ -314,6 +317,11 @@ void MusicalMainController::onInformation(std::string message, std::string title
 bool MusicalMainController::hasUnsavedEdits() const
 {
     return editController && editController->GetEditModel()->needsSave;
+}
+
+std::string MusicalMainController::loadedLogVersion() const
+{
+    return showManager->GetLogVersion();
 }
 
 void MusicalMainController::SetAdminPermission(bool admin)

@@ -93,6 +93,8 @@ public:
     void showDialog(std::string message, std::string title, int type);
     // Whether the loaded show's change log has edits that are not saved.
     bool hasUnsavedEdits() const;
+    // The version of the loaded change log ("1.1").
+    std::string loadedLogVersion() const;
 
     void evaluatePermissions();
     void showAlbumArt();
@@ -267,7 +269,10 @@ private:
     void SaveNextMinorVersion();
     void ShareNextMajorVersion();
     void LoadLatestLog();
-    void LoadLocalVersion(const std::string& versionText);
+    // Whether the loaded log has something to share (ServiceLacksLog).
+    bool LoadedLogNeedsShare() const;
+    // Loads `listedFile` of the show folder, or when none is given the first log file of that version.
+    void LoadLocalVersion(const std::string& versionText, const std::string& listedFile);
     // Fetches the service's version and loads it; a local log of that name with other bytes is
     // kept, and the user asked, unless `existing` asks to replace it.
     void LoadServerVersion(const std::string& versionText,
@@ -278,7 +283,8 @@ private:
     void LoadChosenVersion(const std::function<void()>& load);
     // The show folder keeps another log of the service version `versionText`: asks whether the
     // service's may replace it, and on Yes fetches and loads it; otherwise everything stays.
-    void AskToReplaceLocalVersion(const std::string& versionText);
+    // `kept` says what the show folder holds of that version instead (after "on this computer").
+    void AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept);
     // Runs `switchVersion` at once while the log holds no unsaved edits; otherwise asks first and
     // runs it after the answer: once saved, without saving, or not at all.
     void SwitchVersion(std::function<void()> switchVersion);

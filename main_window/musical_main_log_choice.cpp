@@ -2,12 +2,13 @@
 
 #include "editing/edit_controller.h"
 #include "main_window/question_prompt.h"
+#include "main_window/shared_log_check.h"
 #include "main_window/show_manager.h"
 #include "main_window/unsaved_changes_prompt.h"
 #include "shows/changelog_manager_controller.h"
 #include "shows/log_file_names.h"
 
-#include <iostream>
+#include <stdexcept>
 
 namespace vemo::qt {
 namespace {
@@ -57,16 +58,18 @@ void MusicalMainController::ChooseVersion(int index, bool fromServer)
 {
     if (!changelogManager)
         return;
-    const std::string version =
-        RowVersion(fromServer ? changelogManager->serverModel() : changelogManager->localModel(), index);
+    ChangelogListModel& model = fromServer ? changelogManager->serverModel() : changelogManager->localModel();
+    const std::string version = RowVersion(model, index);
     if (version.empty())
         return;
-    SwitchVersion([this, version, fromServer] {
-        LoadChosenVersion([this, version, fromServer] {
+    // A version that several local files hold is listed once per file: the row names its own.
+    const std::string file = model.filePath(index).filename().string();
+    SwitchVersion([this, version, file, fromServer] {
+        LoadChosenVersion([this, version, file, fromServer] {
             if (fromServer)
                 LoadServerVersion(version);
             else
-                LoadLocalVersion(version);
+                LoadLocalVersion(version, file);
         });
     });
 }
@@ -84,12 +87,25 @@ void MusicalMainController::LoadVersionFile(const std::string& fileName)
 {
     showManager->LoadChangelog(fileName);
     if (editController)
-        editController->MarkChangeLogLoaded();
+        editController->MarkChangeLogLoaded(LoadedLogNeedsShare());
 }
 
-void MusicalMainController::LoadLocalVersion(const std::string& versionText)
+bool MusicalMainController::LoadedLogNeedsShare() const
 {
-    const std::optional<std::filesystem::path> file = FindLocalLogFile(showFolder, versionText);
+    const CL::Editor* editor = showManager->GetEditor();
+    if (editor == nullptr)
+        return false;
+    const cmn::VEMOVersion version = editor->GetVersion();
+    return ServiceLacksLog(showRecords->CurrentRecord().credential,
+                           std::filesystem::path(showFolder) / player->GetChangelogFilename(), version.majorVersion,
+                           version.minorVersion);
+}
+
+void MusicalMainController::LoadLocalVersion(const std::string& versionText, const std::string& listedFile)
+{
+    const std::optional<std::filesystem::path> file =
+        listedFile.empty() ? FindLocalLogFile(showFolder, versionText)
+                            : std::optional(std::filesystem::path(showFolder) / listedFile);
     if (!file)
         return;
     LoadVersionFile(file->filename().string());
@@ -104,10 +120,11 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
         return;
     const std::string fileName = changelogManager->DownloadLogByVersion(versionText, existing);
     if (fileName.empty()) {
-        if (changelogManager->KeptDifferingLog())
-            AskToReplaceLocalVersion(versionText);
+        const ChangelogManagerController::Refusal& refusal = changelogManager->LastRefusal();
+        if (refusal.keptLocal)
+            AskToReplaceLocalVersion(versionText, refusal.kept);
         else
-            std::cerr << "Server file does not exist." << std::endl;
+            throw std::runtime_error("Log " + versionText + " could not be downloaded: " + refusal.reason + ".");
         return;
     }
     LoadVersionFile(fileName);
@@ -118,13 +135,14 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
     emit SignalAttaccaUpdate();
 }
 
-void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText)
+void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept)
 {
     auto prompt = std::make_shared<QuestionPrompt>(
         engine, "Replace Local Event Log",
-        "Log " + versionText + " on this computer differs from the one on the service. Load the service's log "
-            "in its place? What only this computer's copy holds will be lost.",
+        "Log " + versionText + " on this computer " + kept + ". Load the service's log in its place? What only "
+            "this computer's copy holds will be lost.",
         "Yes", "No");
+    prompt->MakeCancelTheDefault();
     connect(prompt.get(), &QuestionPrompt::accepted, this, [this, versionText] {
         LoadChosenVersion([this, versionText] { LoadServerVersion(versionText, vemo::networking::ExistingLog::Replace); });
     });

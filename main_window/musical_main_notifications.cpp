@@ -107,6 +107,9 @@ void MusicalMainController::onEngineEvent(int id, int value, QString text)
             break;
         case 17:
             emit MidiUnlearned(value);
+            // A learn whose command could not be saved says why.
+            if (!text.isEmpty())
+                showDialog(text.toStdString(), "MIDI Settings Failed to Save", 0);
             break;
         case 18:
             InvokeOnBanner("highlightMidiNotice");

@@ -216,8 +216,10 @@ void MusicalMainController::ShowClickNotice()
     WindowStep([this] {
         const std::string title = "About Click in " + factory->displayName.toStdString();
         dialogs.Show({kClickNotice, title, 2, [this, title] {
-                          return std::make_unique<DialogController>(kClickNotice, title, 2, QmlObject(), engine,
-                                                                    settings, true, "ClickToolNotification");
+                          auto notice = std::make_unique<DialogController>(kClickNotice, title, 2, QmlObject(), engine,
+                                                                           settings, true, "ClickToolNotification");
+                          connect(notice.get(), &QmlController::error, this, &MusicalMainController::onError);
+                          return notice;
                       }});
     });
 }

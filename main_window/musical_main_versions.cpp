@@ -26,6 +26,17 @@ std::string VersionText(int major, int minor)
     return std::to_string(major) + "." + std::to_string(minor);
 }
 
+// What the operator can do about what the show folder holds of a version that the service's copy
+// did not replace. A log of other bytes can be loaded and shared (a loaded log that is not on the
+// service lights Share) or given up for the service's; anything else has to be moved away first.
+std::string KeptLogAdvice(int major, int minor, bool otherLog)
+{
+    if (!otherLog)
+        return "Move it out of the show folder, then download again.";
+    return "To give its edits to the company, load it under View Past Logs and choose Share Edits; to use "
+           "the service's log instead, choose the service's " + VersionText(major, minor) + " there.";
+}
+
 } // namespace
 
 void MusicalMainController::onSaveButton()
@@ -80,7 +91,9 @@ void MusicalMainController::ShareNextMajorVersion()
         showDialog("Failed to get current log on server. Check internet connectivity?", "Server Error on Save", 0);
         return;
     }
-    int highestMajor = 0;
+    // Above every version the service lists and every one this computer holds: a share whose upload
+    // failed leaves a version here that the service never heard of.
+    int highestMajor = highestLocalLogVersion(showFolder).major;
     for (const ChangelogInfo& info : *listed.data)
         highestMajor = std::max<int>(highestMajor, info.majorVersion);
     if (highestMajor >= kLastVersion)
@@ -93,7 +106,10 @@ void MusicalMainController::ShareNextMajorVersion()
     const bool uploaded = UploadChangelog(player->GetShowAuthorizationData(), fileName, version.majorVersion,
                                           version.minorVersion, record.credential, showFolder, factory->productType);
     if (!uploaded) {
-        showDialog("The edits failed to upload. Upload returned an error.", "Save and Share Failed", 0);
+        editController->MarkChangeLogSaved();
+        showDialog("Log " + version.GetAsString() + " was saved on this computer but not shared: the upload "
+                   "returned an error. Share again when the service can be reached.",
+                   "Save and Share Failed", 0);
         return;
     }
     editController->MarkChangeLogUploaded();
@@ -139,10 +155,11 @@ void MusicalMainController::LoadLatestLog()
     if (!downloader.Download(link.link, *target, link.text, convertHexToVec(link.key), "KQTZ5", record.keyMaterial1,
                              record.keyMaterial2)) {
         if (downloader.KeptDifferingFile()) {
-            throw std::runtime_error("Log " + VersionText(major, minor) + " on this computer differs from the one on "
-                                     "the service and was kept. Save your edits as a new version and share it.");
+            throw std::runtime_error("Log " + VersionText(major, minor) + " on this computer " +
+                                     downloader.KeptBecause() + " and was kept. " +
+                                     KeptLogAdvice(major, minor, downloader.KeptOtherBytes()));
         }
-        throw std::runtime_error("Could not store " + link.fileName + ".");
+        throw std::runtime_error("Could not store " + link.fileName + ": " + downloader.Problem() + ".");
     }
     showDialog("Log version " + VersionText(major, minor) + " has been downloaded.", "Download successful", 2);
 

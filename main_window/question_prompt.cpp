@@ -23,6 +23,11 @@ QuestionPrompt::QuestionPrompt(QQmlEngine* engine, const std::string& title, con
     }
 }
 
+void QuestionPrompt::MakeCancelTheDefault()
+{
+    controller.SetDialogProperty("cancelIsDefault", true);
+}
+
 QuestionPrompt::~QuestionPrompt()
 {
     if (window)

@@ -28,6 +28,10 @@ public:
     QuestionPrompt(const QuestionPrompt&) = delete;
     QuestionPrompt& operator=(const QuestionPrompt&) = delete;
 
+    // Return answers with `cancelText` instead of `acceptText`: for a question whose accepting gives
+    // something up.
+    void MakeCancelTheDefault();
+
     // The prompt's window, or null once it has gone (or when its document could not be made).
     QObject* Window() const { return window; }
 

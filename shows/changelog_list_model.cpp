@@ -17,7 +17,7 @@ QVariant ChangelogListModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case VersionRole:
-        return versionText(index.row());
+        return shownVersion(index.row());
     case ModifiedRole:
         return modifiedText(index.row());
     default:
@@ -35,6 +35,20 @@ QString ChangelogListModel::versionText(int row) const
     return QString::fromStdString(rows_.at(static_cast<std::size_t>(row)).version().GetAsString());
 }
 
+QString ChangelogListModel::shownVersion(int row) const
+{
+    const CL::ChangeLog& log = rows_.at(static_cast<std::size_t>(row));
+    const auto sameVersion = [&log](const CL::ChangeLog& other) { return other == log; };
+    if (log.filePath().empty() || std::count_if(rows_.begin(), rows_.end(), sameVersion) < 2)
+        return versionText(row);
+    return versionText(row) + " (" + QString::fromStdString(log.filePath().filename().string()) + ")";
+}
+
+std::filesystem::path ChangelogListModel::filePath(int row) const
+{
+    return rows_.at(static_cast<std::size_t>(row)).filePath();
+}
+
 QString ChangelogListModel::modifiedText(int row) const
 {
     const auto seconds = static_cast<qint64>(rows_.at(static_cast<std::size_t>(row)).modificationTime());
@@ -43,7 +57,8 @@ QString ChangelogListModel::modifiedText(int row) const
 
 void ChangelogListModel::addUnique(const CL::ChangeLog& log)
 {
-    if (std::find(rows_.begin(), rows_.end(), log) != rows_.end())
+    const auto listed = [&log](const CL::ChangeLog& row) { return row == log && row.filePath() == log.filePath(); };
+    if (std::any_of(rows_.begin(), rows_.end(), listed))
         return;
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
@@ -73,8 +88,11 @@ void ChangelogListModel::notifyAllRowsChanged()
 
 void ChangelogListModel::sortByVersion()
 {
-    std::sort(rows_.begin(), rows_.end(),
-              [](const CL::ChangeLog& a, const CL::ChangeLog& b) { return a.version() < b.version(); });
+    std::sort(rows_.begin(), rows_.end(), [](const CL::ChangeLog& a, const CL::ChangeLog& b) {
+        if (a.version() == b.version())
+            return a.filePath().filename() < b.filePath().filename();
+        return a.version() < b.version();
+    });
 }
 
 } // namespace vemo::qt

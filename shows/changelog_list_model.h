@@ -9,7 +9,9 @@
 namespace vemo::qt {
 
 // Event-log versions of one list of the "Event Log Manager": each row a version and its
-// modification time, as the roles "version" and "modified".
+// modification time, as the roles "version" and "modified". A version that several files of the
+// show folder hold is listed once per file, the role "version" then naming the file after it
+// ("3.0 (Show-3.0.logdata)").
 class ChangelogListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -22,17 +24,22 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // The row's version alone ("3.0").
     QString versionText(int row) const;
+    // What the role "version" shows.
+    QString shownVersion(int row) const;
+    // The file the row lists; empty for a version of the web service.
+    std::filesystem::path filePath(int row) const;
     // Local time as "MMM dd yyyy hh:mm AP" (English month, "AM"/"PM").
     QString modifiedText(int row) const;
-    // Appends a copy unless a log of the same version is listed.
+    // Appends a copy unless a log of the same version and file is listed.
     void addUnique(const CL::ChangeLog& log);
     // One removal of row 0 per row.
     void clear();
     void removeRowAt(int row);
     // Every row may have changed; nothing is emitted while there are no rows.
     void notifyAllRowsChanged();
-    // Ascending by version; emits nothing.
+    // Ascending by version, then by file name; emits nothing.
     void sortByVersion();
 
 private:

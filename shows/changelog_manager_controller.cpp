@@ -124,9 +124,13 @@ vemo::networking::ChangelogFullInfoList ChangelogManagerController::GetAvailable
 std::string ChangelogManagerController::DownloadLogByVersion(std::string versionText,
                                                             vemo::networking::ExistingLog existing)
 {
-    keptDifferingLog_ = false;
+    refusal_ = Refusal{};
     std::string fileName;
-    Reported([&] { fileName = StoreServiceVersion(versionText, existing); });
+    try {
+        fileName = StoreServiceVersion(versionText, existing);
+    } catch (const std::exception& failure) {
+        refusal_.reason = failure.what();
+    }
     return fileName;
 }
 
@@ -140,7 +144,7 @@ std::string ChangelogManagerController::StoreServiceVersion(const std::string& v
     const RequestResult<ChangelogFullInfo> result = webClient_.GetChangelogLinkByVersion(
         static_cast<UInt8>(version.majorVersion), static_cast<UInt8>(version.minorVersion));
     if (result.status != API_SUCCESS || !result.data) {
-        std::cout << "Link was not successfully received." << std::endl;
+        refusal_.reason = "the service gave no link to it: " + result.GetDisplayMessage();
         return std::string();
     }
     const ChangelogFullInfo& link = *result.data;
@@ -148,6 +152,7 @@ std::string ChangelogManagerController::StoreServiceVersion(const std::string& v
         CheckServiceLogName(link.fileName, version.GetAsString(), store_->CurrentShowFolder());
     if (!target) {
         std::cerr << "Rejected unsafe file name from the web service: " << EscapeFileName(link.fileName) << std::endl;
+        refusal_.reason = "the web service sent an unsafe file name";
         return std::string();
     }
     const vemo::core::DataVector key = convertHexToVec(link.key);
@@ -157,8 +162,10 @@ std::string ChangelogManagerController::StoreServiceVersion(const std::string& v
     const bool stored = downloader.Download(link.link, *target, link.text, key.data(), key.size(), "KQTZ5",
                                             access.block1.data(), access.block1.size(), access.block2.data(),
                                             access.block2.size(), existing);
-    keptDifferingLog_ = downloader.KeptDifferingFile();
-    return stored ? link.fileName : std::string();
+    if (stored)
+        return downloader.StoredName();
+    refusal_ = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(), downloader.Problem()};
+    return std::string();
 }
 
 void ChangelogManagerController::CleanupDuplicateLogFiles()

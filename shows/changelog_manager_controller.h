@@ -38,15 +38,25 @@ public:
     void RefreshServer();
     // RefreshLocal() and a change notice to the views; failures go to standard error.
     void RefreshLocalAndNotify();
-    // Stores the service's version `versionText` in the show folder and returns its file name, or
-    // "" when nothing was stored. A log of that name with the service's bytes counts as stored; one
-    // with other bytes is kept unless `existing` asks to replace it. Never throws.
+    // What the last DownloadLogByVersion met when it stored nothing.
+    struct Refusal {
+        // The show folder holds something of that version that is not the service's copy, and kept
+        // it; `kept` says what it is, after "Log X.Y on this computer" (VEMODownloader::KeptBecause).
+        bool keptLocal = false;
+        std::string kept;
+        // Why nothing was stored.
+        std::string reason;
+    };
+
+    // Stores the service's version `versionText` in the show folder and returns the name of the file
+    // that holds it, or "" when nothing was stored (then LastRefusal says why). A log of that version
+    // with the service's bytes counts as stored, under whichever name; anything else of that version
+    // is kept unless `existing` asks to replace it. Never throws.
     std::string DownloadLogByVersion(std::string versionText,
                                      vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep);
-    // Whether the last DownloadLogByVersion stored nothing because the show folder holds a log of
-    // that name with other bytes, which was kept.
-    bool KeptDifferingLog() const { return keptDifferingLog_; }
-    // Keeps the newest file of each version; failures go to standard error.
+    const Refusal& LastRefusal() const { return refusal_; }
+    // Removes byte-identical copies of a version (see RemoveDuplicateLogFiles); failures go to
+    // standard error.
     void CleanupDuplicateLogFiles();
 
 signals:
@@ -70,7 +80,7 @@ private:
     std::filesystem::path showFolder_;
     std::filesystem::path recordFile_;
     vemo::networking::NetworkApiInterface webClient_;
-    bool keptDifferingLog_ = false;
+    Refusal refusal_;
 };
 
 } // namespace vemo::qt

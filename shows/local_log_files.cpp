@@ -4,7 +4,9 @@
 
 #include <utilon/path.h>
 #include <vemo_core/change_log.h>
+#include <vemo_core/regular_file.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -64,27 +66,34 @@ void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folde
 
 void RemoveDuplicateLogFiles(const std::filesystem::path& folder)
 {
-    struct Kept {
+    struct Copy {
         std::filesystem::path path;
         long long seconds = 0;
     };
-    std::map<std::string, Kept> newest;
+    // Per version key, the files in the order they are met.
+    std::map<std::string, std::vector<Copy>> versions;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!IsLogFile(entry.path()) || !entry.is_regular_file())
+        if (!IsLogFile(entry.path()) || !entry.is_regular_file() || entry.is_symlink())
             continue;
         const std::vector<std::string> pieces = SplitString(entry.path().string(), '-', -1);
         if (pieces.size() < 2)
             continue;
         const std::string key = utilon::path::splitext(pieces.back()).first;
-        const long long seconds = WriteSeconds(entry.path());
-        const auto kept = newest.find(key);
-        if (kept == newest.end()) {
-            newest.emplace(key, Kept{entry.path(), seconds});
-        } else if (seconds > kept->second.seconds) {
-            std::filesystem::remove(kept->second.path);
-            kept->second = Kept{entry.path(), seconds};
-        } else {
-            std::filesystem::remove(entry.path());
+        versions[key].push_back(Copy{entry.path(), WriteSeconds(entry.path())});
+    }
+    for (auto& [key, copies] : versions) {
+        if (copies.size() < 2)
+            continue;
+        // Newest first; on a tie the one met first.
+        std::stable_sort(copies.begin(), copies.end(),
+                         [](const Copy& a, const Copy& b) { return a.seconds > b.seconds; });
+        std::vector<std::string> keptBytes;
+        for (const Copy& copy : copies) {
+            const std::string bytes = vemo::core::ReadRegularFile(copy.path);
+            if (std::find(keptBytes.begin(), keptBytes.end(), bytes) != keptBytes.end())
+                std::filesystem::remove(copy.path);
+            else
+                keptBytes.push_back(bytes);
         }
     }
 }

@@ -18,9 +18,12 @@ std::vector<std::string> SplitString(const std::string& text, char delimiter, in
 void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folder,
                    const std::filesystem::path& recordFile);
 
-// Keeps, per version key (the text after the last "-" of the path, without its extension), only
-// the log file with the latest write time (whole seconds; on a tie the one met first). Throws
-// std::filesystem::filesystem_error when the folder cannot be iterated or a file cannot be removed.
+// Removes the copies among the log files (regular, not links) of one version key (the text after the
+// last "-" of the path, without its extension): of files with equal bytes the one with the latest
+// write time stays (whole seconds; on a tie the one met first); files whose bytes differ all stay,
+// since one may hold edits that were never shared. Throws std::filesystem::filesystem_error when the
+// folder cannot be iterated or a file cannot be removed, and vemo::core::FileReadError when a log of
+// a version with several files cannot be read; nothing more is removed then.
 void RemoveDuplicateLogFiles(const std::filesystem::path& folder);
 
 } // namespace vemo::qt

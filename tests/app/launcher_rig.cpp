@@ -53,10 +53,10 @@ bool CloseAndAnswer(QQuickWindow* mainWindow, const QString& answer)
     if (!QTest::qWaitFor([] { return VisibleWindow(kPromptTitle) != nullptr; }, 5000))
         return false;
     QQuickWindow* prompt = VisibleWindow(kPromptTitle);
-    if (answer == "Escape") {
+    if (answer == "Escape" || answer == "Return") {
         if (!Activate(prompt))
             return false;
-        QTest::keyClick(prompt, Qt::Key_Escape);
+        QTest::keyClick(prompt, answer == "Escape" ? Qt::Key_Escape : Qt::Key_Return);
         return true;
     }
     if (answer == "title bar")

@@ -35,7 +35,7 @@ int WindowsTitled(const QString& title);
 QString TextOf(const QString& title);
 
 // Asks the main window to close and gives the "Unsaved Changes" prompt this answer as a user would:
-// a button's text, "Escape" or "title bar" (its close button). False when no prompt showed.
+// a button's text, "Escape", "Return" or "title bar" (its close button). False when no prompt showed.
 bool CloseAndAnswer(QQuickWindow* mainWindow, const QString& answer);
 // Whether the main window's editor bar offers to save within a few seconds.
 bool SaveOffered(QQuickWindow* mainWindow);

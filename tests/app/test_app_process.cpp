@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -180,11 +182,27 @@ private slots:
 
     // One program per data folder. A second start on a folder that a running program holds says so in
     // a dialog and ends with exit code 1, changing nothing there, while the first goes on; once the
-    // first is killed, the next start runs at once and says nothing about it.
+    // first is killed, the next start runs at once and says nothing about it. No entry put in the
+    // folder switches the lock off.
+    void aSecondProgramOnTheDataFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("nothing planted") << "";
+        QTest::newRow("program.lock a FIFO") << "fifo";
+        QTest::newRow("program.lock a link to nowhere") << "link";
+    }
+
     void aSecondProgramOnTheDataFolderIsRefused()
     {
+        QFETCH(QString, planted);
         const auto dataHome = FreshFolder("data");
         const QString home = QString::fromStdString(dataHome.string());
+        const std::filesystem::path plantedAt = dataHome / "tolbrin" / "program.lock";
+        std::filesystem::create_directories(plantedAt.parent_path());
+        if (planted == "fifo")
+            QCOMPARE(::mkfifo(plantedAt.c_str(), 0644), 0);
+        else if (planted == "link")
+            std::filesystem::create_symlink(dataHome / "nowhere", plantedAt);
         QProcess first;
         first.setProcessEnvironment(ProgramEnvironment(home, Show::DemoWithoutService));
         first.setWorkingDirectory(QString::fromStdString(FreshFolder("working").string()));
@@ -231,6 +249,7 @@ private slots:
         QVERIFY2(next.out.contains("closing window \"" + kMainTitle + "\""), qPrintable(next.out + next.err));
         QCOMPARE(next.exitCode, 0);
         QVERIFY2(!next.err.contains("lock") && !next.err.contains("running"), qPrintable(next.err));
+        QCOMPARE(std::filesystem::exists(std::filesystem::symlink_status(plantedAt)), !planted.isEmpty());
     }
 
     void programOpensItsWindowAndEndsWhenItCloses_data()

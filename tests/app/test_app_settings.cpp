@@ -241,14 +241,14 @@ private slots:
         QVERIFY2(saved.contains("defaultVolume=0.25\n") && saved.endsWith("ClickToolNotification99=false\n"), saved.constData());
     }
 
-    // A do-not-show-again choice that cannot be written is said on standard error; the file stays.
+    // A do-not-show-again choice that cannot be written says so to its caller; the file stays.
     void aDialogChoiceThatCannotBeWrittenIsSaid()
     {
         QVERIFY(QDir(folder.path()).mkpath("general_settings.vemo/kept"));
         auto settings = Open(path);
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable("The choice for the dialog \"ClickToolNotification\" could not be saved in " + path));
-        settings->SetDialogShow("ClickToolNotification", false);
+        QCOMPARE(settings->SetDialogShow("ClickToolNotification", false),
+                 "The choice not to show the dialog \"ClickToolNotification\" again could not be saved in " + path +
+                     ": it shows again next time.");
         QVERIFY(QFileInfo(path + "/kept").isDir());
         QVERIFY(QDir(path).removeRecursively());
     }

@@ -121,6 +121,7 @@ private slots:
         QTest::newRow("Close Without Saving") << "Close Without Saving" << 0 << false;
         QTest::newRow("Cancel") << "Cancel" << kStillRunning << false;
         QTest::newRow("Escape") << "Escape" << kStillRunning << false;
+        QTest::newRow("Return") << "Return" << 0 << true;
         QTest::newRow("title bar") << "title bar" << kStillRunning << false;
     }
 

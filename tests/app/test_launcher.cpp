@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -365,6 +366,54 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
         QVERIFY(!std::filesystem::exists(ShowFolder() / "TheLanternKeeper-2.0.logdata.part"));
+    }
+
+    // A file the start-up download could not bring is named before the show opens, with the log
+    // the show opens with; what did arrive is kept.
+    void aFailedDownloadIsSaidBeforeTheShowOpens_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("logArrives");
+        QTest::newRow("log cut short") << "TheLanternKeeper-2.0.logdata" << true
+                                       << "Log 2.0 could not be downloaded: the transfer broke off. The show opens "
+                                          "with log 1.1." << false;
+        QTest::newRow("log refused") << "" << false
+                                     << "Log 2.0 could not be downloaded: the file is not on the server. The show "
+                                        "opens with log 1.1." << false;
+        QTest::newRow("show file cut short")
+            << "cue-sheet.pdf" << true
+            << "The show file cue-sheet.pdf could not be downloaded: the transfer broke off." << true;
+    }
+
+    void aFailedDownloadIsSaidBeforeTheShowOpens()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, stored);
+        QFETCH(QString, text);
+        QFETCH(bool, logArrives);
+        QFile demoLog(":/vemo_demo/TheLanternKeeper-2.0.logdata");
+        QVERIFY(demoLog.open(QIODevice::ReadOnly));
+        ServiceFixture service(kShowId, kCredential);
+        service.AddFile({.type = "LOG",
+                         .name = "TheLanternKeeper-2.0.logdata",
+                         .bytes = demoLog.readAll().toStdString(),
+                         .majorVersion = 2,
+                         .minorVersion = 0,
+                         .stored = stored});
+        service.AddFile({.type = "DOC", .name = "cue-sheet.pdf", .bytes = std::string(4000, 'c')});
+        service.SetFaults(QJsonObject{{"failFiles", QJsonArray{failing}}});
+        service.UseAsDefault();
+
+        Start();
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
+        QTRY_VERIFY(VisibleWindow("Download Failed") != nullptr);
+        QCOMPARE(vemo::testing::TextOf("Download Failed"), text);
+        QCOMPARE(WindowsTitled("Files Were Updated"), 0);
+        QCOMPARE(std::filesystem::is_regular_file(ShowFolder() / "TheLanternKeeper-2.0.logdata"), logArrives);
+        QTRY_COMPARE(vemo::testing::Child(VisibleWindow(kMainTitle), "editPanel")->property("logVersionText").toString(),
+                     logArrives ? "Log v2.0" : "Log v1.1");
     }
 
     void closingTheDownloadWindowDuringTheLastFileOpensOneMainWindow()

@@ -2,6 +2,7 @@
 // newest file (after a download).
 #include "main_window/log_versions.h"
 
+#include <vemo_core/change_log_document.h>
 #include <vemo_test/test_environment.h>
 
 #include <QtTest>
@@ -19,17 +20,28 @@ Q_DECLARE_METATYPE(LocalLogVersion)
 
 namespace {
 
-// A fresh folder holding empty files of these names; names ending in "/" are folders.
+// A fresh folder holding files of these names that are no logs; names ending in "/" are folders,
+// in "@" links to nowhere, and "<name>=<major>.<minor>" a log of that version under that name.
 fs::path FolderWith(const std::vector<std::string>& names)
 {
     static int made = 0;
     const fs::path folder = vemo::testing::TestRoot() / ("logs" + std::to_string(++made));
     fs::create_directories(folder);
     for (const std::string& name : names) {
-        if (name.ends_with('/'))
+        const std::size_t equals = name.find('=');
+        if (name.ends_with('/')) {
             fs::create_directories(folder / name);
-        else
+        } else if (name.ends_with('@')) {
+            fs::create_symlink(folder / "nowhere", folder / name.substr(0, name.size() - 1));
+        } else if (equals != std::string::npos) {
+            cmn::VEMOVersion version;
+            version.SetWithString(name.substr(equals + 1));
+            CL::ChangeLogDocument log;
+            log.SetVersion(version);
+            std::ofstream(folder / name.substr(0, equals)) << log.Serialize();
+        } else {
             std::ofstream(folder / name) << "log";
+        }
     }
     return folder;
 }
@@ -59,7 +71,13 @@ private slots:
         QTest::newRow("no point in the version") << Names{"Show-3.logdata"} << LocalLogVersion{0, 0};
         QTest::newRow("dash after the version") << Names{"Show-1.2-copy.logdata"} << LocalLogVersion{0, 0};
         QTest::newRow("other endings") << Names{"Show-5.1.LOGDATA", "Show-5.2.logdata.bak"} << LocalLogVersion{0, 0};
-        QTest::newRow("folders are not logs") << Names{"Show-9.9.logdata/", "Show-1.1.logdata"} << LocalLogVersion{1, 1};
+        // A version above every entry is free, whatever the entry is or holds.
+        QTest::newRow("a folder's name") << Names{"Show-9.9.logdata/", "Show-1.1.logdata"} << LocalLogVersion{9, 9};
+        QTest::newRow("a link's name") << Names{"Show-4.0.logdata@", "Show-1.1.logdata"} << LocalLogVersion{4, 0};
+        QTest::newRow("the version a log holds") << Names{"Show-1.1.logdata=5.2", "Show-2.0.logdata=2.0"}
+                                                 << LocalLogVersion{5, 2};
+        QTest::newRow("a log holding less than its name")
+            << Names{"Show-3.1.logdata=1.0"} << LocalLogVersion{3, 1};
     }
 
     void highestVersion()

@@ -4,8 +4,10 @@
 
 #include "main_window/unsaved_changes_prompt.h"
 
+#include <vemo_test/qml_engine.h>
 #include <vemo_test/test_environment.h>
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -64,6 +66,11 @@ Lit SaveAndShare(const VersionsRig& rig)
         return bar->property(control).value<QObject*>()->property("enabled").toBool();
     };
     return {enabled("saveControl"), enabled("shareControl")};
+}
+
+QString LogLabel(const VersionsRig& rig)
+{
+    return rig.window.Child("editPanel")->property("logVersionText").toString();
 }
 
 // The service's log of that version, with bytes of its own (returned): another computer's copy.
@@ -173,7 +180,8 @@ private slots:
         QTest::addColumn<QStringList>("onServer");
         QTest::addColumn<QString>("shared");
         QTest::newRow("after the highest major") << QStringList{"1.0", "3.2", "2.5"} << "4.0";
-        QTest::newRow("empty list") << QStringList{} << "1.0";
+        // Above the local 1.1 too.
+        QTest::newRow("empty list") << QStringList{} << "2.0";
     }
 
     void shareUploadsTheNextMajorVersion()
@@ -200,6 +208,47 @@ private slots:
         QVERIFY(uploads.find("\"version\":\"" + shared.toStdString() + "\"") != std::string::npos);
         QVERIFY(!rig.controller().hasUnsavedEdits());
         QCOMPARE(fs::last_write_time(stray), strayTime);
+    }
+
+    // A share whose upload fails leaves a version here the service never heard of; the next share
+    // numbers above it instead of writing over it, and the next start loads the newest.
+    void aShareNumbersAboveWhatThisComputerHolds()
+    {
+        VersionsRig rig({"1.0", "2.0"});
+        rig.ShareOnService(1, 0);
+        rig.ShareOnService(2, 0);
+        rig.Service().SetFaults(QJsonObject{{"UploadChangelog", QJsonObject{{"fail", true}}}});
+        rig.Edit();
+        rig.controller().onSaveAndUploadButton();
+        QCOMPARE(LastDialogText(rig, "Save and Share Failed"),
+                 "Log 3.0 was saved on this computer but not shared: the upload returned an error. Share again "
+                 "when the service can be reached.");
+        QCOMPARE(LogLabel(rig), "Log v3.0");
+        QCOMPARE(SaveAndShare(rig), (Lit{false, true}));
+        rig.controller().onAttaccaStageChanged("2", 1);
+        rig.controller().onSaveButton();
+        const auto mine = VersionsRig::LogFiles();
+        QVERIFY(mine.contains(VersionsRig::LogName("3.0")) && mine.contains(VersionsRig::LogName("3.1")));
+
+        rig.window.controller.reset();
+        rig.window.Create();
+        QTRY_COMPARE(LogLabel(rig), "Log v3.1");
+        Choose(rig, "local", 1);
+        QCOMPARE(LogLabel(rig), "Log v2.0");
+        rig.Edit();
+        rig.Service().SetFaults(QJsonObject{});
+        rig.controller().onSaveAndUploadButton();
+
+        QCOMPARE(LastDialogText(rig, "Share Complete"), "Your edits are now available in Vask|ora and Tol|brin.");
+        const std::string uploads = ServiceFixture::ReadBytes(rig.Service().showFolder() / "uploads.jsonl");
+        QVERIFY(uploads.find("\"version\":\"4.0\"") != std::string::npos);
+        auto after = VersionsRig::LogFiles();
+        QVERIFY(after.contains(VersionsRig::LogName("4.0")));
+        after.erase(VersionsRig::LogName("4.0"));
+        QCOMPARE(after, mine);
+        rig.window.controller.reset();
+        rig.window.Create();
+        QTRY_COMPARE(LogLabel(rig), "Log v4.0");
     }
 
     void touchSetsTheShowFilesTime()
@@ -250,8 +299,10 @@ private slots:
         rig.Service().SetFaults(QJsonObject{{"UploadChangelog", QJsonObject{{"fail", true}}}});
         rig.Edit();
         rig.controller().onSaveAndUploadButton();
-        QCOMPARE(LastDialogText(rig, "Save and Share Failed"), "The edits failed to upload. Upload returned an error.");
-        QVERIFY(rig.controller().hasUnsavedEdits());
+        QCOMPARE(LastDialogText(rig, "Save and Share Failed"),
+                 "Log 2.0 was saved on this computer but not shared: the upload returned an error. Share again "
+                 "when the service can be reached.");
+        QVERIFY(!rig.controller().hasUnsavedEdits());
     }
 
     void aFailedShareKeepsTheEdits()
@@ -294,7 +345,8 @@ private slots:
         QTest::newRow("no link") << "5.0" << "" << true
                                  << "Latest Log Link Request Failed. Version 5.0 is not on the server";
         QTest::newRow("not stored") << "3.0" << "TheLanternKeeper-3.0.logdata" << false
-                                    << "Could not store TheLanternKeeper-3.0.logdata.";
+                                    << "Could not store TheLanternKeeper-3.0.logdata: source outside the service or "
+                                       "missing.";
         QTest::newRow("name of another version") << "3.0" << "TheLanternKeeper-3.1.logdata" << true
                                                  << "The web service sent an unsafe file name";
         QTest::newRow("name outside the folder") << "3.0" << "../TheLanternKeeper-3.0.logdata" << true
@@ -398,7 +450,8 @@ private slots:
         QVERIFY(!Switched(rig));
         QCOMPARE(VersionsRig::LogFiles(), before);
         QVERIFY(VersionsRig::ManagerOpen());
-        QVERIFY(rig.Dialogs().empty());
+        QCOMPARE(LastDialogText(rig, "Loading Edits Failed"),
+                 "Log 2.0 could not be downloaded: source outside the service or missing.");
     }
 
     void anUnloadableChoiceIsReported()
@@ -513,17 +566,22 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("serviceOneZero");
         QTest::addColumn<bool>("shareLit");
-        // The logs are 1.0 and 1.1 (loaded at the start); the service holds 2.1 and 3.0.
-        QTest::newRow("local 1.0, clean") << "local" << 0 << "" << false;
-        QTest::newRow("local 1.0, Switch Without Saving") << "local" << 0 << "cancelled" << false;
-        QTest::newRow("local 1.1, Switch Without Saving") << "local" << 1 << "cancelled" << true;
-        QTest::newRow("local 1.0, Save and Switch") << "local" << 0 << "accepted" << false;
-        QTest::newRow("service 2.1, Switch Without Saving") << "server" << 0 << "cancelled" << true;
-        QTest::newRow("service 3.0, clean") << "server" << 1 << "" << false;
-        QTest::newRow("service 3.0, Switch Without Saving") << "server" << 1 << "cancelled" << false;
-        QTest::newRow("latest 3.0, Switch Without Saving") << "latest" << 0 << "cancelled" << false;
-        QTest::newRow("latest 3.0, Save and Switch") << "latest" << 0 << "accepted" << false;
+        // The logs are 1.0 and 1.1 (loaded at the start); the service holds 2.1 and 3.0, and 1.0
+        // with the local bytes ("same"), with other bytes ("other") or not ("none").
+        QTest::newRow("local 1.0, clean") << "local" << 0 << "" << "same" << false;
+        QTest::newRow("local 1.0, Switch Without Saving") << "local" << 0 << "cancelled" << "same" << false;
+        QTest::newRow("local 1.1, Switch Without Saving") << "local" << 1 << "cancelled" << "same" << true;
+        QTest::newRow("local 1.0, Save and Switch") << "local" << 0 << "accepted" << "same" << false;
+        // An X.0 that the service lacks can be shared.
+        QTest::newRow("local 1.0, not on the service") << "local" << 0 << "" << "none" << true;
+        QTest::newRow("local 1.0, other bytes on the service") << "local" << 0 << "" << "other" << true;
+        QTest::newRow("service 2.1, Switch Without Saving") << "server" << 1 << "cancelled" << "same" << true;
+        QTest::newRow("service 3.0, clean") << "server" << 2 << "" << "same" << false;
+        QTest::newRow("service 3.0, Switch Without Saving") << "server" << 2 << "cancelled" << "same" << false;
+        QTest::newRow("latest 3.0, Switch Without Saving") << "latest" << 0 << "cancelled" << "same" << false;
+        QTest::newRow("latest 3.0, Save and Switch") << "latest" << 0 << "accepted" << "same" << false;
     }
 
     void aLoadedVersionHasNothingToSave()
@@ -531,8 +589,13 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, row);
         QFETCH(QString, answer);
+        QFETCH(QString, serviceOneZero);
         QFETCH(bool, shareLit);
         VersionsRig rig;
+        if (serviceOneZero == "same")
+            rig.ShareOnService(1, 0);
+        else if (serviceOneZero == "other")
+            ShareOthersCopy(rig, 1, 0);
         rig.ShareOnService(2, 1);
         rig.ShareOnService(3, 0);
         rig.controller().SetAdminPermission(true);
@@ -549,6 +612,29 @@ private slots:
         QVERIFY(Switched(rig));
         QVERIFY(!rig.controller().hasUnsavedEdits());
         QCOMPARE(SaveAndShare(rig), (Lit{false, shareLit}));
+    }
+
+    // At a start, an X.0 that the service holds with other bytes (a share whose upload failed, or
+    // another computer's share of that number) can be shared; the service's own bytes cannot.
+    void aStartOnAnUnsharedWholeVersionLightsShare_data()
+    {
+        QTest::addColumn<bool>("sameBytes");
+        QTest::newRow("other bytes") << false;
+        QTest::newRow("the service's bytes") << true;
+    }
+
+    void aStartOnAnUnsharedWholeVersionLightsShare()
+    {
+        QFETCH(bool, sameBytes);
+        VersionsRig rig({"1.0", "3.0"});
+        if (sameBytes)
+            rig.ShareOnService(3, 0);
+        else
+            ShareOthersCopy(rig, 3, 0);
+        rig.window.controller.reset();
+        rig.window.Create();
+        rig.controller().SetAdminPermission(true);
+        QCOMPARE(SaveAndShare(rig), (Lit{false, !sameBytes}));
     }
 
     // A switch that loads nothing, answered "Switch Without Saving", leaves the edits unsaved.
@@ -616,7 +702,9 @@ private slots:
         QCOMPARE(dialogs.size(), std::size_t(1));
         QCOMPARE(dialogs.back().title, "Download Error");
         QCOMPARE(dialogs.back().text, "Log failed to download. Log 3.0 on this computer differs from the one on the "
-                                      "service and was kept. Save your edits as a new version and share it.");
+                                      "service and was kept. To give its edits to the company, load it under View "
+                                      "Past Logs and choose Share Edits; to use the service's log instead, choose "
+                                      "the service's 3.0 there.");
         QCOMPARE(VersionsRig::LogFiles().at(VersionsRig::LogName("3.0")), mine);
         QVERIFY(!Switched(rig));
     }
@@ -629,6 +717,9 @@ private slots:
         QTest::newRow("Yes") << "accepted" << true;
         QTest::newRow("No") << "cancelled" << false;
         QTest::newRow("title bar's close") << "close" << false;
+        // A habitual Return keeps the local copy; Yes has to be chosen.
+        QTest::newRow("Return") << "Return" << false;
+        QTest::newRow("Escape") << "Escape" << false;
     }
 
     void aDifferingLocalLogIsReplacedOnlyOnYes()
@@ -654,7 +745,15 @@ private slots:
         QCOMPARE(question->property("cancelButtonText").toString(), "No");
         QVERIFY(!question->property("showNegateButton").toBool());
         QCOMPARE(VersionsRig::LogFiles(), before);
-        VersionsRig::Answer(answer.toUtf8().constData());
+        if (answer == "Return" || answer == "Escape") {
+            auto* window = qobject_cast<QQuickWindow*>(question);
+            window->show();
+            QVERIFY(vemo::testing::Activate(window));
+            QTest::keyClick(window, answer == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+            vemo::testing::DeliverDeferredDeletes();
+        } else {
+            VersionsRig::Answer(answer.toUtf8().constData());
+        }
 
         QVERIFY(VersionsRig::Prompt() == nullptr);
         if (replaced)

@@ -196,17 +196,26 @@ private slots:
     {
         QTest::addColumn<bool>("answered");
         QTest::addColumn<bool>("handPicksFirst");
-        QTest::newRow("learned") << true << false;
-        QTest::newRow("cancelled") << false << false;
-        QTest::newRow("learned after hand picks") << true << true;
-        QTest::newRow("cancelled after hand picks") << false << true;
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("learned") << true << false << true;
+        QTest::newRow("cancelled") << false << false << true;
+        QTest::newRow("learned after hand picks") << true << true << true;
+        QTest::newRow("cancelled after hand picks") << false << true << true;
+        // A command that cannot be saved is not learned: a restart would not know it.
+        QTest::newRow("learned, settings not saved") << true << false << false;
     }
 
     void learning()
     {
         QFETCH(bool, answered);
         QFETCH(bool, handPicksFirst);
+        QFETCH(bool, saved);
         Open();
+        if (!saved) {
+            // The opening wrote the file: a folder takes its name, so that no write replaces it.
+            std::filesystem::remove(DataDirectory() / "midi_commands.json");
+            std::filesystem::create_directories(DataDirectory() / "midi_commands.json");
+        }
         if (handPicksFirst) {
             Pick(3, "statusCombo", 1);
             Pick(3, "channelCombo", 4);
@@ -229,6 +238,13 @@ private slots:
 
         QObject* row = Row(3);
         QCOMPARE(Child(row, "learnButton")->property("enabled").toBool(), true);
+        const QStringList notices = Calls().filter("> notify 17 3 ");
+        QCOMPARE(notices.size(), answered && saved ? 0 : 1);
+        if (!saved) {
+            QVERIFY2(notices[0].contains("The MIDI command was not learned: the MIDI settings could not be saved in "),
+                     qPrintable(notices[0]));
+            answered = false;
+        }
         if (answered) {
             QCOMPARE(Color(Child(row, "lamp")), QString("#7cfc00"));
             QCOMPARE(row->property("midiStatusIndex").toInt(), 0);

@@ -222,9 +222,9 @@ private slots:
         fixture.Share(2, 0);
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         const auto before = fixture.Snapshot();
-        CapturedStream output(std::cout);
         QCOMPARE(manager.DownloadLogByVersion("4.0"), std::string());
-        QCOMPARE(output.text(), std::string("Link was not successfully received.\n"));
+        QCOMPARE(manager.LastRefusal().reason, std::string("the service gave no link to it: Version 4.0 is not on the server"));
+        QVERIFY(!manager.LastRefusal().keptLocal);
         QCOMPARE(fixture.Snapshot(), before);
     }
 
@@ -252,12 +252,11 @@ private slots:
         if (failure == "access")
             std::filesystem::remove(fixture.folder() / "show.record");
         CapturedStream output(std::cout);
-        CapturedStream errors(std::cerr);
         QCOMPARE(manager.DownloadLogByVersion("2.0"), std::string());
         QCOMPARE(ServiceFixture::ReadBytes(fixture.folder() / name), std::string("old 2.0"));
         QVERIFY(!std::filesystem::exists(fixture.folder() / (name + ".part")));
         if (failure == "access")
-            QVERIFY(errors.text().rfind("Event log manager: Cannot read show access data: ", 0) == 0);
+            QVERIFY(manager.LastRefusal().reason.rfind("Cannot read show access data: ", 0) == 0);
     }
 
     void hostileServiceNamesAreRejected_data()

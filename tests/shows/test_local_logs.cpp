@@ -186,6 +186,29 @@ private slots:
         QCOMPARE(Names(folder), std::vector<std::string>{first});
     }
 
+    // Only byte-identical copies go: a copy of other bytes may hold edits never shared, and is
+    // listed beside the others, each row naming its file.
+    void cleanupRemovesOnlyIdenticalCopies()
+    {
+        const auto folder = FreshFolder();
+        ServiceFixture::WriteBytes(folder / "show.record", R"({"id": "fixture"})");
+        WriteLog(folder / "Mine-3.0.logdata", 3, 0, 1000);
+        ServiceFixture::WriteBytes(folder / "Theirs-3.0.logdata", LogText(3, 0) + "\n");
+        WriteLog(folder / "Copy-3.0.logdata", 3, 0, 3000);
+        WriteLog(folder / "Show-2.0.logdata", 2, 0);
+        vemo::qt::RemoveDuplicateLogFiles(folder);
+        QCOMPARE(Names(folder), (std::vector<std::string>{"Copy-3.0.logdata", "Show-2.0.logdata", "Theirs-3.0.logdata",
+                                                          "show.record"}));
+        ChangelogListModel model;
+        vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
+        QCOMPARE(Versions(model), (QStringList{"2.0", "3.0", "3.0"}));
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.data(model.index(row), ChangelogListModel::VersionRole).toString();
+        QCOMPARE(shown, (QStringList{"2.0", "3.0 (Copy-3.0.logdata)", "3.0 (Theirs-3.0.logdata)"}));
+        QCOMPARE(model.filePath(2), folder / "Theirs-3.0.logdata");
+    }
+
     void theLocalChoiceFindsExactlyItsVersion()
     {
         for (const bool longFirst : {true, false}) {

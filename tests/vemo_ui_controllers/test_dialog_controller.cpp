@@ -5,9 +5,11 @@
 #include <vemo_test/qml_engine.h>
 #include <vemo_test/test_environment.h>
 
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -147,6 +149,20 @@ private slots:
         DialogController next("Again", "About Click in Tol|brin", 2, nullptr, engine.get(), reread, true, kClickNotice);
         QVERIFY(WindowOf(next));
         QVERIFY(!WindowOf(next)->isVisible());
+    }
+
+    // A ticked box whose choice cannot be written says so where the user looks, through the
+    // controller's error (the main window shows it as every failed settings write).
+    void aChoiceThatCannotBeSavedIsReported()
+    {
+        QVERIFY(QDir().mkpath(settingsPath + "/kept"));
+        DialogController notice("Notice", "About Click in Tol|brin", 2, nullptr, engine.get(), settings, true,
+                                kClickNotice);
+        QSignalSpy errors(&notice, &vemo::qt::QmlController::error);
+        QVERIFY(QMetaObject::invokeMethod(notice.QmlObject(), "checkboxConfirmed"));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0][1].value<std::string>(), std::string("Settings Failed to Save"));
+        QVERIFY(QDir(settingsPath).removeRecursively());
     }
 
     void untickedOkAndClosingChangeNothing()

@@ -94,11 +94,14 @@ std::string EscapeFileName(std::string_view name)
 
 bool IsDirectlyInside(const std::filesystem::path& target, const std::filesystem::path& folder)
 {
+    const std::filesystem::path name = target.filename();
+    if (name.empty() || name == "." || name == "..")
+        return false;
     std::error_code error;
     const auto canonicalFolder = std::filesystem::canonical(folder, error);
     if (error)
         return false;
-    const auto parent = std::filesystem::weakly_canonical(target, error).parent_path();
+    const auto parent = std::filesystem::weakly_canonical(target.parent_path(), error);
     return !error && parent == canonicalFolder;
 }
 

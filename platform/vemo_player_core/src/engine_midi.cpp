@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 namespace vemo::engine {
 namespace {
@@ -76,14 +77,43 @@ void WriteMidiSettingsFile(const std::filesystem::path& file, const std::string&
     vemo::core::WriteFileAtomically(file, QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString());
 }
 
+// Throws std::runtime_error naming the file and the system's reason when the file cannot be written;
+// the file then keeps what it held.
 void EngineCore::SaveMidiSettings() const
 {
     try {
         WriteMidiSettingsFile(settingsFile(dataDirectory_), midiSourceName_, learned_);
     } catch (const std::exception& e) {
-        std::cerr << "Cannot save MIDI settings: " << e.what() << std::endl;
+        throw std::runtime_error("the MIDI settings could not be saved in " + settingsFile(dataDirectory_).string() +
+                                 ": " + e.what());
     }
 }
+
+namespace {
+
+// Puts `id`'s command back as it was before a change that could not be saved.
+void Restore(std::map<UInt8, midi_commands::LearnedCommand>& learned, UInt8 id,
+             const std::optional<midi_commands::LearnedCommand>& before)
+{
+    if (before)
+        learned[id] = *before;
+    else
+        learned.erase(id);
+}
+
+std::optional<midi_commands::LearnedCommand> CommandOf(const std::map<UInt8, midi_commands::LearnedCommand>& learned,
+                                                       UInt8 id)
+{
+    const auto found = learned.find(id);
+    return found == learned.end() ? std::nullopt : std::optional(found->second);
+}
+
+int LearnedValue(UInt8 id, const midi_commands::LearnedCommand& command)
+{
+    return (int(id) << 16) | (int(command.status | command.channel) << 8) | command.note;
+}
+
+} // namespace
 
 std::map<UInt8, std::string> EngineCore::CommandNames() const
 {
@@ -146,9 +176,15 @@ void EngineCore::SetCommand(UInt8 id, UInt8 status, UInt8 channel, UInt8 note)
         return;
     }
     Lock lock(mutex_);
+    const std::optional<midi_commands::LearnedCommand> before = CommandOf(learned_, id);
     learned_[id] = midi_commands::LearnedCommand{static_cast<UInt8>(status & 0xF0), static_cast<UInt8>(channel & 0x0F),
                                                  static_cast<UInt8>(note & 0x7F)};
-    SaveMidiSettings();
+    try {
+        SaveMidiSettings();
+    } catch (const std::exception&) {
+        Restore(learned_, id, before);
+        throw;
+    }
 }
 
 void EngineCore::OpenMidiSource(int index)
@@ -173,7 +209,13 @@ void EngineCore::OpenMidiSource(int index)
     } else {
         midiSourceName_.clear();
     }
-    SaveMidiSettings();
+    try {
+        SaveMidiSettings();
+    } catch (const std::exception& e) {
+        if (!opened)
+            throw;
+        throw std::runtime_error(std::string(e.what()) + "; the source is open until the program ends");
+    }
 }
 
 bool EngineCore::HasMidiSource() const
@@ -205,10 +247,19 @@ void EngineCore::OnMidiMessage(const std::vector<std::uint8_t>& bytes)
     if (learning_ && allowed) {
         const UInt8 id = *learning_;
         learning_.reset();
+        const std::optional<midi_commands::LearnedCommand> before = CommandOf(learned_, id);
         learned_[id] = midi_commands::LearnedCommand{effective, channel, data1};
-        SaveMidiSettings();
-        Notify(notify::EventKind::LearnedMIDICommand, (int(id) << 16) | (int(effective | channel) << 8) | data1,
-               std::nullopt);
+        try {
+            SaveMidiSettings();
+            Notify(notify::EventKind::LearnedMIDICommand, LearnedValue(id, learned_[id]), std::nullopt);
+        } catch (const std::exception& e) {
+            // Not learned: what is in use is what the file holds, and the program says why.
+            Restore(learned_, id, before);
+            Notify(notify::EventKind::MIDICommandCanceled, id,
+                   "The MIDI command was not learned: " + std::string(e.what()) + ".");
+            if (before)
+                Notify(notify::EventKind::LearnedMIDICommand, LearnedValue(id, *before), std::nullopt);
+        }
         Wake();
         return;
     }

@@ -389,13 +389,21 @@ private slots:
         QTest::addColumn<QString>("journal");
         QTest::newRow("the same bytes") << "same" << false << true << false << "true, already there";
         QTest::newRow("other bytes") << "other" << false << false << true
-                                     << "false the show folder holds another file of this name, which was kept";
+                                     << "false the show folder holds another file of this version, which was kept";
         QTest::newRow("a link to the same bytes") << "link" << false << false << true
-                                                  << "false the show folder holds another file of this name, which "
-                                                     "was kept";
+                                                  << "false the show folder holds another file of this version, "
+                                                     "which was kept";
         QTest::newRow("the same bytes, checksum mismatch") << "mismatch" << false << false << false
                                                            << "false checksum mismatch";
         QTest::newRow("other bytes, replacing asked") << "other" << true << true << false << "true";
+        // The same version under another name counts as that version.
+        QTest::newRow("the same bytes under another name") << "same elsewhere" << false << true << false
+                                                           << "true, already there";
+        QTest::newRow("other bytes under another name") << "other elsewhere" << false << false << true
+                                                        << "false the show folder holds another file of this "
+                                                           "version, which was kept";
+        QTest::newRow("other bytes under another name, replacing asked") << "other elsewhere" << true << true
+                                                                         << false << "true";
     }
     void theDownloaderKeepsWhatIsThere()
     {
@@ -412,8 +420,9 @@ private slots:
         if (there == "mismatch")
             link.text = std::string(64, 'a');
         const auto show = FreshFolder("show");
-        const auto target = show / "Show-2.0.logdata";
-        const std::string before = there == "other" ? "mine" : kLog;
+        const bool elsewhere = there.endsWith(" elsewhere");
+        const auto target = show / (elsewhere ? "My-Show-2.0.logdata" : "Show-2.0.logdata");
+        const std::string before = there.startsWith("other") ? "mine" : kLog;
         if (there == "link") {
             ServiceFixture::WriteBytes(show / "elsewhere", kLog);
             std::filesystem::create_symlink(show / "elsewhere", target);
@@ -423,16 +432,67 @@ private slots:
         const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
         std::filesystem::last_write_time(target, time);
         VEMODownloader downloader;
-        const bool done = downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {},
+        const auto serviceName = show / "Show-2.0.logdata";
+        const bool done = downloader.Download(link.link, serviceName, link.text, {}, "KQTZ5", {}, {},
                                               replace ? ExistingLog::Replace : ExistingLog::Keep);
         QCOMPARE(done, stored);
         QCOMPARE(downloader.KeptDifferingFile(), kept);
-        QCOMPARE(ServiceFixture::ReadBytes(target), replace ? kLog : before);
-        QCOMPARE(std::filesystem::last_write_time(target) == time, !replace);
+        if (done)
+            QCOMPARE(downloader.StoredName(), (replace ? serviceName : target).filename().string());
+        // Replacing puts the service's copy at its own name, and no other copy of the version stays.
+        QCOMPARE(std::filesystem::exists(std::filesystem::symlink_status(target)), !(replace && elsewhere));
+        if (!(replace && elsewhere)) {
+            QCOMPARE(ServiceFixture::ReadBytes(target), replace ? kLog : before);
+            QCOMPARE(std::filesystem::last_write_time(target) == time, !replace);
+        }
+        if (elsewhere)
+            QCOMPARE(std::filesystem::exists(serviceName), replace);
         QCOMPARE(std::filesystem::is_symlink(target), there == "link");
         QVERIFY(!std::filesystem::exists(target.string() + ".part"));
         QCOMPARE(QString::fromStdString(service.JournalLines().back()),
                  "Download Show-2.0.logdata code=KQTZ5 key=0 access=0,0 -> " + journal);
+    }
+
+    // What the show folder holds at a log's name is named for what it is.
+    void aKeptEntryIsNamedForWhatItIs_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("because");
+        QTest::newRow("a link out of the folder") << "link" << "is a link";
+        QTest::newRow("a folder") << "folder" << "is a folder";
+        QTest::newRow("a FIFO") << "fifo" << "is not a regular file";
+        QTest::newRow("other bytes under another name") << "elsewhere" << "(My-Show-2.0.logdata) differs from the one "
+                                                                           "on the service";
+    }
+
+    void aKeptEntryIsNamedForWhatItIs()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, because);
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Show-2.0.logdata", .bytes = kLog});
+        const auto link = ClientOf(service).GetChangelogLinkByVersion(2, 0).data.value();
+        const auto show = FreshFolder("show");
+        const auto target = show / "Show-2.0.logdata";
+        if (entry == "link")
+            std::filesystem::create_symlink(FreshFolder("outside") / "elsewhere.logdata", target);
+        else if (entry == "folder")
+            std::filesystem::create_directory(target);
+        else if (entry == "fifo")
+            QCOMPARE(::mkfifo(target.c_str(), 0644), 0);
+        else
+            ServiceFixture::WriteBytes(show / "My-Show-2.0.logdata", "mine");
+        VEMODownloader downloader;
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}));
+        QVERIFY(downloader.KeptDifferingFile());
+        QCOMPARE(QString::fromStdString(downloader.KeptBecause()), because);
+        QCOMPARE(downloader.KeptOtherBytes(), entry == "elsewhere");
+        // Replacing what cannot be replaced says why.
+        if (entry == "folder") {
+            QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace));
+            QVERIFY2(downloader.Problem().starts_with("cannot replace Show-2.0.logdata: "), downloader.Problem().c_str());
+        }
     }
 
     void aLeftoverOrPlantedPartFileIsReplacedNotFollowed()

@@ -8,22 +8,23 @@
 
 namespace vemo::networking {
 
-// What a download does when its target name is taken already. A local log may hold edits that
-// were never shared.
+// What a download does when the show folder holds a log of the version already, at the target's
+// name or under another name of that version. A local log may hold edits that were never shared.
 enum class ExistingLog {
     // A regular file of the service copy's bytes stays as it is, its time too, and counts as
-    // stored; anything else at that name (other bytes, a link, a folder...) refuses the download.
+    // stored; anything else (other bytes, a link, a folder...) refuses the download.
     Keep,
-    // The service's copy replaces whatever is there: only on the user's explicit request.
+    // The service's copy replaces whatever is at the target's name, and the other entries of that
+    // version but folders are removed: only on the user's explicit request.
     Replace,
 };
 
 // Fetches one shared event-log file. The file is copied to "<target>.part" and renamed over
 // `target` once it is whole; a 64-digit hex `text` must equal the copy's sha256. The key, the code
-// and the access blocks are journaled. Returns true only when the target holds the service's
-// copy; a link outside the service folder, an unsafe target name, a missing or irregular source, a
-// mismatch, a scripted failure or a target that `existing` keeps give false with the target
-// untouched. Never throws.
+// and the access blocks are journaled. Returns true only when the show folder holds the service's
+// copy (StoredName); a link outside the service folder, an unsafe target name, a missing or irregular source, a
+// mismatch, a scripted failure or a local log that `existing` keeps give false with the show
+// folder untouched. Never throws.
 class VEMODownloader {
 public:
     bool Download(const std::string& link, const std::filesystem::path& target, const std::string& text,
@@ -33,12 +34,28 @@ public:
                   const vemo::core::DataVector& key, const std::string& code, const vemo::core::DataVector& access1,
                   const vemo::core::DataVector& access2, ExistingLog existing = ExistingLog::Keep);
 
-    // Whether the last Download returned false because the target name held something other than
-    // the service's copy, which was kept.
+    // Whether the last Download returned false because the show folder held a log of the version
+    // that is not the service's copy, which was kept.
     bool KeptDifferingFile() const { return keptDifferingFile; }
+    // Then, what that log is, as said after "Log X.Y on this computer": "differs from the one on the
+    // service", "is a link", "is a folder", "cannot be read: <the system's words>"..., with the
+    // entry's name in brackets first when it is not the target's ("(Show-3.0.logdata) is a link").
+    const std::string& KeptBecause() const { return keptBecause; }
+    // Whether what was kept is a readable regular file of other bytes (a log of its own, perhaps),
+    // rather than an entry that cannot be a log (a link, a folder, an unreadable file...).
+    bool KeptOtherBytes() const { return keptOtherBytes; }
+    // Why the last Download returned false; "" after a success.
+    const std::string& Problem() const { return problem; }
+    // The name of the file of the show folder that holds the service's copy after a success: the
+    // target's, or another name of that version that held its bytes already.
+    const std::string& StoredName() const { return storedName; }
 
 private:
     bool keptDifferingFile = false;
+    std::string keptBecause;
+    bool keptOtherBytes = false;
+    std::string problem;
+    std::string storedName;
 };
 
 } // namespace vemo::networking

@@ -15,8 +15,10 @@ bool IsSafeFileName(std::string_view name);
 // written as "\xNN", and the text is cut after 255 bytes of the name.
 std::string EscapeFileName(std::string_view name);
 
-// Whether `target` would land directly inside `folder`: the weakly canonical parent of the
-// target equals the canonical folder. False when the folder does not exist.
+// Whether `target` names an entry directly inside `folder`: its name is a name (not "." or "..")
+// and the weakly canonical path of its parent equals the canonical folder. What the entry itself is
+// (a link out of the folder too) does not count: whoever writes there replaces the entry, never
+// writing through it. False when the folder does not exist.
 bool IsDirectlyInside(const std::filesystem::path& target, const std::filesystem::path& folder);
 
 // Event-log files of a show folder are named "<free text>-<version>.logdata" (".logdata" in that

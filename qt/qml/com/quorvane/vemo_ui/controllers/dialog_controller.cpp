@@ -42,9 +42,11 @@ DialogController::~DialogController() = default;
 
 void DialogController::onCheckboxConfirmed()
 {
-    if (settings != nullptr) {
-        settings->SetDialogShow(dialogId, false);
-    }
+    if (settings == nullptr)
+        return;
+    const QString failure = settings->SetDialogShow(dialogId, false);
+    if (!failure.isEmpty())
+        emit error(failure.toStdString(), "Settings Failed to Save");
 }
 
 } // namespace vemo::qt

@@ -24,6 +24,8 @@ Window {
     property alias negateButtonText: negateButton.text
     property bool showNegateButton: false
     property bool showInputField: true
+    // Return takes Cancel instead of OK: for a question whose OK gives something up.
+    property bool cancelIsDefault: false
 
     // True while an answer closes the window, so that the close is not taken as a dismissal.
     property bool answering: false
@@ -107,7 +109,10 @@ Window {
                 break
             case Qt.Key_Return:
             case Qt.Key_Enter:
-                control.accept()
+                if (control.cancelIsDefault)
+                    control.cancel()
+                else
+                    control.accept()
                 break
             default:
                 return
@@ -193,6 +198,7 @@ Window {
                     id: cancelButton
                     objectName: "cancelButton"
                     text: qsTr("Cancel")
+                    isDefault: control.cancelIsDefault
                     onClicked: control.cancel()
                 }
 
@@ -200,7 +206,7 @@ Window {
                     id: okButton
                     objectName: "okButton"
                     text: qsTr("OK")
-                    isDefault: true
+                    isDefault: !control.cancelIsDefault
                     enabled: (confirmationBox.checked || !control.showConfirmation)
                              && (!control.showInputField || control.value.trim() !== "")
                     onClicked: control.accept()
