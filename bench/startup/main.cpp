@@ -13,10 +13,11 @@
 // graphics driver's (about 110 MB on OpenGL, 42 MB on software), so a ratio to it says little of the
 // program; the ratios are printed beside, as before. Memory does not change with the machine's load:
 // its goals are about 10% above what runs measured (51 MB on OpenGL, 28 MB on software). Time does,
-// many times over: on an 8-core machine at a load of 24-26 the program's own share was about 520 ms on
-// OpenGL and 345 ms on software (the bare program's first frame 1.5 s and 0.6 s), against about 120 ms
-// on OpenGL at a load near 2; the time goals leave room for a loaded machine (CI's may have two cores), so that
-// they fail on a start that grew several times over, not on a busy machine.
+// many times over: on an 8-core machine the program's own share was about 120 ms on OpenGL at a load
+// near 2; at a load of 24-26, 520 ms on OpenGL and 345 ms on software (the bare program's first frame
+// 1.5 s and 0.6 s); at 33-34 (about four runnable threads a core, as on a two-core machine at a load
+// of 8), 1,630 ms and 900 ms (the bare program's 3.0 s and 1.3 s). The time goals leave room for that
+// loaded machine: they fail on a start that grew many times over, not on a busy machine.
 // In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
 // (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
 // with its listed size and digest, so that the start-up check plans no download that would repair
@@ -62,8 +63,8 @@ struct Extra {
     double milliseconds = 0.0;
     double megabytes = 0.0;
 };
-constexpr Extra kOpenGlGoal{700.0, 56.0};
-constexpr Extra kSoftwareGoal{500.0, 31.0};
+constexpr Extra kOpenGlGoal{2000.0, 56.0};
+constexpr Extra kSoftwareGoal{1200.0, 31.0};
 
 constexpr double kBombDelayGoalMs = 500.0;
 constexpr const char* kScoreName = "TheLanternKeeper.score";
