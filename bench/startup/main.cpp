@@ -13,8 +13,9 @@
 // graphics driver's (about 110 MB on OpenGL, 42 MB on software), so a ratio to it says little of the
 // program; the ratios are printed beside, as before. Memory does not change with the machine's load:
 // its goals are about 10% above what runs measured (51 MB on OpenGL, 28 MB on software). Time does,
-// many times over: on an 8-core machine the program's own share was about 120 ms on OpenGL at a load
-// near 2; at a load of 24-26, 520 ms on OpenGL and 345 ms on software (the bare program's first frame
+// many times over: on an 8-core machine at a load near 1 the program's own share was 236-254 ms on
+// OpenGL and 152-176 ms on software (three runs; the bare program's first frame 370-390 ms and
+// 145-170 ms); at a load of 24-26, 520 ms on OpenGL and 345 ms on software (the bare program's first frame
 // 1.5 s and 0.6 s); at 33-34 (about four runnable threads a core, as on a two-core machine at a load
 // of 8), 1,630 ms and 900 ms (the bare program's 3.0 s and 1.3 s). The time goals leave room for that
 // loaded machine: they fail on a start that grew many times over, not on a busy machine.

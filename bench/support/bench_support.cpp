@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -27,21 +28,53 @@ Stats Measure(const RunMode& mode, const std::function<void()>& setUp, const std
     return MeasureRuns(mode.Rounds(kRuns), mode.WarmUp(kWarmUp), 90, setUp, work, tearDown);
 }
 
-Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void()>& setUp,
-                  const std::function<void()>& work, const std::function<void()>& tearDown)
+namespace {
+
+double ThreadCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+// Runs `work` warmUp + runs times between setUp and tearDown; the wall and thread CPU microseconds of
+// the runs after the warm-up.
+std::pair<std::vector<double>, std::vector<double>> Run(int runs, int warmUp, const std::function<void()>& setUp,
+                                                        const std::function<void()>& work,
+                                                        const std::function<void()>& tearDown)
 {
     using Clock = std::chrono::steady_clock;
-    std::vector<double> micros;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (int run = 0; run < warmUp + runs; ++run) {
         setUp();
+        const double cpuStarted = ThreadCpuMicros();
         const auto started = Clock::now();
         work();
         const double elapsed = std::chrono::duration<double, std::micro>(Clock::now() - started).count();
+        const double used = ThreadCpuMicros() - cpuStarted;
         tearDown();
-        if (run >= warmUp)
-            micros.push_back(elapsed);
+        if (run >= warmUp) {
+            wall.push_back(elapsed);
+            cpu.push_back(used);
+        }
     }
-    return Summarize(std::move(micros), percentile);
+    return {std::move(wall), std::move(cpu)};
+}
+
+} // namespace
+
+Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void()>& setUp,
+                  const std::function<void()>& work, const std::function<void()>& tearDown)
+{
+    return Summarize(Run(runs, warmUp, setUp, work, tearDown).first, percentile);
+}
+
+WallAndCpu MeasureWithCpu(const RunMode& mode, const std::function<void()>& setUp, const std::function<void()>& work,
+                          const std::function<void()>& tearDown)
+{
+    auto [wall, cpu] = Run(mode.Rounds(kRuns), mode.WarmUp(kWarmUp), setUp, work, tearDown);
+    return {Summarize(std::move(wall), 90), Summarize(std::move(cpu), 90)};
 }
 
 Stats Summarize(std::vector<double> micros, int percentile)

@@ -37,6 +37,14 @@ Stats Measure(const RunMode& mode, const std::function<void()>& setUp, const std
 // `warmUp` runs; `setUp` and `tearDown` run around each and are not timed.
 Stats MeasureRuns(int runs, int warmUp, int percentile, const std::function<void()>& setUp,
                   const std::function<void()>& work, const std::function<void()>& tearDown);
+// Measure's figures beside the same runs' CPU time on the calling thread: where the two part, the
+// thread waited (for a core, under load) rather than worked.
+struct WallAndCpu {
+    Stats wall;
+    Stats cpu;
+};
+WallAndCpu MeasureWithCpu(const RunMode& mode, const std::function<void()>& setUp, const std::function<void()>& work,
+                          const std::function<void()>& tearDown = [] {});
 void Print(const char* name, const Stats& stats);
 void DeliverDeferredDeletes();
 

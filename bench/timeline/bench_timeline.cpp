@@ -30,7 +30,9 @@
 // References count the long song's own items, whatever the timeline makes of them: one per bar, beat
 // and end line, one per event, one per key, tempo and meter label. R1 creates that many plain
 // Rectangles from one component on the ruler's item and deletes them (deferred, delivered inside the
-// timed code, as the switch's); R2 writes one property on each.
+// timed code, as the switch's); R2 writes one property on each. For the wheel step far out and R2 the
+// CPU time of the GUI thread is printed beside the wall time: on a loaded machine the two part where
+// the thread waits for a core.
 //
 // OpenGL frames (--frames, a process of its own): for each long song, the first frame after the switch
 // in from the short song (the switch untimed) and the frame after a zoom step to 0.15 as above. The
@@ -124,10 +126,12 @@ struct SwitchStats {
     Stats zoomBelow;
     Stats zoomAcross;
     Stats zoomWheelFar;
+    Stats zoomWheelFarCpu;
     Stats zoomFrameOut;
     Stats zoomFrameIn;
     Stats frameAfterZoomOut;
     Stats r2;
+    Stats r2Cpu;
 };
 
 // R1: `items` plain Rectangles made from one component on the ruler's item, then deleted.
@@ -222,7 +226,10 @@ SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& so
     rig.window.grabWindow();
     stats.zoomBelow = bench::Measure(mode, [&] { rig.Zoom(0.8); }, [&] { rig.Zoom(0.7); });
     stats.zoomAcross = bench::Measure(mode, [&] { rig.Zoom(0.95); }, [&] { rig.Zoom(1.05); });
-    stats.zoomWheelFar = bench::Measure(mode, [&] { rig.Zoom(0.25); }, [&] { rig.Zoom(0.25 - kWheelStep); });
+    const bench::WallAndCpu wheelFar =
+        bench::MeasureWithCpu(mode, [&] { rig.Zoom(0.25); }, [&] { rig.Zoom(0.25 - kWheelStep); });
+    stats.zoomWheelFar = wheelFar.wall;
+    stats.zoomWheelFarCpu = wheelFar.cpu;
     stats.zoomFrameOut = bench::Measure(mode, [&] { rig.Zoom(0.17); }, [&] { rig.Zoom(0.15); });
     stats.zoomFrameIn = bench::Measure(mode, [&] { rig.Zoom(0.15); }, [&] { rig.Zoom(0.17); });
     stats.frameAfterZoomOut = FrameAfterZoomOut(mode, rig);
@@ -234,11 +241,13 @@ SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& so
         plain.push_back(item);
     }
     double x = 0.0;
-    stats.r2 = bench::Measure(mode, [] {}, [&] {
+    const bench::WallAndCpu r2 = bench::MeasureWithCpu(mode, [] {}, [&] {
         x += 1.0;
         for (QQuickItem* item : plain)
             item->setProperty("x", x);
     });
+    stats.r2 = r2.wall;
+    stats.r2Cpu = r2.cpu;
     qDeleteAll(plain);
     return stats;
 }
@@ -272,6 +281,9 @@ void PrintGoals(const char* title, const SwitchStats& stats, bool frameGoal)
     std::printf("    zoom below 1.0 / R2        %6.2f (goal <= 10)\n", stats.zoomBelow.median / r2);
     std::printf("    zoom across 1.0 / R2       %6.2f (goal <= 10)\n", stats.zoomAcross.median / r2);
     std::printf("    zoom wheel far out / R2    %6.2f (goal <= 10)\n", stats.zoomWheelFar.median / r2);
+    std::printf("      on this thread's CPU     %6.2f (the step %.2f ms of CPU in %.2f ms, R2 %.2f in %.2f)\n",
+                stats.zoomWheelFarCpu.median / stats.r2Cpu.median, stats.zoomWheelFarCpu.median / 1000.0,
+                stats.zoomWheelFar.median / 1000.0, stats.r2Cpu.median / 1000.0, r2 / 1000.0);
     std::printf("    zoom 0.17 -> 0.15 / R2     %6.2f (goal <= 10)\n", stats.zoomFrameOut.median / r2);
     std::printf("    zoom 0.15 -> 0.17 / R2     %6.2f (goal <= 10)\n", stats.zoomFrameIn.median / r2);
     std::printf("    frame after zoom to 0.15 / first frame %6.2f%s\n",
