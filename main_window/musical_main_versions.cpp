@@ -156,7 +156,7 @@ void MusicalMainController::LoadLatestLog()
                              record.keyMaterial2)) {
         if (downloader.KeptDifferingFile()) {
             throw std::runtime_error("Log " + VersionText(major, minor) + " on this computer " +
-                                     downloader.KeptBecause() + " and was kept. " +
+                                     downloader.KeptBecause() + ". It was kept. " +
                                      KeptLogAdvice(major, minor, downloader.KeptOtherBytes()));
         }
         throw std::runtime_error("Could not store " + link.fileName + ": " + downloader.Problem() + ".");

@@ -39,7 +39,7 @@ void ShowDownloaderController::ConnectDocument()
     connect(window, SIGNAL(closing(QQuickCloseEvent*)), this, SIGNAL(Closing()));
     connect(this, SIGNAL(statusChanged(QString)), window, SIGNAL(statusChanged(QString)));
     // Queued: the worker never waits for the window, so the destructor can always join it.
-    connect(this, SIGNAL(downloadError(QString)), window, SIGNAL(downloadError(QString)), Qt::QueuedConnection);
+    connect(this, SIGNAL(downloadFailed(QString)), window, SIGNAL(downloadError(QString)), Qt::QueuedConnection);
     connect(this, SIGNAL(totalProgressChanged(double,double)), window, SIGNAL(totalProgressChanged(double,double)));
     connect(this, SIGNAL(progressChanged(double,double)), window, SIGNAL(progressChanged(double,double)));
 }
@@ -61,7 +61,7 @@ std::shared_ptr<vemo::networking::DownloadCallbacks> ShowDownloaderController::C
         ReportProgress(std::move(file), received, total);
     };
     callbacks->expectedTotal = [this](int32_t expected) { progress_.SetExpectedTotal(expected); };
-    callbacks->error = [this](std::string message) { ReportError(std::move(message)); };
+    callbacks->error = [this](std::string message) { ReportFileError(std::move(message)); };
     return callbacks;
 }
 
@@ -118,7 +118,13 @@ void ShowDownloaderController::ReportError(std::string message)
         return;
     }
     emit downloadError(QString::fromStdString(message));
+    emit downloadFailed(QString::fromStdString(message));
     SetWindowVisible(false);
+}
+
+void ShowDownloaderController::ReportFileError(std::string message)
+{
+    emit downloadError(QString::fromStdString(message));
 }
 
 void ShowDownloaderController::Cancel_()

@@ -30,8 +30,9 @@ public:
 
     // Starts the download of `plan` with the record's credential on a worker thread (after a
     // previous one has ended). Ends with DownloadFinishedSignal, with Cancelled() (nothing obtained),
-    // or with an error the user acknowledges in the window. Throws std::system_error when no thread
-    // can be made.
+    // or with an error that ends the run, which the user acknowledges in the window. A file the run
+    // could not obtain only emits downloadError: the run goes on with the window showing its
+    // progress. Throws std::system_error when no thread can be made.
     void Download(ShowRecord record, std::unique_ptr<vemo::networking::DownloadPlan> plan);
 
     // The five callbacks of a show download, bound to this controller.
@@ -43,7 +44,10 @@ public:
 signals:
     void progressChanged(double bytesReceived, double total);
     void totalProgressChanged(double bytesReceived, double total);
+    // Every error of the run, a file's or the run's own.
     void downloadError(const QString& msg);
+    // The error that ended the run, shown in the window's dialog.
+    void downloadFailed(const QString& msg);
     void statusChanged(const QString& status);
     void DownloadFinishedSignal(ShowRecord record);
     void Closing();
@@ -56,9 +60,12 @@ public slots:
 private:
     void RunDownload(std::string credential, vemo::networking::DownloadPlan* plan);
     void SetStatus(std::string text);
-    // Shows the error dialog and hides the window; after a cancel or once the user acknowledged an
-    // error, only writes the message on standard error.
+    // The run ended with an error: shows the error dialog and hides the window; after a cancel or
+    // once the user acknowledged an error, only writes the message on standard error.
     void ReportError(std::string message);
+    // A file the run could not obtain: passed on with downloadError only. A dialog of the window
+    // would stay open while the run goes on and be deleted with the window when the run ends.
+    void ReportFileError(std::string message);
     void SetWindowVisible(bool visible);
     void ConnectDocument();
     ShowRecord StoredRecord() const;

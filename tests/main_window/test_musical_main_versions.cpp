@@ -692,20 +692,43 @@ private slots:
 
     // A download never replaces a differing local log unasked
 
+    void aDifferingLocalLogIsKeptOnGetLatestLog_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("other bytes") << false
+                                     << "Log failed to download. Log 3.0 on this computer differs from the one on the "
+                                        "service. It was kept. To give its edits to the company, load it under View "
+                                        "Past Logs and choose Share Edits; to use the service's log instead, choose "
+                                        "the service's 3.0 there.";
+        // The reason is a sentence of its own, so that the system's words never run into the rest.
+        QTest::newRow("a folder") << true
+                                  << "Log failed to download. Log 3.0 on this computer is a folder. It was kept. "
+                                     "Move it out of the show folder, then download again.";
+    }
+
     void aDifferingLocalLogIsKeptOnGetLatestLog()
     {
-        VersionsRig rig({"1.0", "3.0"});
-        const std::string mine = VersionsRig::LogFiles().at(VersionsRig::LogName("3.0"));
+        QFETCH(bool, folder);
+        QFETCH(QString, text);
+        VersionsRig rig(folder ? std::vector<std::string>{"1.0"} : std::vector<std::string>{"1.0", "3.0"});
+        const fs::path mine = VersionsRig::ShowFolder() / VersionsRig::LogName("3.0");
+        // The rig clears only the log files of the show folder: the folder goes with this test.
+        const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removed(&mine, [](const fs::path* path) {
+            std::error_code error;
+            fs::remove_all(*path, error);
+        });
+        if (folder)
+            fs::create_directory(mine);
+        const auto before = VersionsRig::LogFiles();
         ShareOthersCopy(rig, 3, 0);
         rig.controller().GetLatestLogClicked_();
         const auto dialogs = rig.Dialogs();
         QCOMPARE(dialogs.size(), std::size_t(1));
         QCOMPARE(dialogs.back().title, "Download Error");
-        QCOMPARE(dialogs.back().text, "Log failed to download. Log 3.0 on this computer differs from the one on the "
-                                      "service and was kept. To give its edits to the company, load it under View "
-                                      "Past Logs and choose Share Edits; to use the service's log instead, choose "
-                                      "the service's 3.0 there.");
-        QCOMPARE(VersionsRig::LogFiles().at(VersionsRig::LogName("3.0")), mine);
+        QCOMPARE(dialogs.back().text, text);
+        QCOMPARE(VersionsRig::LogFiles(), before);
+        QCOMPARE(fs::is_directory(mine), folder);
         QVERIFY(!Switched(rig));
     }
 

@@ -268,28 +268,25 @@ private slots:
         QVERIFY(passedTheError);
     }
 
-    void aSecondErrorAfterOkOpensNoDialog()
+    // The run goes on past a file it could not obtain, and whoever started it says the failure once
+    // the run has ended: a dialog of the window would be deleted with the window, unread.
+    void aFileThatFailsIsPassedOnWithoutADialog()
     {
-        Fixture fixture({{"a.jpg", 1000}, {"b.jpg", 20'000}, {"c.jpg", 100'000}},
-                        QJsonObject{{"throttleBytesPerSecond", 10'000}, {"failFiles", QJsonArray{"a.jpg", "b.jpg"}}});
+        Fixture fixture({{"a.jpg", 1000}, {"b.jpg", 1000}}, QJsonObject{{"failFiles", QJsonArray{"a.jpg"}}});
         auto controller = Controller();
         QSignalSpy finished(controller.get(), &ShowDownloaderController::DownloadFinishedSignal);
+        QSignalSpy errors(controller.get(), &ShowDownloaderController::downloadError);
         QSignalSpy shownErrors(controller->QmlObject(), SIGNAL(downloadError(QString)));
         controller->Download(RecordOf(fixture.service), PlanOf(fixture.service, fixture.show));
-        QObject* dialog = ErrorDialog(*controller);
-        QTRY_VERIFY(dialog->property("visible").toBool());
-        QMetaObject::invokeMethod(dialog, "accept");
-        QCOMPARE(finished.count(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            controller->QmlObject()->property("downloadStatus").toString().startsWith("Downloading c.jpg"), 8000);
-        QCOMPARE(shownErrors.count(), 1);
-        QCOMPARE(dialog->property("text").toString(), QString("Could not download a.jpg: the transfer broke off"));
-        QVERIFY(!dialog->property("visible").toBool());
-        {
-            Watchdog watchdog;
-            controller.reset();
-        }
-        QCOMPARE(finished.count(), 1);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).value<ShowRecord>().id, std::string("fixture"));
+        QVERIFY(std::filesystem::exists(fixture.show / "b.jpg"));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(), QString("Could not download a.jpg: the transfer broke off"));
+        QTest::qWait(50);
+        QCOMPARE(shownErrors.count(), 0);
+        QVERIFY(!ErrorDialog(*controller)->property("visible").toBool());
+        QVERIFY(controller->QmlObject()->property("visible").toBool());
     }
 };
 
