@@ -10,8 +10,9 @@ class QQuickItem;
 namespace vemo::qt {
 
 // One line of the bars and beats ruler as the song has it, whether an item draws it or not: a bar
-// line (never hidden by zooming, the end line too) or a beat line (hidden below scale 1.0), with the
-// state the label thinning gives it at the ruler's scale.
+// line (hidden with its label where the thinning leaves no room for it; the end line always shows)
+// or a beat line (hidden below scale 1.0), with the state the label thinning gives it at the ruler's
+// scale.
 struct RulerLine {
     std::string label;
     int position = 0; // units
