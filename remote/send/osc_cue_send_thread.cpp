@@ -50,19 +50,34 @@ bool OscCueSendThread::LeavesLater(const Cue& a, const Cue& b)
     return std::tie(a.due, a.sequence) > std::tie(b.due, b.sequence);
 }
 
-void OscCueSendThread::Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port)
+void OscCueSendThread::Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port,
+                            std::string key)
 {
     bool earliest = false;
     {
         std::lock_guard lock(mutex_);
         const std::uint64_t sequence = nextSequence_++;
-        cues_.push_back({due, sequence, std::move(text), std::move(address), port});
+        cues_.push_back({due, sequence, std::move(text), std::move(address), port, std::move(key)});
         std::push_heap(cues_.begin(), cues_.end(), LeavesLater);
         earliest = cues_.front().sequence == sequence;
     }
     if (earliest) {
         wake_.notify_one();
     }
+}
+
+std::size_t OscCueSendThread::Withdraw(const std::string& key)
+{
+    if (key.empty()) {
+        return 0;
+    }
+    std::lock_guard lock(mutex_);
+    const std::size_t withdrawn = std::erase_if(cues_, [&key](const Cue& cue) { return cue.key == key; });
+    if (withdrawn > 0) {
+        std::make_heap(cues_.begin(), cues_.end(), LeavesLater);
+    }
+    // The thread, waiting for the earliest cue that was, finds the queue as it is now when it wakes.
+    return withdrawn;
 }
 
 void OscCueSendThread::Run()

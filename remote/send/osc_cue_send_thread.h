@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,7 +37,10 @@ public:
     OscCueSendThread& operator=(const OscCueSendThread&) = delete;
 
     // Any thread. Returns at once; the cue leaves at `due` or as soon after it as the thread runs.
-    void Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port);
+    // `key` names the cue for Withdraw; an empty key names none.
+    void Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port, std::string key = {});
+    // Any thread. The cues posted with `key` that have not left yet never leave; returns how many.
+    std::size_t Withdraw(const std::string& key);
 
     // How the sending thread is scheduled, as it was when it started.
     const WakeGrant& Granted() const { return granted_; }
@@ -48,6 +52,7 @@ private:
         QString text;
         QHostAddress address;
         std::uint16_t port = 0;
+        std::string key;
     };
     // Heap order: the cue to leave first is at the front.
     static bool LeavesLater(const Cue& a, const Cue& b);
@@ -56,7 +61,7 @@ private:
 
     const std::function<void()> sent_;
     const std::function<void(const QString&)> failed_;
-    std::mutex mutex_; // guards cues_, nextSequence_ and closing_
+    std::mutex mutex_; // guards cues_, nextSequence_ and closing_; a cue taken off cues_ is leaving
     std::condition_variable wake_;
     std::vector<Cue> cues_;
     std::uint64_t nextSequence_ = 0;

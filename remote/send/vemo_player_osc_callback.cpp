@@ -34,12 +34,16 @@ VemoPlayerOscCallback::~VemoPlayerOscCallback()
 
 void VemoPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned delayMs)
 {
-    const auto due = OscCueSendThread::Clock::now() + std::chrono::milliseconds(delayMs);
+    ExecuteEventAt(cue, OscCueSendThread::Clock::now() + std::chrono::milliseconds(delayMs));
+}
+
+void VemoPlayerOscCallback::ExecuteEventAt(const CL::Osc& cue, OscCueSendThread::Clock::time_point due)
+{
     Destination destination;
     if (!Resolve(cue, destination)) {
         return;
     }
-    Resolved resolved{due, QString::fromStdString(cue.osc_properties().Message()), std::move(destination)};
+    Resolved resolved{due, QString::fromStdString(cue.osc_properties().Message()), std::move(destination), KeyOf(cue)};
     std::lock_guard hold(startMutex_);
     if (start_) {
         start_->reached.push_back(std::move(resolved));
@@ -56,7 +60,24 @@ void VemoPlayerOscCallback::ExecuteHeldEvent(const CL::Osc& cue)
     }
     std::lock_guard hold(startMutex_);
     Post({start_ ? start_->moment : OscCueSendThread::Clock::now(), QString::fromStdString(cue.osc_properties().Message()),
-          std::move(destination)});
+          std::move(destination), KeyOf(cue)});
+}
+
+void VemoPlayerOscCallback::WithdrawEvent(const CL::Osc& cue)
+{
+    const std::string key = KeyOf(cue);
+    // Under the start's lock: a cue held back for the start is either still here or already posted.
+    std::lock_guard hold(startMutex_);
+    if (start_) {
+        std::erase_if(start_->reached, [&key](const Resolved& reached) { return reached.key == key; });
+        std::erase_if(start_->landed, [&key](const Landed& landed) { return KeyOf(landed.cue) == key; });
+    }
+    sending_->Withdraw(key);
+}
+
+std::string VemoPlayerOscCallback::KeyOf(const CL::Osc& cue)
+{
+    return cue.EventId() + '@' + std::to_string(cue.start());
 }
 
 void VemoPlayerOscCallback::HoldBackForStart()
@@ -82,7 +103,8 @@ void VemoPlayerOscCallback::ReleaseAfterStart(bool started)
                 toHold.push_back(landed);
             } else if (Resolve(landed.cue, destination)) {
                 Post({start_->moment + std::chrono::milliseconds(landed.delayMs),
-                      QString::fromStdString(landed.cue.osc_properties().Message()), std::move(destination)});
+                      QString::fromStdString(landed.cue.osc_properties().Message()), std::move(destination),
+                      KeyOf(landed.cue)});
             }
         }
         for (Resolved& reached : start_->reached) {
@@ -97,7 +119,8 @@ void VemoPlayerOscCallback::ReleaseAfterStart(bool started)
 
 void VemoPlayerOscCallback::Post(Resolved cue)
 {
-    sending_->Post(cue.due, std::move(cue.text), std::move(cue.destination.address), cue.destination.port);
+    sending_->Post(cue.due, std::move(cue.text), std::move(cue.destination.address), cue.destination.port,
+                   std::move(cue.key));
 }
 
 bool VemoPlayerOscCallback::PlayerPlays() const

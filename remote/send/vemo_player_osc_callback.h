@@ -14,13 +14,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vemo {
 
-// Sends the OSC cues the engine reaches, each as one datagram after the delay the engine asks for,
-// counted from the call. One sending thread of its own sends them in order of due time, cues due
-// together in call order. The destination is the cue's network looked up in the player; without a
+// Sends the OSC cues the engine reaches, each as one datagram at the time the engine gives (the moment
+// playback reaches the cue's tick) or after the delay it asks for, counted from the call. One sending
+// thread of its own sends them in order of due time, cues due together in call order. A cue the engine
+// withdraws (WithdrawEvent: playback stopped or moved before reaching its tick) does not leave if it
+// is still waiting, here or in the sending thread. The destination is the cue's network looked up in the player; without a
 // player every cue goes to 127.0.0.1 on the default port. A cue that arrives while the player is
 // stopped is dropped; one that arrives while it is paused was reached before the Pause and goes. Cues
 // the engine hands over for later are passed on through enqueueOscCommand, or sent at once when the
@@ -41,6 +44,8 @@ public:
 
     // Engine threads, and the GUI thread for cues held while stopped. Returns at once.
     void ExecuteEvent(const CL::Osc& cue, unsigned delayMs) override;
+    void ExecuteEventAt(const CL::Osc& cue, OscCueSendThread::Clock::time_point due) override;
+    void WithdrawEvent(const CL::Osc& cue) override;
     void EnqueueEvent(const CL::Osc& cue, unsigned delayMs) override;
     void SetDefaultPort(std::uint16_t port) override;
 
@@ -76,6 +81,7 @@ private:
         OscCueSendThread::Clock::time_point due;
         QString text;
         Destination destination;
+        std::string key;  // the cue's, for a withdrawal
     };
     struct Landed {
         CL::Osc cue;
@@ -92,6 +98,8 @@ private:
     // is stopped, or the destination cannot receive.
     bool Resolve(const CL::Osc& cue, Destination& destination) const;
     bool PlayerPlays() const;
+    // What names a cue for a withdrawal: its id and tick.
+    static std::string KeyOf(const CL::Osc& cue);
     void Post(Resolved cue);
 
     mutable std::mutex mutex_;  // guards player_ and defaultPort_

@@ -74,42 +74,12 @@ private slots:
                                   Cue(8 * kBar, "OSC7", "/song1/bar9"),
                                   std::make_shared<CL::Marker>(8 * kBar, "Bridge", "MRK9")}},
                       {.number = "2", .bars = 32, .events = {Cue(0, "OSC5", "/song2/held"), Cue(1, "OSC6", "/song2/t1")}}};
-        show.networks = {{.id = "NETWORK0", .name = "Desk", .port = desk->Port()}};
-        const std::filesystem::path folder = show.Write();
-        sender = std::make_shared<VemoPlayerOscCallback>(desk->Port());
-        AudioInterface::Options options;
-        options.speed = 20.0;
-        engine = std::make_shared<AudioInterface>(folder.string(), (folder.parent_path() / "data").string(), false,
-                                                  sender, options);
-        engine->ThrowIfThreadExceptions();
-        sender->SetPlayer(engine);
-        engine->DoOscProcessing(true);
-        handlers = std::make_unique<VemoOscCallbacks>(engine, "Show");
-        held = std::make_unique<HeldOscCues>();
-        lateFlush = std::chrono::milliseconds(0);
-        connect(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand, this,
-                [this](const CL::Osc& cue, uint32_t delay) { held->Enqueue(cue, delay, engine.get(), *sender); });
-        connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, this, [this] { sender->HoldBackForStart(); });
-        connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, this, [this] {
-            std::this_thread::sleep_for(lateFlush);
-            held->Flush(engine.get(), *sender);
-        });
-        connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, this,
-                [this] { sender->ReleaseAfterStart(false); });
-        engine->SetMidiSource(0);
-        for (const auto& [step, command] : kMidiNotes) {
-            engine->SetMidiCommand(command.first, 0x90, 0, command.second);
-        }
+        Open(show, 20.0);
     }
 
     void cleanup()
     {
-        sender->ClearPlayer();
-        engine->Shutdown();
-        handlers.reset();
-        engine.reset();
-        sender.reset();
-        held.reset();
+        Close();
         desk.reset();
     }
 
@@ -190,7 +160,128 @@ private slots:
         }
     }
 
+    // With a cue every 10 ticks at speed 1, the look-ahead always has a cue or two handed over that
+    // playback has not reached. Each round waits until playback is 100 ticks into its pass and does its
+    // action in one burst: no cue of the old position may reach the desk after the new position's first,
+    // and a Pause keeps what it had. At the end, the sender's destruction sends all it still holds,
+    // "/end" (due after every cue) last. The desk must read unbroken passes (+10 ticks from one cue to
+    // the next, one song), starting as the column says: a late cue of the old pass, a duplicate, a gap
+    // or two cues out of order would each start a pass of their own.
+    void aCueGoesOnlyForWherePlaybackIs_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("passes");
+        QTest::newRow("OSC play while playing") << Repeated({"play"}, 20) << Repeated({"1:0"}, 21);
+        QTest::newRow("OSC stop, then song play") << Repeated({"stop, song 2", "stop, song 1"}, 10)
+                                                  << (QStringList{"1:0"} << Repeated({"2:0", "1:0"}, 10));
+        QTest::newRow("a landing past handed-over cues") << Repeated({"bar 3", "play"}, 10)
+                                                         << (QStringList{"1:0"} << Repeated({"1:3840", "1:0"}, 10));
+        QTest::newRow("OSC pause, then OSC pause resumes") << Repeated({"pause, pause"}, 20) << QStringList{"1:0"};
+    }
+
+    void aCueGoesOnlyForWherePlaybackIs()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, passes);
+        Close();
+        testing::FixtureShow show;
+        for (const int song : {1, 2}) {
+            testing::Song entry{.number = std::to_string(song), .bars = 16};
+            for (UInt32 tick = 0; tick <= 4 * kBar; tick += 10) {
+                const std::string name = std::to_string(song) + ":" + std::to_string(tick);
+                entry.events.push_back(Cue(tick, "OSC" + name, "/cue/" + name));
+            }
+            show.songs.push_back(entry);
+        }
+        Open(show, 1.0);
+        Do("go");
+        UInt32 from = 0;
+        // The last Stop waits as the actions do: the pass before it has cues to show.
+        for (const QString& action : actions + QStringList{"stop"}) {
+            // Handling events, so that the desk reads what arrives.
+            QTRY_VERIFY_WITH_TIMEOUT(engine->GetTickIndex() >= from + 100, 5000);
+            for (const QString& step : action.split(", ")) {
+                if (step == "bar 3") {
+                    QVERIFY(engine->SeekToBar("3"));
+                } else if (step == "song 1" || step == "song 2") {
+                    handlers->Play("", step.mid(5).toStdString());
+                } else {
+                    Do(step);
+                }
+            }
+            from = action == "bar 3" ? 2 * kBar : action.startsWith("pause") ? engine->GetTickIndex() : 0;
+        }
+        engine->Shutdown();
+        sender->ClearPlayer();
+        sender->ExecuteEvent(CL::Osc(0, "END", CL::OscProperties("/end", "NETWORK0")), 100);
+        sender.reset();
+        QVERIFY(desk->WaitFor(1));
+        QTRY_COMPARE_WITH_TIMEOUT(desk->Messages().constLast(), QString("/end"), 5000);
+        QStringList starts;
+        QString song;
+        long last = -1;
+        for (const QString& message : desk->Messages()) {
+            const QStringList parts = message.mid(5).split(':');
+            if (parts.size() != 2) {
+                continue;
+            }
+            const long tick = parts[1].toLong();
+            if (parts[0] != song || tick != last + 10) {
+                starts << parts[0] + ":" + parts[1];
+            }
+            song = parts[0];
+            last = tick;
+        }
+        QCOMPARE(starts.join(' '), passes.join(' '));
+    }
+
 private:
+    // Opens `show` on the stand-in engine at `speed`, its cues going to the desk, wired as the OSC
+    // runner wires them.
+    void Open(testing::FixtureShow& show, double speed)
+    {
+        show.networks = {{.id = "NETWORK0", .name = "Desk", .port = desk->Port()}};
+        const std::filesystem::path folder = show.Write();
+        sender = std::make_shared<VemoPlayerOscCallback>(desk->Port());
+        AudioInterface::Options options;
+        options.speed = speed;
+        engine = std::make_shared<AudioInterface>(folder.string(), (folder.parent_path() / "data").string(), false,
+                                                  sender, options);
+        engine->ThrowIfThreadExceptions();
+        sender->SetPlayer(engine);
+        engine->DoOscProcessing(true);
+        handlers = std::make_unique<VemoOscCallbacks>(engine, "Show");
+        held = std::make_unique<HeldOscCues>();
+        lateFlush = std::chrono::milliseconds(0);
+        connect(sender.get(), &VemoPlayerOscCallback::enqueueOscCommand, this,
+                [this](const CL::Osc& cue, uint32_t delay) { held->Enqueue(cue, delay, engine.get(), *sender); });
+        connect(handlers.get(), &VemoOscCallbacks::PlaybackStarting, this, [this] { sender->HoldBackForStart(); });
+        connect(handlers.get(), &VemoOscCallbacks::RequestPlayQueudOscEvents, this, [this] {
+            std::this_thread::sleep_for(lateFlush);
+            held->Flush(engine.get(), *sender);
+        });
+        connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, this,
+                [this] { sender->ReleaseAfterStart(false); });
+        engine->SetMidiSource(0);
+        for (const auto& [step, command] : kMidiNotes) {
+            engine->SetMidiCommand(command.first, 0x90, 0, command.second);
+        }
+    }
+
+    void Close()
+    {
+        if (sender) {
+            sender->ClearPlayer();
+        }
+        if (engine) {
+            engine->Shutdown();
+        }
+        handlers.reset();
+        engine.reset();
+        sender.reset();
+        held.reset();
+    }
+
     // One step of a round: an OSC command, an engine call or a learned MIDI command. A MIDI command
     // reaches the engine on its own thread; before an OSC command, the test waits until it took
     // effect (a person's next command is that much later), never for what it hands on.

@@ -421,6 +421,29 @@ private slots:
         QCOMPARE(destination->Messages(), (QStringList{"/now", "/sooner", "/later"}));
     }
 
+    // A cue the engine withdraws, known by its id and tick, never leaves, whether it waits in the sending
+    // thread or was held back while playback starts; a cue of the same id on another tick, or another
+    // id on the same tick, still goes. The sender's destruction sends all it holds, "/last" last.
+    void aWithdrawnCueNeverLeaves()
+    {
+        auto osc = [](UInt32 tick, const std::string& id, const std::string& text) {
+            return CL::Osc(tick, id, CL::OscProperties(text, "NETWORK0"));
+        };
+        const auto due = OscCueSendThread::Clock::now() + std::chrono::milliseconds(200);
+        sender->ExecuteEventAt(osc(10, "OSC1", "/waiting"), due);
+        sender->ExecuteEventAt(osc(20, "OSC1", "/other/tick"), due);
+        sender->ExecuteEventAt(osc(10, "OSC2", "/other/id"), due);
+        sender->HoldBackForStart();
+        sender->ExecuteEventAt(osc(30, "OSC3", "/held/back"), OscCueSendThread::Clock::now());
+        sender->WithdrawEvent(osc(10, "OSC1", "/waiting"));
+        sender->WithdrawEvent(osc(30, "OSC3", "/held/back"));
+        sender->ReleaseAfterStart(true);
+        sender->ExecuteEventAt(osc(40, "OSC4", "/last"), due + std::chrono::milliseconds(100));
+        sender.reset();
+        QVERIFY(destination->WaitFor(3));
+        QCOMPARE(destination->Messages(), (QStringList{"/other/tick", "/other/id", "/last"}));
+    }
+
     // Destruction waits for the pending cues and nothing is emitted afterwards.
     void destructionWaitsForPendingCues()
     {

@@ -4,7 +4,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <iostream>
 
@@ -244,8 +246,9 @@ void EngineCore::Run()
         carryMs += std::chrono::duration<double, std::milli>(now - last).count() * speed;
         last = now;
         for (int steps = 0; carryMs >= 20.0 && steps < 50; ++steps) {
-            RunSteps(20.0);
             carryMs -= 20.0;
+            RunSteps(20.0, now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double, std::milli>(carryMs / speed)));
         }
         if (carryMs > 1000.0)
             carryMs = 0.0;
@@ -257,13 +260,20 @@ void EngineCore::Run()
     delivered_.notify_all();
 }
 
-void EngineCore::RunSteps(double ms)
+void EngineCore::RunSteps(double ms, std::optional<std::chrono::steady_clock::time_point> moment)
 {
     if (options_.clock == AudioInterface::Options::Clock::Manual)
         manualClockMs_ += ms;
+    stepMoment_ = moment;
     if (player_ && !shutDown_)
         player_->Step(ms);
+    stepMoment_.reset();
     CheckLearnTimeout();
+}
+
+std::chrono::steady_clock::time_point EngineCore::PositionMoment() const
+{
+    return stepMoment_.value_or(std::chrono::steady_clock::now());
 }
 
 double EngineCore::ClockNowMs() const
@@ -430,13 +440,33 @@ void EngineCore::Notify(notify::EventKind kind, int value, std::optional<std::st
          [kind, value, text = std::move(text)] { notify::Publish(kind, value, text ? text->c_str() : nullptr); });
 }
 
-void EngineCore::OscCue(const PlayPoint& cue, unsigned delayMs)
+void EngineCore::OscCue(const PlayPoint& cue, double aheadMs)
 {
     if (!oscProcessing_ || !oscCallback_)
         return;
+    // Show time runs `speed` times as fast on the real clock. The manual clock's steps stand for no
+    // moment: its cues are due from the hand-over, as far ahead as the show time says.
+    const bool manual = options_.clock == AudioInterface::Options::Clock::Manual;
+    const double speed = !manual && options_.speed > 0.0 ? options_.speed : 1.0;
+    const auto base = PositionMoment();
+    const auto due = std::max(lastOscDue_, base + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double, std::milli>(aheadMs / speed)));
+    lastOscDue_ = due;
     CL::Osc osc(cue.tick, cue.id, CL::OscProperties(cue.text, cue.networkId));
-    Send("osc.ExecuteEvent " + cue.id + " " + JournalArg(cue.text) + " " + std::to_string(delayMs),
-         [callback = oscCallback_, osc, delayMs] { callback->ExecuteEvent(osc, delayMs); });
+    Send("osc.ExecuteEventAt " + cue.id + " " + JournalArg(cue.text) + " " + std::to_string(std::lround(aheadMs)),
+         [callback = oscCallback_, osc, due] { callback->ExecuteEventAt(osc, due); });
+}
+
+void EngineCore::OscWithdraw(const PlayPoint& cue, bool lastAhead)
+{
+    // Also after OSC processing was switched off: what was handed over still concerns the sender.
+    if (!oscCallback_)
+        return;
+    if (lastAhead)
+        lastOscDue_ = std::min(lastOscDue_, PositionMoment());
+    CL::Osc osc(cue.tick, cue.id, CL::OscProperties(cue.text, cue.networkId));
+    Send("osc.WithdrawEvent " + cue.id + " " + JournalArg(cue.text),
+         [callback = oscCallback_, osc] { callback->WithdrawEvent(osc); });
 }
 
 void EngineCore::FadeDone(std::function<void()> done)

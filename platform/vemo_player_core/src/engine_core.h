@@ -179,9 +179,13 @@ private:
     void Wake() { wake_.notify_all(); }
     bool OnEngineThread() const { return std::this_thread::get_id() == thread_.get_id(); }
     void Run();
-    void RunSteps(double ms);
+    // One step of `ms` show time; on the real clock, `moment` is when the step ends on the steady clock:
+    // a step run late stands for an earlier moment.
+    void RunSteps(double ms, std::optional<std::chrono::steady_clock::time_point> moment = std::nullopt);
     void CheckLearnTimeout();
     double ClockNowMs() const;
+    // The moment on the steady clock that the position stands for: the running step's end, else now.
+    std::chrono::steady_clock::time_point PositionMoment() const;
     // Delivers the outbox outside the lock; false when a callback released the engine, which is
     // then gone: the caller returns at once without touching it.
     [[nodiscard]] bool DeliverPending(Lock& lock);
@@ -189,7 +193,8 @@ private:
 
     // PlayerSink
     void Notify(notify::EventKind kind, int value, std::optional<std::string> text) override;
-    void OscCue(const PlayPoint& cue, unsigned delayMs) override;
+    void OscCue(const PlayPoint& cue, double aheadMs) override;
+    void OscWithdraw(const PlayPoint& cue, bool lastAhead) override;
     void FadeDone(std::function<void()> done) override;
     void EffectsSongLoaded(const std::string& song) override;
     void EffectsCue(const std::string& song, const PlayPoint& cue) override;
@@ -244,6 +249,11 @@ private:
     };
     std::shared_ptr<ProviderLink> providerLink_ = std::make_shared<ProviderLink>();
     double manualClockMs_ = 0.0;
+    // The moment the running step ends (the real clock only), and the latest due time of a cue handed
+    // over: none is due before it, so that the sender keeps the order of the hand-overs. Once no cue
+    // ahead is left, the cues still in the sender are due by the position's moment at the latest.
+    std::optional<std::chrono::steady_clock::time_point> stepMoment_;
+    std::chrono::steady_clock::time_point lastOscDue_{};
 
     CL::Editor editor_;
     std::string logFileName_;

@@ -234,6 +234,7 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
         if (wasRunning)
             Notify(EventKind::PlaybackStopped);
     }
+    WithdrawCuesAhead();
     EndLoopsForSongChange();
     sink_.EffectsSongLoaded(number);
     Enter(number);
@@ -280,9 +281,9 @@ void Player::Position(std::uint32_t requested, bool force)
 
 void Player::Land(std::uint32_t tick)
 {
+    MarkLanding(tick);
     crossFrom_ = tick + 1;
     mapsReportedAt_.reset();
-    MarkLanding(tick);
     if (IsPlaying())
         SendCuesOn(tick);
 }
@@ -301,7 +302,7 @@ void Player::SendCuesOn(std::uint32_t tick)
     if (tick >= oscFrom_) {
         for (const auto& cue : table_->oscs) {
             if (cue.tick == tick)
-                sink_.OscCue(cue, 0);
+                sink_.OscCue(cue, MsUntil(tick));
         }
         oscFrom_ = tick + 1;
     }
@@ -309,15 +310,43 @@ void Player::SendCuesOn(std::uint32_t tick)
 
 void Player::CrossFromLanding(std::uint32_t tick)
 {
+    MarkLanding(tick);
     crossFrom_ = tick;
     mapsReportedAt_ = tick;
-    MarkLanding(tick);
 }
 
 void Player::MarkLanding(std::uint32_t tick)
 {
-    effectsFrom_ = oscFrom_ = tick;
+    const bool back = tick < crossFrom_;
+    std::vector<PlayPoint> kept, withdrawn;
+    for (auto& cue : cuesAhead_)
+        (back || cue.tick < tick ? withdrawn : kept).push_back(std::move(cue));
+    for (std::size_t i = 0; i < withdrawn.size(); ++i)
+        sink_.OscWithdraw(withdrawn[i], kept.empty() && i + 1 == withdrawn.size());
+    effectsFrom_ = tick;
+    oscFrom_ = kept.empty() ? tick : std::max(tick, oscFrom_);
+    // The kept cues on the landing's tick are reached.
+    std::erase_if(kept, [tick](const PlayPoint& cue) { return cue.tick <= tick; });
+    cuesAhead_ = std::move(kept);
     landedInStep_ = tick;
+}
+
+void Player::WithdrawCuesAhead()
+{
+    if (cuesAhead_.empty())
+        return;
+    for (std::size_t i = 0; i < cuesAhead_.size(); ++i)
+        sink_.OscWithdraw(cuesAhead_[i], i + 1 == cuesAhead_.size());
+    cuesAhead_.clear();
+    oscFrom_ = std::min(oscFrom_, crossFrom_);
+}
+
+double Player::MsUntil(std::uint32_t tick) const
+{
+    // The rate of the stretch between the two: a crossing ends at the next change of rate, and the
+    // look-ahead reaches no further.
+    const double rate = Rate(std::min(tick, Tick()));
+    return (static_cast<double>(tick) - pos_) / rate * 1000.0 - stepLeftMs_;
 }
 
 void Player::Seek(std::uint32_t tick)
@@ -509,6 +538,7 @@ void Player::Stop()
 {
     CancelRunningFadeOut();
     transport_ = Transport::Stopped;
+    WithdrawCuesAhead();
     sink_.EffectsStopped(false);
     UpdateAmbient();
     Notify(EventKind::PlaybackStopped);
@@ -521,6 +551,7 @@ void Player::Halt()
     CancelRunningFadeOut();
     const bool wasRunning = transport_ != Transport::Stopped;
     transport_ = Transport::Stopped;
+    WithdrawCuesAhead();
     sink_.EffectsStopped(false);
     UpdateAmbient();
     if (wasRunning)
@@ -681,6 +712,7 @@ void Player::AdvanceFade(double ms)
     if (!toGain) {
         if (transport_ != Transport::Stopped) {
             transport_ = Transport::Stopped;
+            WithdrawCuesAhead();
             sink_.EffectsStopped(false);
             UpdateAmbient();
             Notify(EventKind::PlaybackStopped);
@@ -709,6 +741,7 @@ void Player::Advance(double ms)
     landedInStep_.reset();
     double remaining = ms / 1000.0;
     for (int guard = 0; remaining > 0.0 && transport_ == Transport::Playing && guard < 10000; ++guard) {
+        stepLeftMs_ = remaining * 1000.0;
         const auto tick = Tick();
         if (tick >= desc_->audioEndTick) {
             SongEnd();
@@ -724,14 +757,17 @@ void Player::Advance(double ms)
         if (needed > remaining) {
             pos_ = std::min(pos_ + remaining * rate, static_cast<double>(boundary.tick) - 1e-6);
             remaining = 0.0;
+            stepLeftMs_ = 0.0;
             Cross(Tick(), true);
         } else {
             remaining -= needed;
-            Cross(boundary.tick, !boundary.jump);
+            stepLeftMs_ = remaining * 1000.0;
             pos_ = boundary.tick;
+            Cross(boundary.tick, !boundary.jump);
             OnBoundary(boundary.tick);
         }
     }
+    stepLeftMs_ = 0.0;
     if (!IsPlaying())
         return;
     const auto tick = Tick();
@@ -791,7 +827,7 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
     }
     for (const auto& o : table_->oscs) {
         if (inWindow(o.tick) && o.tick >= oscFrom_)
-            items.push_back({o.tick, 4, [this, o] { sink_.OscCue(o, 0); }});
+            items.push_back({o.tick, 4, [this, o] { sink_.OscCue(o, MsUntil(o.tick)); }});
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
@@ -800,6 +836,7 @@ void Player::Cross(std::uint32_t upTo, bool includeEnd)
     crossFrom_ = last + 1;
     effectsFrom_ = std::max(effectsFrom_, last + 1);
     oscFrom_ = std::max(oscFrom_, last + 1);
+    std::erase_if(cuesAhead_, [last](const PlayPoint& cue) { return cue.tick <= last; });
     mapsReportedAt_.reset();
 }
 
@@ -866,6 +903,7 @@ void Player::SongEnd()
         return;
     }
     transport_ = Transport::Stopped;
+    WithdrawCuesAhead();
     sink_.EffectsStopped(false);
     UpdateAmbient();
     Notify(EventKind::PlaybackStopped);
@@ -887,6 +925,7 @@ void Player::ScriptPosition(const std::string& song, std::uint32_t tick)
         Enter(song);
     pos_ = tick;
     crossFrom_ = effectsFrom_ = oscFrom_ = tick;
+    cuesAhead_.clear();
     mapsReportedAt_.reset();
     arrived_ = false;
 }

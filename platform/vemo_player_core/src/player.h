@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vemo::engine {
 
@@ -116,8 +117,17 @@ private:
     // it plays the tick's effects and sends its cues.
     void CrossFromLanding(std::uint32_t tick);
     // Playback landed on `tick`: its effects and cues have not gone (the start or the crossing that
-    // plays from it sends them), and the step running now plays on from here.
+    // plays from it sends them), and the step running now plays on from here. Called before the
+    // crossing moves to the landing. A landing forward keeps the cues the look-ahead handed over on
+    // its tick and after it: they leave as handed over, and nothing hands them over again in this
+    // pass. One back before where playback was starts a new pass, and one past a cue the look-ahead
+    // handed over withdraws it.
     void MarkLanding(std::uint32_t tick);
+    // Playback stopped or leaves the song: every cue handed over for a tick not reached is withdrawn,
+    // to be handed over again when playback reaches it.
+    void WithdrawCuesAhead();
+    // Show milliseconds from the moment the position stands for until playback reaches `tick`.
+    double MsUntil(std::uint32_t tick) const;
     // The start of the last bar at or before `limit` that no cut holds; -1 when none.
     long PlayedBarStartAtOrBefore(std::uint32_t limit) const;
     // A song change ends the vamps and skips playback was in (the load's own flow-control clear follows).
@@ -204,6 +214,10 @@ private:
     // sends each once. OSC cues also go up to a step ahead (LookAheadOsc).
     std::uint32_t effectsFrom_ = 0;
     std::uint32_t oscFrom_ = 0;
+    // The OSC cues the look-ahead handed over for ticks playback has not reached yet, in tick order.
+    std::vector<PlayPoint> cuesAhead_;
+    // Show time of the running step still to come after the position; 0 outside a step.
+    double stepLeftMs_ = 0.0;
     // Where playback last landed during the step running now (a jump, a loop's go-back, a song load).
     std::optional<std::uint32_t> landedInStep_;
     std::optional<std::uint32_t> mapsReportedAt_;  // the crossing's first tick, when its map changes went out

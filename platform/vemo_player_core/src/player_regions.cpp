@@ -125,8 +125,8 @@ void Player::LookAheadOsc()
     for (const auto& cue : table_->oscs) {
         if (cue.tick < oscFrom_ || cue.tick > limit || CutAt(cue.tick))
             continue;
-        const double delay = std::clamp((cue.tick - pos_) / rate * 1000.0, 0.0, 20.0);
-        sink_.OscCue(cue, static_cast<unsigned>(std::lround(delay)));
+        sink_.OscCue(cue, MsUntil(cue.tick));
+        cuesAhead_.push_back(cue);
     }
     if (limit + 1 > oscFrom_)
         oscFrom_ = limit + 1;

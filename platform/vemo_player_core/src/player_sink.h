@@ -16,7 +16,12 @@ class PlayerSink {
 public:
     virtual ~PlayerSink() = default;
     virtual void Notify(notify::EventKind kind, int value, std::optional<std::string> text) = 0;
-    virtual void OscCue(const PlayPoint& cue, unsigned delayMs) = 0;
+    // An OSC cue playback reaches `aheadMs` of show time after the moment its position stands for (the
+    // end of the step running now, or now outside a step); negative for a tick the step passed earlier.
+    virtual void OscCue(const PlayPoint& cue, double aheadMs) = 0;
+    // An OSC cue handed over for a tick playback has not reached, no longer to go; `lastAhead` when no
+    // cue handed over for a tick ahead is left.
+    virtual void OscWithdraw(const PlayPoint& cue, bool lastAhead) = 0;
     virtual void FadeDone(std::function<void()> done) = 0;
 
     // Sound effects.

@@ -10,18 +10,33 @@ using std::chrono::milliseconds;
 
 namespace {
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+
 struct OscCall {
     bool enqueued;
     std::string id;
     std::string message;
-    unsigned delayMs;
+    unsigned delayMs;  // from the call until the cue is due, 0 when due already
     std::thread::id thread;
+    SteadyTime due;
 };
 
 class RecordingOsc : public vemo::PlayerOscCallback {
 public:
-    void ExecuteEvent(const CL::Osc& cue, unsigned delayMs) override { Add(false, cue, delayMs); }
-    void EnqueueEvent(const CL::Osc& cue, unsigned delayMs) override { Add(true, cue, delayMs); }
+    void ExecuteEvent(const CL::Osc& cue, unsigned delayMs) override
+    {
+        Add(false, cue, std::chrono::steady_clock::now() + milliseconds(delayMs));
+    }
+    void ExecuteEventAt(const CL::Osc& cue, SteadyTime due) override { Add(false, cue, due); }
+    void EnqueueEvent(const CL::Osc& cue, unsigned delayMs) override
+    {
+        Add(true, cue, std::chrono::steady_clock::now() + milliseconds(delayMs));
+    }
+    void WithdrawEvent(const CL::Osc& cue) override
+    {
+        std::lock_guard lock(mutex);
+        withdrawn.push_back(cue.EventId() + "@" + std::to_string(cue.start()));
+    }
     void SetDefaultPort(uint16_t port) override { defaultPort = port; }
 
     std::vector<OscCall> Calls()
@@ -29,16 +44,37 @@ public:
         std::lock_guard lock(mutex);
         return calls;
     }
+    // How often each cue was handed over, or withdrawn, as "id:n" in id order.
+    QString Counts(bool withdrawals)
+    {
+        std::lock_guard lock(mutex);
+        std::map<std::string, int> counts;
+        if (withdrawals) {
+            for (const auto& key : withdrawn)
+                ++counts[key.substr(0, key.find('@'))];
+        } else {
+            for (const auto& call : calls)
+                ++counts[call.id];
+        }
+        QStringList out;
+        for (const auto& [id, count] : counts)
+            out << QString::fromStdString(id) + ":" + QString::number(count);
+        return out.join(' ');
+    }
     std::atomic<int> defaultPort{0};
 
 private:
-    void Add(bool enqueued, const CL::Osc& cue, unsigned delayMs)
+    void Add(bool enqueued, const CL::Osc& cue, SteadyTime due)
     {
+        const auto now = std::chrono::steady_clock::now();
+        const auto delay = due > now ? std::chrono::ceil<milliseconds>(due - now).count() : 0;
         std::lock_guard lock(mutex);
-        calls.push_back({enqueued, cue.EventId(), cue.osc_properties().Message(), delayMs, std::this_thread::get_id()});
+        calls.push_back({enqueued, cue.EventId(), cue.osc_properties().Message(), static_cast<unsigned>(delay),
+                         std::this_thread::get_id(), due});
     }
     std::mutex mutex;
     std::vector<OscCall> calls;
+    std::vector<std::string> withdrawn;
 };
 
 std::shared_ptr<cmn::VemoEvent> oscCue(UInt32 tick, const std::string& id)
@@ -270,7 +306,9 @@ private slots:
         engine->Probe().Advance(milliseconds(500));
         calls = osc->Calls();
         QCOMPARE(calls.size(), std::size_t(3));
-        QVERIFY(!calls[2].enqueued && calls[2].id == "OSC2" && calls[2].delayMs == 0);
+        // At once, though never before a cue handed over earlier: the manual clock runs ahead of the
+        // steady one, so the look-ahead's cue of a moment ago may still be due.
+        QVERIFY(!calls[2].enqueued && calls[2].id == "OSC2" && calls[2].delayMs <= 20 && calls[2].due >= calls[1].due);
         QVERIFY(!Contains(engine->Probe().Journal(), "> osc.EnqueueEvent OSC2 \"/lights/go OSC2\" 0"));
 
         // Each start from the top after a Stop or a load sends the first beat's cue, also when playback
@@ -313,6 +351,102 @@ private slots:
         engine->Play();
         engine->Probe().Advance(milliseconds(3000));
         QCOMPARE(int(osc->Calls().size()), 3);
+    }
+
+    // A cue leaves once for each pass over its tick, and only for where playback is. Playback runs to
+    // 12 ms before bar 2, whose line carries a cue the look-ahead has just handed over; then the row's
+    // steps. Columns: the steps, how often each cue was handed over, how often withdrawn.
+    void aCueIsHandedOverOnceForEachPassAndOnlyForWherePlaybackIs_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("withdrawn");
+        const QString once = "OSC1:1 OSC2:1 OSC3:1";
+        QTest::newRow("next bar") << QStringList{"next bar", "advance 2500"} << once << "";
+        QTest::newRow("next marker") << QStringList{"marker", "advance 2500"} << once << "";
+        QTest::newRow("jump to bar") << QStringList{"bar 2", "advance 2500"} << once << "";
+        QTest::newRow("event go") << QStringList{"pause", "seek bar 2", "play", "advance 2500"} << once << "";
+        QTest::newRow("exit from the skip") << QStringList{"exit", "advance 2500"} << once << "";
+        QTest::newRow("pause and resume") << QStringList{"pause", "play", "advance 2500"} << once << "";
+        QTest::newRow("landing past") << QStringList{"bar 3", "advance 500"} << once << "OSC2:1";
+        QTest::newRow("landing back, a new pass") << QStringList{"previous bar", "advance 2500"} << "OSC1:2 OSC2:2"
+                                                  << "OSC2:1";
+        QTest::newRow("paused, landing back") << QStringList{"pause", "previous bar", "play", "advance 2500"}
+                                              << "OSC1:2 OSC2:2" << "OSC2:1";
+        QTest::newRow("stop then play") << QStringList{"stop", "play", "advance 500"} << "OSC1:2 OSC2:1" << "OSC2:1";
+        QTest::newRow("song change") << QStringList{"song 2", "play", "advance 2500"} << "OSC1:1 OSC2:1" << "OSC2:1";
+    }
+
+    void aCueIsHandedOverOnceForEachPassAndOnlyForWherePlaybackIs()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, handed);
+        QFETCH(QString, withdrawn);
+        auto osc = std::make_shared<RecordingOsc>();
+        auto engine = MakeEngine(MakeShow("[" + FourFourSong("1", 8) + "," + FourFourSong("2", 8) + "]",
+                                          {{"1", {oscCue(0, "OSC1"), oscCue(barStart(2), "OSC2"), oscCue(barStart(3), "OSC3"),
+                                                  Ev<CL::Marker>(barStart(2), "Verse", "MRK1"),
+                                                  Ev<CL::Fermata>(960, barStart(2), "SKP1")}}}),
+                                 osc);
+        engine->Play();
+        engine->Probe().Advance(milliseconds(1988));  // tick 1908.5: the look-ahead reaches bar 2
+        QCOMPARE(osc->Counts(false), QString("OSC1:1 OSC2:1"));
+        for (const auto& step : steps) {
+            if (step == "next bar")
+                engine->SeekToNextMeasure();
+            else if (step == "previous bar")
+                engine->SeekToPreviousMeasure();
+            else if (step == "marker")
+                engine->SeekRight();
+            else if (step.startsWith("bar "))
+                QVERIFY(engine->SeekToBar(step.mid(4).toStdString()));
+            else if (step == "seek bar 2")
+                engine->Seek(barStart(2));
+            else if (step == "exit")
+                engine->FlowControlExit();
+            else if (step == "pause")
+                engine->Pause(false);
+            else if (step == "play")
+                engine->Play();
+            else if (step == "stop")
+                engine->Stop();
+            else if (step == "song 2")
+                engine->LoadSong("2");
+            else if (step.startsWith("advance "))
+                engine->Probe().Advance(milliseconds(step.mid(8).toInt()));
+            else
+                QFAIL(qPrintable("No such step: " + step));
+        }
+        engine->Probe().Drain();
+        QCOMPARE(osc->Counts(false), handed);
+        QCOMPARE(osc->Counts(true), withdrawn);
+    }
+
+    // However the engine's steps bunch up, the cues it reaches are handed over in the order of their
+    // ticks (two on one tick in the log's order) with due times that never go down.
+    void cuesAreHandedOverInTickOrderWithDueTimesInThatOrder()
+    {
+        std::vector<std::shared_ptr<cmn::VemoEvent>> cues;
+        QStringList expected;
+        for (UInt32 tick = 0; tick <= 1200; tick += 10) {
+            cues.push_back(oscCue(tick, "T" + std::to_string(tick)));
+            expected << "T" + QString::number(tick);
+            if (tick == 600) {
+                cues.push_back(oscCue(tick, "T600b"));
+                expected << "T600b";
+            }
+        }
+        auto osc = std::make_shared<RecordingOsc>();
+        auto engine = MakeEngine(MakeShow("[" + FourFourSong("1", 4) + "]", {{"1", cues}}), osc);
+        engine->Play();
+        engine->Probe().Advance(milliseconds(1500));  // 75 steps back to back
+        const auto calls = osc->Calls();
+        QStringList ids;
+        for (const auto& call : calls)
+            ids << QString::fromStdString(call.id);
+        QCOMPARE(ids, expected);
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            QVERIFY2(calls[i - 1].due <= calls[i].due, qPrintable(ids[int(i)] + " is due before " + ids[int(i - 1)]));
     }
 
     void defaultPortGoesToTheCallbackOnTheEngineThread()

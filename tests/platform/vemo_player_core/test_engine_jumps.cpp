@@ -55,6 +55,8 @@ std::vector<std::string> mapsAt(vemo::AudioInterface& engine, const std::string&
 class CountingOsc : public vemo::PlayerOscCallback {
 public:
     void ExecuteEvent(const CL::Osc&, unsigned) override { ++calls; }
+    void ExecuteEventAt(const CL::Osc&, std::chrono::steady_clock::time_point) override { ++calls; }
+    void WithdrawEvent(const CL::Osc&) override {}
     void EnqueueEvent(const CL::Osc&, unsigned) override { ++calls; }
     void SetDefaultPort(uint16_t) override {}
     std::atomic<int> calls{0};

@@ -4,6 +4,7 @@
 
 #include <vemo_core/events.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -13,8 +14,17 @@ namespace vemo {
 class PlayerOscCallback {
 public:
     virtual ~PlayerOscCallback() = default;
-    // A cue reached while playing; delayMs = time until the cue's tick at the current rate.
+    // A cue to send after `delayMs`, counted from the call.
     virtual void ExecuteEvent(const CL::Osc& cue, unsigned delayMs) = 0;
+    // A cue playback reaches, due at `due`: the moment playback reaches its tick, which a late step of
+    // the engine puts in the past. The engine hands its cues over in the order of their ticks, cues on
+    // one tick in the log's order, with due times that never go down; the sender keeps that order.
+    virtual void ExecuteEventAt(const CL::Osc& cue, std::chrono::steady_clock::time_point due) = 0;
+    // A cue handed over (ExecuteEventAt) for a tick playback had not reached, which is no longer to go:
+    // playback stopped, changed song, or landed past its tick or back before it. Each call comes after
+    // the hand-over it concerns and before the cues of the new position; a cue that has left stays sent.
+    // The cue is known by its id and tick.
+    virtual void WithdrawEvent(const CL::Osc& cue) = 0;
     // A cue the position landed on while stopped or paused, for the program to hold until playback
     // starts. The simulated engine hands none over: it sends a landing's cues itself (ExecuteEvent)
     // when playback starts from there; only its test probe calls this.
