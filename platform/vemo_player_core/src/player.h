@@ -176,8 +176,8 @@ private:
     // Enters the loops and skips around the position and leaves the others, with their notices.
     // Played, the tempo scale and transposition changes go out, and a loop left keeps its passes and
     // Exit for another loop's go-back that takes playback back into it (partly overlapping loops);
-    // moved, every loop left is forgotten. `loopingBack` forgets the ones inside it, also those
-    // already left, for its next pass to play them afresh.
+    // moved, every loop is forgotten, and the ones around the landing start afresh. `loopingBack`
+    // forgets the ones inside it, also those already left, for its next pass to play them afresh.
     void UpdateRegions(Arrival arrival, const PlayRegion* loopingBack = nullptr);
     // The innermost vamp, repeat or skip (by code) that playback is in and has not left by Exit Vamp.
     const PlayRegion* InnermostLive(std::string_view codes) const;

@@ -36,10 +36,15 @@ void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack)
             }
         }
     }
-    // The operator's move starts every loop afresh; playing, a loop left keeps its passes and Exit
-    // for another loop's go-back that takes playback back into it.
-    if (arrival == Arrival::Moved)
+    // The operator's move starts every loop afresh, those around where it lands included; playing, a
+    // loop left keeps its passes and Exit for another loop's go-back that takes playback back into it.
+    if (arrival == Arrival::Moved) {
         left_.clear();
+        for (const auto& [key, state] : loops_) {
+            if (state.passes != 1 || state.exited)
+                restarted.insert(key);
+        }
+    }
     const bool wasLit = InsideLitLoop();
     bool changed = loopingBack != nullptr;
     for (auto it = loops_.begin(); it != loops_.end();) {

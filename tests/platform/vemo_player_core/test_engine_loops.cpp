@@ -18,7 +18,7 @@ using std::chrono::milliseconds;
 namespace {
 
 // One region of a row's song, written as the rows read: "vamp 3-4" (until released), "vamp2 3-4",
-// "repeat2 3-4", "cut 5", "skip 4", "caesura 5": bars from-to, both played in full; a caesura on
+// "repeat2 3-4", "cut 5", "skip 4", "caesura 5", "marker 5": bars from-to, both played in full; a caesura on
 // its bar's first beat. "3.5" is the middle of bar 3: as the first bar, the region starts there;
 // as the last, it ends there ("skip 3.5-4.5" is the second half of bar 3 and the first of bar 4).
 struct RowRegion {
@@ -62,6 +62,8 @@ std::shared_ptr<cmn::VemoEvent> rowEvent(const QString& text, int serial)
         return Ev<CL::Fermata>(start, end, "SKP" + id);
     if (region.kind == "caesura" && !region.range)
         return Ev<CL::Caesura>(start, "CAE" + id);
+    if (region.kind == "marker" && !region.range)
+        return Ev<CL::Marker>(start, "Mark " + id, "MRK" + id);
     throw std::invalid_argument("No such row event: " + text.toStdString());
 }
 
@@ -370,8 +372,9 @@ private slots:
     // goes back does so before anything else at its end, and what starts there applies once it is
     // done or released. Each row is a six-bar song ("audio ends 6.5" ends its audio in the middle of
     // bar 6); an action "8 exit" presses Exit Vamp in the middle of the eighth bar played, "every
-    // exit" in the middle of every bar, "4 cut 3-4" adds that cut to the log there. A caesura is
-    // continued as soon as it holds.
+    // exit" in the middle of every bar, "4 cut 3-4" adds that cut to the log there; "4 previous bar",
+    // "4 next bar", "4 previous marker", "4 jump to 3", "4 seek 3.5" (where an event's go lands) and
+    // "4 pause and resume" do what they say. A caesura is continued as soon as it holds.
     void regionsMeetingAtATickPlayAsTheMusicSays_data()
     {
         QTest::addColumn<QString>("regions");
@@ -471,6 +474,27 @@ private slots:
             << "vamp 2-4, repeat2 3-4, vamp 4" << QStringList{"4 exit", "7 exit"}
             << "1 2 on Vamp:0 3 Repeat:1 4 on Vamp:0 Repeat:1 Repeat:0 3 4 on Vamp:0 Vamp:0 4 off Repeat:0 5 Clear 6 end";
 
+        // A move starts the loops and skips it lands in afresh, their passes and Exit forgotten; a
+        // Pause and Resume keep them.
+        QTest::newRow("Previous Bar into a vamp left by Exit: it vamps again")
+            << "vamp 3-4" << QStringList{"4 exit", "4 previous bar", "7 exit"}
+            << "1 2 3 on Vamp:0 4 off Clear on Vamp:0 3 4 Vamp:0 3 off Clear 4 5 6 end";
+        QTest::newRow("Next Bar within a vamp left by Exit: it vamps again")
+            << "vamp 2-4" << QStringList{"2 exit", "2 next bar", "5 exit"}
+            << "1 2 on Vamp:0 off Clear on Vamp:0 3 4 Vamp:0 2 off Clear 3 4 5 6 end";
+        QTest::newRow("Jump to Bar within a repeat on its last pass: both passes again")
+            << "repeat2 2-3" << QStringList{"4 jump to 3"} << "1 2 Repeat:1 3 Repeat:0 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("Previous Marker into a vamp left by Exit: it vamps again")
+            << "vamp 3-4, marker 3.5" << QStringList{"4 exit", "4 previous marker", "7 exit"}
+            << "1 2 3 on Vamp:0 4 off Clear on Vamp:0 4 Vamp:0 3 4 off Clear 5 6 end";
+        QTest::newRow("Previous Marker into a skip left by Exit: it waits for Exit again")
+            << "skip 3-4, marker 3" << QStringList{"3 exit", "4 previous marker", "6 exit"}
+            << "1 2 3 on Skip:0 off Clear 5 on Skip:0 3 4 off Clear 5 6 end";
+        QTest::newRow("an event's go into a repeat on its last pass: both passes again")
+            << "repeat2 2-3" << QStringList{"4 seek 2.5"} << "1 2 Repeat:1 3 Repeat:0 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("Pause and Resume in a vamp left by Exit: it plays on")
+            << "vamp 3-4" << QStringList{"4 exit", "4 pause and resume"} << "1 2 3 on Vamp:0 4 off Clear 5 6 end";
+
         // Loops that overlap without nesting: each keeps its passes and its Exit while another's go-back
         // takes playback back into it, so each plays what it promises once and the song goes on.
         QTest::newRow("repeats overlapping: each plays its passes")
@@ -535,12 +559,26 @@ private slots:
                 }
                 if (!action.startsWith(bar))
                     continue;
-                if (action == bar + "exit") {
+                const auto what = action.mid(bar.size());
+                if (what == "exit") {
                     engine->FlowControlExit();
+                } else if (what == "previous bar") {
+                    engine->SeekToPreviousMeasure();
+                } else if (what == "next bar") {
+                    engine->SeekToNextMeasure();
+                } else if (what == "previous marker") {
+                    engine->SeekLeft();
+                } else if (what.startsWith("jump to ")) {
+                    QVERIFY(engine->SeekToBar(what.mid(8).toStdString()));
+                } else if (what.startsWith("seek ")) {
+                    engine->Seek(positionTick(what.mid(5).toDouble()));
+                } else if (what == "pause and resume") {
+                    engine->Pause(false);
+                    engine->Play();
                 } else {
                     auto* editor = engine->GetChangeLogEditor();
                     editor->SelectSongLogForEditing("1");
-                    editor->AddEvent(*rowEvent(action.mid(bar.size()), 99));
+                    editor->AddEvent(*rowEvent(what, 99));
                     engine->LoadNewChangeLog();
                 }
             }
