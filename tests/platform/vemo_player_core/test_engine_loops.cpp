@@ -599,7 +599,13 @@ private slots:
         QStringList failures;
         int wentBack = 0;
         QStringList goneBack;
-        for (unsigned seed = 1; seed <= 3000; ++seed) {
+        // Under the sanitizers every run costs many times as much: a third of the seeds there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        constexpr unsigned seeds = 1000;
+#else
+        constexpr unsigned seeds = 3000;
+#endif
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
             std::mt19937 random(seed);
             const auto regions = randomArrangement(random);
             const auto count = [&](const QString& kind) {
@@ -634,7 +640,7 @@ private slots:
                     failures << run;
             }
         }
-        QVERIFY2(withoutVamp > 1000, qPrintable(QString::number(withoutVamp)));
+        QVERIFY2(withoutVamp > static_cast<int>(seeds / 3), qPrintable(QString::number(withoutVamp)));
         QVERIFY2(endless == 0, qPrintable(QString("%1 runs played past their bound, among them:\n").arg(endless) +
                                           failures.join("\n")));
         QVERIFY2(wentBack == 0, qPrintable(QString("Exit went back in %1 runs, among them:\n").arg(wentBack) +
