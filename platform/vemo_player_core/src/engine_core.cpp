@@ -538,6 +538,10 @@ void EngineCore::EffectsStopped(bool ambientOnly)
             Send("sfx.StopAllEffects", [callback] { callback->StopAllEffects(); });
         return;
     }
+    // Without a callback the player stops each bed it started itself (EffectsAmbient), so a Pause
+    // leaves the primary effects ringing here too.
+    if (ambientOnly)
+        return;
     Send("fonexa.stop", [] { audio::SfxPlayerController().stop(); });
 }
 

@@ -151,11 +151,19 @@ private:
     void ApplyExit();
     // Exit's jump to a skip's end, `landing`, plays nothing the skip skips: the loops inside it, a loop
     // whose go-back lies in it and a vamp whose go-back would come where playback continues end
-    // with it; a repeat around it that ends with it plays what is left of it before the skip.
+    // with it; a repeat around it that ends with it, or in the cuts right after it, plays what is
+    // left of it before the skip, and ends with it when nothing is.
     void EndLoopsSkippedBy(const PlayRegion& skip, std::uint32_t landing);
     // Exit never takes playback back: the vamps around the position whose go-back would come before
-    // playback passes `until` (and the cuts there) end with what Exit ended.
-    void EndVampsEndingBy(std::uint32_t until);
+    // playback, going on from `from`, passes `until` (and the cuts there) end with what Exit ended,
+    // unless a loop inside one goes back first: its go-back then comes after that loop's pass.
+    void EndVampsGoingBackBy(std::uint32_t from, std::uint32_t until);
+    // Whether a loop inside `vamp`, around the position or ahead of it, goes back before the vamp's
+    // own go-back or with it, playback going on from `from`.
+    bool InnerLoopGoesBackFirst(const PlayRegion& vamp, std::uint32_t from) const;
+    // Where playback going on from `from` meets the end of a loop at `end`: there, or where the
+    // cut that holds it lands.
+    std::uint32_t MetAt(std::uint32_t end, std::uint32_t from) const;
     void CancelRunningFadeOut();
     void Advance(double ms);
     void AdvanceFade(double ms);
@@ -178,8 +186,8 @@ private:
     // Enters the loops and skips around the position and leaves the others, with their notices.
     // Played, the tempo scale and transposition changes go out, and a loop left keeps its passes and
     // Exit for another loop's go-back that takes playback back into it (partly overlapping loops);
-    // moved, every loop left is forgotten. `loopingBack` forgets the ones inside it, also those
-    // already left, for its next pass to play them afresh.
+    // moved, every loop is forgotten, and the ones around the landing start afresh. `loopingBack`
+    // forgets the ones inside it, also those already left, for its next pass to play them afresh.
     void UpdateRegions(Arrival arrival, const PlayRegion* loopingBack = nullptr);
     // The innermost vamp, repeat or skip (by code) that playback is in and has not left by Exit Vamp.
     const PlayRegion* InnermostLive(std::string_view codes) const;
@@ -190,6 +198,8 @@ private:
     void LookAheadOsc();
     Boundary NextBoundary(std::uint32_t tick) const;
     bool LoopWillJump(const PlayRegion& region) const;
+    // Whether a loop in `state` goes back at its end.
+    bool GoesBack(const PlayRegion& region, const LoopState& state) const;
     double Rate(std::uint32_t tick) const;
     double BpmAt(std::uint32_t tick) const;
     double ScaleAt(std::uint32_t tick) const;

@@ -36,10 +36,15 @@ void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack)
             }
         }
     }
-    // The operator's move starts every loop afresh; playing, a loop left keeps its passes and Exit
-    // for another loop's go-back that takes playback back into it.
-    if (arrival == Arrival::Moved)
+    // The operator's move starts every loop afresh, those around where it lands included; playing, a
+    // loop left keeps its passes and Exit for another loop's go-back that takes playback back into it.
+    if (arrival == Arrival::Moved) {
         left_.clear();
+        for (const auto& [key, state] : loops_) {
+            if (state.passes != 1 || state.exited)
+                restarted.insert(key);
+        }
+    }
     const bool wasLit = InsideLitLoop();
     bool changed = loopingBack != nullptr;
     for (auto it = loops_.begin(); it != loops_.end();) {
@@ -201,17 +206,20 @@ const PlayRegion* Player::CutAt(std::uint32_t tick) const
 
 bool Player::LoopWillJump(const PlayRegion& region) const
 {
-    if (region.end <= region.start)
-        return false;
     const auto it = loops_.find(region.Key());
-    if (it == loops_.end() || it->second.exited)
+    return it != loops_.end() && GoesBack(region, it->second);
+}
+
+bool Player::GoesBack(const PlayRegion& region, const LoopState& state) const
+{
+    if (region.end <= region.start || state.exited)
         return false;
     // A loop whose every bar is cut has nothing left to repeat.
     if (PastCuts(region.start) >= EndOf(region))
         return false;
     if (region.code == '@' && region.intValue == 0)
         return true;
-    return it->second.passes < region.intValue;
+    return state.passes < region.intValue;
 }
 
 const PlayRegion* Player::InnermostLive(std::string_view codes) const

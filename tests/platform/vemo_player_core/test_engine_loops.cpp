@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string_view>
@@ -16,15 +18,21 @@ using std::chrono::milliseconds;
 namespace {
 
 // One region of a row's song, written as the rows read: "vamp 3-4" (until released), "vamp2 3-4",
-// "repeat2 3-4", "cut 5", "skip 4", "caesura 5": bars from-to, both played in full; a caesura on
-// its bar's first beat.
+// "repeat2 3-4", "cut 5", "skip 4", "caesura 5", "marker 5": bars from-to, both played in full; a caesura on
+// its bar's first beat. "3.5" is the middle of bar 3: as the first bar, the region starts there;
+// as the last, it ends there ("skip 3.5-4.5" is the second half of bar 3 and the first of bar 4).
 struct RowRegion {
     QString kind;
     int count = 0;
-    int first = 0;
-    int last = 0;
+    UInt32 start = 0;
+    UInt32 end = 0;
     bool range = false;
 };
+
+UInt32 positionTick(double bar)
+{
+    return static_cast<UInt32>(std::lround((bar - 1) * kBar));
+}
 
 RowRegion readRegion(const QString& text)
 {
@@ -32,15 +40,17 @@ RowRegion readRegion(const QString& text)
     const auto bars = words.value(1).split('-');
     QString kind = words.value(0);
     const auto digits = std::find_if(kind.begin(), kind.end(), [](QChar c) { return c.isDigit(); }) - kind.begin();
-    return {kind.left(digits), kind.mid(digits).toInt(), bars.value(0).toInt(), bars.value(bars.size() - 1).toInt(),
-            bars.size() > 1};
+    const double first = bars.value(0).toDouble();
+    const double last = bars.value(bars.size() - 1).toDouble();
+    const UInt32 end = std::floor(last) == last ? positionTick(last + 1) : positionTick(last);
+    return {kind.left(digits), kind.mid(digits).toInt(), positionTick(first), end, bars.size() > 1};
 }
 
 std::shared_ptr<cmn::VemoEvent> rowEvent(const QString& text, int serial)
 {
     const auto region = readRegion(text);
-    const UInt32 start = barStart(region.first);
-    const UInt32 end = barStart(region.last + 1);
+    const UInt32 start = region.start;
+    const UInt32 end = region.end;
     const std::string id = std::to_string(serial);
     if (region.kind == "vamp")
         return Ev<CL::Vamp>(start, end, "VMP" + id, region.count);
@@ -52,6 +62,8 @@ std::shared_ptr<cmn::VemoEvent> rowEvent(const QString& text, int serial)
         return Ev<CL::Fermata>(start, end, "SKP" + id);
     if (region.kind == "caesura" && !region.range)
         return Ev<CL::Caesura>(start, "CAE" + id);
+    if (region.kind == "marker" && !region.range)
+        return Ev<CL::Marker>(start, "Mark " + id, "MRK" + id);
     throw std::invalid_argument("No such row event: " + text.toStdString());
 }
 
@@ -94,19 +106,32 @@ int barsPlayed(const std::vector<Note>& notes)
 }
 
 // A random arrangement of a 20-bar song, written as the rows are: one to eight vamps (until released),
-// 2x and 3x repeats, skips, cuts and caesuras, anywhere, overlapping as they fall.
+// 2x and 3x repeats, skips, cuts and caesuras, anywhere, overlapping as they fall; an edge falls in
+// the middle of a bar one time in four, and a skip is followed by a cut right after it one time in three.
 QStringList randomArrangement(std::mt19937& random)
 {
     static const QStringList kinds{"vamp", "repeat2", "repeat3", "skip", "cut", "caesura"};
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    // A bar position, now and then the middle of the bar.
+    auto position = [&](int bar) { return QString::number(bar) + (pick(0, 3) == 0 ? ".5" : ""); };
     QStringList regions;
     for (int count = pick(1, 8); count > 0; --count) {
         const auto& kind = kinds[pick(0, static_cast<int>(kinds.size()) - 1)];
         const int first = pick(1, 20);
-        if (kind == "caesura")
-            regions << kind + " " + QString::number(first);
-        else
-            regions << QString("%1 %2-%3").arg(kind).arg(first).arg(std::min(20, first + pick(0, 3)));
+        if (kind == "caesura") {
+            regions << kind + " " + position(first);
+            continue;
+        }
+        const int last = std::min(20, first + pick(0, 3));
+        auto from = position(first);
+        auto to = position(last);
+        if (readRegion("x " + from + "-" + to).end <= readRegion("x " + from + "-" + to).start)
+            to = QString::number(last);
+        regions << QString("%1 %2-%3").arg(kind, from, to);
+        if (kind == "skip" && last < 20 && pick(0, 2) == 0) {
+            const double after = to.contains('.') ? to.toDouble() : last + 1;
+            regions << QString("cut %1-%2").arg(after).arg(std::min(20, static_cast<int>(after) + pick(0, 1)));
+        }
     }
     return regions;
 }
@@ -129,7 +154,7 @@ long barBound(const QStringList& regions, int vampPasses)
     for (const auto& loop : loops) {
         long passes = 1;
         for (const auto& around : loops) {
-            if (&around != &loop && around.first <= loop.first && loop.last <= around.last)
+            if (&around != &loop && around.start <= loop.start && loop.end <= around.end)
                 passes *= around.count;
         }
         goBacks += (loop.count - 1) * passes;
@@ -137,17 +162,95 @@ long barBound(const QStringList& regions, int vampPasses)
     return 20 * (goBacks + 1);
 }
 
+// Exit never takes playback back: after Exit at `pressed`, the first go-back that lands at or
+// before it must be a loop's that was around the position and that Exit leaves to go on. Where it
+// is not clear what this Exit ended (an earlier Exit may have ended the innermost one already),
+// every vamp, repeat or skip around the position is taken as a candidate, and the go-back is
+// accepted when one of them allows it.
+class ExitReading {
+public:
+    explicit ExitReading(const QStringList& regions)
+    {
+        for (const auto& text : regions) {
+            auto region = readRegion(text);
+            region.end = std::min(region.end, positionTick(21));
+            if (region.kind == "cut")
+                cuts_.push_back(region);
+            else if (region.kind != "caesura")
+                regions_.push_back(region);
+        }
+    }
+
+    bool AllowsGoBack(UInt32 pressed, UInt32 landing) const
+    {
+        auto around = [&](const RowRegion& r) { return r.start <= pressed && pressed < r.end; };
+        for (const auto& loop : regions_) {
+            if (loop.kind == "skip" || loop.start != landing || !around(loop))
+                continue;
+            for (const auto& ended : regions_) {
+                if (&ended != &loop && around(ended) && Allows(loop, ended))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    UInt32 PastCuts(UInt32 tick) const
+    {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const auto& cut : cuts_) {
+                if (cut.start <= tick && tick < cut.end) {
+                    tick = cut.end;
+                    moved = true;
+                }
+            }
+        }
+        return tick;
+    }
+
+    // Whether `loop` may go back first after Exit ended `ended`: a repeat around what Exit ended goes
+    // on; so does a vamp whose go-back lies beyond where playback goes on past what Exit ended. Around
+    // a skip, a loop goes on only with bars outside the skip and the cuts right after it, and never
+    // with its go-back inside the skip.
+    bool Allows(const RowRegion& loop, const RowRegion& ended) const
+    {
+        const auto goesOnAt = PastCuts(ended.end);
+        if (ended.kind == "repeat")
+            return true;
+        if (ended.kind == "vamp")
+            return loop.kind == "repeat" || loop.end > goesOnAt;
+        if (loop.end < ended.end)
+            return false;
+        if (loop.kind == "vamp")
+            return loop.end > goesOnAt;
+        return loop.end > goesOnAt || PastCuts(loop.start) < ended.start;
+    }
+
+    std::vector<RowRegion> regions_;
+    std::vector<RowRegion> cuts_;
+};
+
 // An engine whose 20-bar song takes each arrangement in turn through the change-log editor, at 960
 // bpm: a bar lasts 250 ms of the manual clock.
 class ArrangementRig {
 public:
+    enum class Exit {
+        Never,
+        // After every step of 120 ms, just under half a bar: every region gets an Exit on each pass.
+        EveryStep,
+        // After one step in two, the steps 1 to 240 ms long at random.
+        AtRandom,
+    };
+
     ArrangementRig()
         : engine_(MakeEngine(MakeShow(
               "[" + FourFourSong("1", 20, R"(, "tempos": [{"bar": 1, "beat": 1, "bpm": 960}])") + "]")))
     {
         // What the run needs, read from the notices as they arrive: the bars as their first beat plays
-        // (until playback stops: the song's end then shows its first bar), the caesura holds and the
-        // playhead.
+        // (until playback stops: the song's end then shows its first bar), the caesura holds, and the
+        // ticks playback reached (the playhead) and landed on (the marker notice of every jump).
         observer_.SetCallbackFunc(
             [this](int kind, int value, const char* text, void*) {
                 const std::string_view words = text ? text : "";
@@ -158,19 +261,21 @@ public:
                     ++bars_;
                 else if (kind == static_cast<int>(EventKind::StatusFlowControl) && words == "Caesura")
                     ++holds_;
-                else if (kind == static_cast<int>(EventKind::Playhead))
-                    playhead_ = value;
+                else if ((kind == static_cast<int>(EventKind::Playhead) || kind == static_cast<int>(EventKind::Marker)) &&
+                         !stopped_)
+                    Record(kind == static_cast<int>(EventKind::Marker) ? Moment::Landed : Moment::Reached,
+                           static_cast<UInt32>(value));
             },
             nullptr);
         for (const auto kind : {EventKind::PlaybackStopped, EventKind::BarBeat, EventKind::StatusFlowControl,
-                                EventKind::Playhead})
+                                EventKind::Playhead, EventKind::Marker})
             observer_.Register(kind, static_cast<int>(kind));
     }
 
     // Plays the regions from the song's top until the song ends or more than `limit` bars have
-    // played, and returns the bars played. A caesura is continued at once; with `exitEveryBar`, Exit
-    // is pressed once in the middle of every bar.
-    int Play(const QStringList& regions, long limit, bool exitEveryBar)
+    // played, and returns the bars played. A caesura is continued at once; Exit is pressed as `exits`
+    // says, and `goneBack` receives each go-back after an Exit that Exit's rules do not allow.
+    int Play(const QStringList& regions, long limit, Exit exits, std::mt19937& random, QStringList& goneBack)
     {
         auto* editor = engine_->GetChangeLogEditor();
         editor->SelectSongLogForEditing("1");
@@ -187,13 +292,16 @@ public:
         bars_ = 0;
         holds_ = 0;
         stopped_ = false;
+        {
+            std::lock_guard lock(mutex_);
+            moments_.clear();
+        }
         int continued = 0;
-        int pressedIn = 0;
         engine_->Play();
-        // Half a bar a step to press Exit in every bar's middle, else four bars.
-        const milliseconds step(exitEveryBar ? 120 : 1000);
+        auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         while (!stopped_ && bars_ <= limit) {
-            engine_->Probe().Advance(step);
+            const int ms = exits == Exit::Never ? 1000 : exits == Exit::EveryStep ? 120 : pick(1, 240);
+            engine_->Probe().Advance(milliseconds(ms));
             if (stopped_)
                 break;
             if (holds_ > continued) {
@@ -201,24 +309,57 @@ public:
                 engine_->Continue();
                 continue;
             }
-            const auto offset = static_cast<UInt32>(playhead_) % kBar;
-            if (exitEveryBar && pressedIn != bars_ && offset >= kBar / 4 && offset <= kBar * 3 / 4) {
-                pressedIn = bars_;
+            if (exits == Exit::EveryStep || (exits == Exit::AtRandom && pick(0, 1) == 0)) {
+                Record(Moment::Exit, engine_->GetTickIndex());
                 engine_->FlowControlExit();
             }
         }
         engine_->Stop();
         engine_->Probe().Drain();
+        CheckGoBacks(ExitReading(regions), goneBack);
         return bars_;
     }
 
 private:
+    struct Moment {
+        enum Kind { Reached, Landed, Exit } kind;
+        UInt32 tick;
+    };
+
+    void Record(Moment::Kind kind, UInt32 tick)
+    {
+        std::lock_guard lock(mutex_);
+        moments_.push_back({kind, tick});
+    }
+
+    // A landing before where playback was is a go-back; the first one after an Exit, when it lands at
+    // or before where Exit was pressed, must be one that Exit's rules allow.
+    void CheckGoBacks(const ExitReading& reading, QStringList& goneBack)
+    {
+        std::lock_guard lock(mutex_);
+        UInt32 at = 0;
+        std::vector<UInt32> pressed;
+        for (const auto& moment : moments_) {
+            if (moment.kind == Moment::Landed && moment.tick < at) {
+                for (const auto exitTick : pressed) {
+                    if (moment.tick <= exitTick && !reading.AllowsGoBack(exitTick, moment.tick))
+                        goneBack << QString("Exit at tick %1, back to %2").arg(exitTick).arg(moment.tick);
+                }
+                pressed.clear();
+            }
+            if (moment.kind == Moment::Exit)
+                pressed.push_back(moment.tick);
+            at = moment.tick;
+        }
+    }
+
     std::unique_ptr<vemo::AudioInterface> engine_;
     std::vector<std::shared_ptr<cmn::VemoEvent>> events_;
     std::atomic<int> bars_{0};
     std::atomic<int> holds_{0};
-    std::atomic<int> playhead_{0};
     std::atomic<bool> stopped_{false};
+    std::mutex mutex_;
+    std::vector<Moment> moments_;
     notify::EventObserver observer_;  // last: it goes first and waits for a running callback
 };
 
@@ -231,8 +372,9 @@ private slots:
     // goes back does so before anything else at its end, and what starts there applies once it is
     // done or released. Each row is a six-bar song ("audio ends 6.5" ends its audio in the middle of
     // bar 6); an action "8 exit" presses Exit Vamp in the middle of the eighth bar played, "every
-    // exit" in the middle of every bar, "4 cut 3-4" adds that cut to the log there. A caesura is
-    // continued as soon as it holds.
+    // exit" in the middle of every bar, "4 cut 3-4" adds that cut to the log there; "4 previous bar",
+    // "4 next bar", "4 previous marker", "4 jump to 3", "4 seek 3.5" (where an event's go lands) and
+    // "4 pause and resume" do what they say. A caesura is continued as soon as it holds.
     void regionsMeetingAtATickPlayAsTheMusicSays_data()
     {
         QTest::addColumn<QString>("regions");
@@ -319,6 +461,39 @@ private slots:
         QTest::newRow("Exit in a vamp ending with a vamp around it: both end")
             << "vamp 2-4, vamp 4" << QStringList{"4 exit"}
             << "1 2 on Vamp:0 3 4 on Vamp:0 off Clear 5 6 end";
+        QTest::newRow("Exit in a skip, a repeat from it ending in a cut right after it: past the cut, the repeat ends")
+            << "skip 3, repeat2 3-4, cut 4" << QStringList{"3 exit"} << "1 2 3 on Skip:0 off Clear 5 6 end";
+        QTest::newRow("Exit in a skip, a repeat from before it ending in a cut right after it: the repeat's next pass")
+            << "repeat2 2-4, skip 3, cut 4" << QStringList{"3 exit"}
+            << "1 2 Repeat:1 3 on Skip:0 off Repeat:1 Repeat:0 2 3 on Skip:0 off Clear 5 6 end";
+        QTest::newRow("Exit in a skip ending a vamp, a repeat inside the vamp goes back first: the vamp holds")
+            << "vamp 2-4, repeat2 3-4, skip 4" << QStringList{"4 exit", "8 exit"}
+            << "1 2 on Vamp:0 3 Repeat:1 4 on Skip:0 Repeat:0 3 4 on Skip:0 Vamp:0 2 3 Repeat:1 off Repeat:1 4 on Skip:0 off "
+               "Repeat:0 3 4 on Skip:0 5 off Clear 6 end";
+        QTest::newRow("Exit in a vamp ending a vamp, a repeat inside the outer one goes back first: the outer one holds")
+            << "vamp 2-4, repeat2 3-4, vamp 4" << QStringList{"4 exit", "7 exit"}
+            << "1 2 on Vamp:0 3 Repeat:1 4 on Vamp:0 Repeat:1 Repeat:0 3 4 on Vamp:0 Vamp:0 4 off Repeat:0 5 Clear 6 end";
+
+        // A move starts the loops and skips it lands in afresh, their passes and Exit forgotten; a
+        // Pause and Resume keep them.
+        QTest::newRow("Previous Bar into a vamp left by Exit: it vamps again")
+            << "vamp 3-4" << QStringList{"4 exit", "4 previous bar", "7 exit"}
+            << "1 2 3 on Vamp:0 4 off Clear on Vamp:0 3 4 Vamp:0 3 off Clear 4 5 6 end";
+        QTest::newRow("Next Bar within a vamp left by Exit: it vamps again")
+            << "vamp 2-4" << QStringList{"2 exit", "2 next bar", "5 exit"}
+            << "1 2 on Vamp:0 off Clear on Vamp:0 3 4 Vamp:0 2 off Clear 3 4 5 6 end";
+        QTest::newRow("Jump to Bar within a repeat on its last pass: both passes again")
+            << "repeat2 2-3" << QStringList{"4 jump to 3"} << "1 2 Repeat:1 3 Repeat:0 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("Previous Marker into a vamp left by Exit: it vamps again")
+            << "vamp 3-4, marker 3.5" << QStringList{"4 exit", "4 previous marker", "7 exit"}
+            << "1 2 3 on Vamp:0 4 off Clear on Vamp:0 4 Vamp:0 3 4 off Clear 5 6 end";
+        QTest::newRow("Previous Marker into a skip left by Exit: it waits for Exit again")
+            << "skip 3-4, marker 3" << QStringList{"3 exit", "4 previous marker", "6 exit"}
+            << "1 2 3 on Skip:0 off Clear 5 on Skip:0 3 4 off Clear 5 6 end";
+        QTest::newRow("an event's go into a repeat on its last pass: both passes again")
+            << "repeat2 2-3" << QStringList{"4 seek 2.5"} << "1 2 Repeat:1 3 Repeat:0 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("Pause and Resume in a vamp left by Exit: it plays on")
+            << "vamp 3-4" << QStringList{"4 exit", "4 pause and resume"} << "1 2 3 on Vamp:0 4 off Clear 5 6 end";
 
         // Loops that overlap without nesting: each keeps its passes and its Exit while another's go-back
         // takes playback back into it, so each plays what it promises once and the song goes on.
@@ -384,12 +559,26 @@ private slots:
                 }
                 if (!action.startsWith(bar))
                     continue;
-                if (action == bar + "exit") {
+                const auto what = action.mid(bar.size());
+                if (what == "exit") {
                     engine->FlowControlExit();
+                } else if (what == "previous bar") {
+                    engine->SeekToPreviousMeasure();
+                } else if (what == "next bar") {
+                    engine->SeekToNextMeasure();
+                } else if (what == "previous marker") {
+                    engine->SeekLeft();
+                } else if (what.startsWith("jump to ")) {
+                    QVERIFY(engine->SeekToBar(what.mid(8).toStdString()));
+                } else if (what.startsWith("seek ")) {
+                    engine->Seek(positionTick(what.mid(5).toDouble()));
+                } else if (what == "pause and resume") {
+                    engine->Pause(false);
+                    engine->Play();
                 } else {
                     auto* editor = engine->GetChangeLogEditor();
                     editor->SelectSongLogForEditing("1");
-                    editor->AddEvent(*rowEvent(action.mid(bar.size()), 99));
+                    editor->AddEvent(*rowEvent(what, 99));
                     engine->LoadNewChangeLog();
                 }
             }
@@ -398,43 +587,64 @@ private slots:
         QCOMPARE(QString::fromStdString(trace(recorder.Notes())), played);
     }
 
-    // Every arrangement ends: without a vamp, every random arrangement reaches the song's end within
-    // the bars its repeats can add; with Exit pressed in every bar, every one ends, vamps included.
-    void everyArrangementEnds()
+    // Every arrangement ends, and Exit never goes back: without a vamp, every random arrangement
+    // reaches the song's end within the bars its repeats can add; with Exit pressed all the time,
+    // every one ends, vamps included; and after an Exit, pressed all the time or at random moments,
+    // playback goes back before where it was pressed only as a loop that Exit leaves to go on.
+    void everyArrangementEndsAndExitNeverGoesBack()
     {
         ArrangementRig rig;
         int withoutVamp = 0;
         int endless = 0;
         QStringList failures;
-        for (unsigned seed = 1; seed <= 3000; ++seed) {
+        int wentBack = 0;
+        QStringList goneBack;
+        // Under the sanitizers every run costs many times as much: a third of the seeds there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        constexpr unsigned seeds = 1000;
+#else
+        constexpr unsigned seeds = 3000;
+#endif
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
             std::mt19937 random(seed);
             const auto regions = randomArrangement(random);
             const auto count = [&](const QString& kind) {
                 return static_cast<int>(std::count_if(regions.begin(), regions.end(),
                                                       [&](const QString& r) { return r.startsWith(kind); }));
             };
-            // With Exit in every bar, a vamp goes back only when its last bar's Exit ended a vamp or skip
-            // that partly overlaps it, which stays ended until a loop around both starts them afresh.
+            // With Exit pressed all the time, a vamp goes back only when the Exit on its last part
+            // ended a vamp or skip that partly overlaps it, which stays ended until a loop around both
+            // starts them afresh.
             const int vampPasses = 1 + count("vamp") + count("skip");
-            for (const bool exitEveryBar : {false, true}) {
-                if (count("vamp") > 0 && !exitEveryBar)
+            using Exit = ArrangementRig::Exit;
+            for (const auto exit : {Exit::Never, Exit::EveryStep, Exit::AtRandom}) {
+                if (count("vamp") > 0 && exit == Exit::Never)
                     continue;
-                withoutVamp += exitEveryBar ? 0 : 1;
-                const long limit = barBound(regions, exitEveryBar ? vampPasses : 0);
-                const int bars = rig.Play(regions, limit, exitEveryBar);
-                if (bars <= limit)
+                withoutVamp += exit == Exit::Never ? 1 : 0;
+                const long limit = barBound(regions, exit == Exit::Never ? 0 : vampPasses);
+                QStringList backs;
+                const int bars = rig.Play(regions, exit == Exit::AtRandom ? 10 * limit : limit, exit, random, backs);
+                const QString run = QString("seed %1 (%2): %3")
+                                        .arg(seed)
+                                        .arg(exit == Exit::Never       ? "no Exit"
+                                             : exit == Exit::EveryStep ? "Exit every step"
+                                                                       : "Exit at random")
+                                        .arg(regions.join(", "));
+                wentBack += backs.isEmpty() ? 0 : 1;
+                if (!backs.isEmpty() && goneBack.size() < 10)
+                    goneBack << run + ": " + backs.join("; ");
+                if (bars <= limit || exit == Exit::AtRandom)
                     continue;
                 ++endless;
                 if (failures.size() < 10)
-                    failures << QString("seed %1%2: %3")
-                                    .arg(seed)
-                                    .arg(exitEveryBar ? " (Exit every bar)" : "")
-                                    .arg(regions.join(", "));
+                    failures << run;
             }
         }
-        QVERIFY2(withoutVamp > 1000, qPrintable(QString::number(withoutVamp)));
+        QVERIFY2(withoutVamp > static_cast<int>(seeds / 3), qPrintable(QString::number(withoutVamp)));
         QVERIFY2(endless == 0, qPrintable(QString("%1 runs played past their bound, among them:\n").arg(endless) +
                                           failures.join("\n")));
+        QVERIFY2(wentBack == 0, qPrintable(QString("Exit went back in %1 runs, among them:\n").arg(wentBack) +
+                                            goneBack.join("\n")));
     }
 };
 

@@ -166,6 +166,51 @@ private slots:
         QCOMPARE(engine->GetTickIndex(), barStart(2) + 960);
     }
 
+    // Without a sound-effect callback, as the program plays, a Pause stops the ambient beds only, as
+    // the callback's path does: a primary effect rings on, and the Resume starts the beds again. Stop
+    // still stops every effect. The columns: what is done half a second into the song, where an
+    // effect has started under a bed, and the sound-effect lines of the journal from there on.
+    void pauseStopsOnlyTheBedsWithoutACallback_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("effects");
+        QTest::newRow("pause") << QStringList{"pause"} << QStringList{"> fonexa.stop AMB1"};
+        QTest::newRow("pause, then resume")
+            << QStringList{"pause", "play"} << QStringList{"> fonexa.stop AMB1", "> fonexa.play AMB1"};
+        QTest::newRow("stop") << QStringList{"stop"} << QStringList{"> fonexa.stop", "> fonexa.stop AMB1"};
+    }
+
+    void pauseStopsOnlyTheBedsWithoutACallback()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, effects);
+        CL::SfxProperties thunder;
+        thunder.setEffectId("thunder");
+        const auto show = MakeShow("[" + FourFourSong("1") + "]", {{"1", {Ev<CL::Sfx>(480, "SFX1", thunder),
+                                                                          Ev<CL::SfxAmbient>(0, barStart(3), "AMB1", thunder)}}});
+        vemo::AudioInterface engine(show.folder.string(), show.dataDirectory.string(), true, nullptr, ManualClock());
+        engine.ThrowIfThreadExceptions();
+        engine.Play();
+        engine.Probe().Advance(milliseconds(500));
+        QVERIFY(Contains(engine.Probe().Journal(), "> fonexa.play SFX1"));
+        engine.Probe().ClearJournal();
+        for (const auto& step : steps) {
+            if (step == "pause")
+                engine.Pause(false);
+            else if (step == "play")
+                engine.Play();
+            else
+                engine.Stop();
+        }
+        engine.Probe().Advance(milliseconds(500));
+        QStringList seen;
+        for (const auto& line : engine.Probe().Journal()) {
+            if (line.starts_with("> fonexa."))
+                seen << QString::fromStdString(line);
+        }
+        QCOMPARE(seen, effects);
+    }
+
     void cutJumpsOverItsBars()
     {
         const auto show = MakeShow("[" + FourFourSong("1") + "]", {{"1", {Ev<CL::Cut>(barStart(2), barStart(4), "CUT1", 0)}}});
