@@ -110,7 +110,8 @@ private slots:
     void copiesOfOneVersionLoadByName()
     {
         const std::vector<std::string> names{"Zed-1.10.logdata", "Fixture-1.10.logdata", "Copy-1.10.logdata",
-                                             "Best-1.10.logdata", "Mine-1.10.logdata"};
+                                             "Best-1.10.logdata", "Mine-1.10.logdata", "Aaa-1.10.logdata",
+                                             "Alpha-1.10.logdata"};
         for (const bool reversed : {false, true}) {
             const auto show = MakeShow("[" + FourFourSong("1") + "]", {});
             std::vector<std::string> order = names;
@@ -124,7 +125,7 @@ private slots:
                 copy.Save(show.folder / name);
             }
             auto engine = MakeEngine(show);
-            QCOMPARE(engine->GetChangelogFilename(), std::string("Best-1.10.logdata"));
+            QCOMPARE(engine->GetChangelogFilename(), std::string("Aaa-1.10.logdata"));
         }
     }
 
