@@ -91,7 +91,7 @@ void MusicalMainController::SaveNextMinorVersion()
                "made on, " + VersionText(loaded.major, loaded.minor) + " (" + loadedFile + "), is no longer in the "
                "show folder " + showFolder + ", so the new log is numbered above it rather than from what the folder "
                "holds. " + saved,
-               "Save Complete", 0);
+               "Save Complete", 1);
 }
 
 LocalLogVersion MusicalMainController::LoadedLogVersion() const

@@ -150,7 +150,7 @@ Item {
                     visible: row.detail.length > 0
                     text: row.detail
                     textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                     font.pixelSize: 12
                     font.italic: true
                     color: row.differsFromService && !row.current ? "#f0b040" : (row.current ? "white" : theme.default_text_color)
