@@ -100,7 +100,7 @@ std::string newestLocalLogPath(const std::filesystem::path& folder)
         if (!text)
             return;
         const cmn::FileVersion version(*text);
-        if (!best || version >= *best) {
+        if (!best || *best < version || (version == *best && name < newest)) {
             best = version;
             newest = name;
         }

@@ -11,6 +11,8 @@ struct LocalLogVersion {
     int minor = 0;
 
     auto operator<=>(const LocalLogVersion&) const = default;
+    // "major.minor", as log file names write it.
+    std::string Text() const { return std::to_string(major) + "." + std::to_string(minor); }
 };
 
 // The greatest version (major first) that an entry of `folder` named "*.logdata" takes: its name's
@@ -22,10 +24,11 @@ struct LocalLogVersion {
 // as 0. (0, 0) when no name qualifies or the folder cannot be read. Never throws.
 LocalLogVersion highestLocalLogVersion(const std::filesystem::path& folder);
 
-// The name of the regular file of `folder`, in directory order, whose name ends in ".logdata" and
-// holds the greatest version (the text between the name's last "-" and its last ".", compared as
-// cmn::FileVersion); among equal versions the last one met wins. "" when no name qualifies or the
-// folder cannot be read. Never throws.
+// The name of the regular file of `folder` whose name ends in ".logdata" and holds the greatest
+// version (the text between the name's last "-" and its last ".", compared as cmn::FileVersion);
+// among equal versions the first by name in byte order, as PreferredLogCopy chooses without the
+// service's bytes, whatever the directory order. "" when no name qualifies or the folder cannot be
+// read. Never throws.
 std::string newestLocalLogPath(const std::filesystem::path& folder);
 
 } // namespace vemo::qt

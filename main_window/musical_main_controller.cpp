@@ -274,9 +274,7 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
             &MusicalMainController::onMarkerItemChanged);
     connect(editController.get(), &QmlController::information, this, &MusicalMainController::onInformation);
     connect(editController.get(), &QmlController::error, this, &MusicalMainController::onError);
-    // An X.0 counts as shared by its number alone; one that a failed share left here is not.
-    if (!editModel->needsUpload && LoadedLogNeedsShare())
-        editController->MarkChangeLogLoaded(true);
+    SettleStartingLog(editModel->needsUpload);
 
     outputPathsController = std::make_shared<OutputPathsManagerController>(player->GetOutputPathMap(), engine,
                                                                            QmlObject());
@@ -322,6 +320,11 @@ bool MusicalMainController::hasUnsavedEdits() const
 std::string MusicalMainController::loadedLogVersion() const
 {
     return showManager->GetLogVersion();
+}
+
+std::string MusicalMainController::loadedLogFile() const
+{
+    return player->GetChangelogFilename();
 }
 
 void MusicalMainController::SetAdminPermission(bool admin)

@@ -5,6 +5,7 @@
 #include "lists/event_info_item.h"
 #include "lists/marker_info_item.h"
 #include "main_window/dialog_queue.h"
+#include "main_window/log_versions.h"
 #include "main_window/permissions.h"
 
 #include <osc/osc_settings.h>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QQmlApplicationEngine;
 
@@ -95,6 +97,8 @@ public:
     bool hasUnsavedEdits() const;
     // The version of the loaded change log ("1.1").
     std::string loadedLogVersion() const;
+    // The show folder's file the loaded log was read from; "" when none was.
+    std::string loadedLogFile() const;
 
     void evaluatePermissions();
     void showAlbumArt();
@@ -268,23 +272,35 @@ private:
     // A save or a share whose failures throw.
     void SaveNextMinorVersion();
     void ShareNextMajorVersion();
+    // The version the loaded log holds; (0, 0) when none is loaded.
+    LocalLogVersion LoadedLogVersion() const;
+    // Throws, naming the folder and what to do before trying `retry` ("save") again, when the show
+    // folder is gone.
+    void RequireShowFolder(const std::string& retry) const;
     void LoadLatestLog();
     // Whether the loaded log has something to share (ServiceLacksLog).
     bool LoadedLogNeedsShare() const;
+    // At a show's start, with the service's word on the engine's log: among copies of its version
+    // loads the one PreferredLogCopy chooses, lights Share when the service lacks the log or holds
+    // other bytes under its number (unless `shareLit` already), and says the latter.
+    void SettleStartingLog(bool shareLit);
     // Loads `listedFile` of the show folder, or when none is given the first log file of that version.
     void LoadLocalVersion(const std::string& versionText, const std::string& listedFile);
-    // Fetches the service's version and loads it; a local log of that name with other bytes is
-    // kept, and the user asked, unless `existing` asks to replace it.
+    // Fetches the service's version and loads it; a local log of that version with other bytes is
+    // kept, and the user asked, unless `existing` asks to replace the entries `replaced` names.
     void LoadServerVersion(const std::string& versionText,
-                           vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep);
+                           vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep,
+                           const std::vector<std::string>& replaced = {});
     // Loads a log file of the show folder by name; the log as loaded has nothing to save.
     void LoadVersionFile(const std::string& fileName);
     // Runs a load of an event-log manager's choice; a failure shows "Loading Edits Failed".
     void LoadChosenVersion(const std::function<void()>& load);
     // The show folder keeps another log of the service version `versionText`: asks whether the
-    // service's may replace it, and on Yes fetches and loads it; otherwise everything stays.
-    // `kept` says what the show folder holds of that version instead (after "on this computer").
-    void AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept);
+    // service's may replace it, naming each entry of `replaced` (the loaded log as such), and on Yes
+    // fetches and loads it, removing exactly those; otherwise everything stays. `kept` says what the
+    // show folder holds of that version instead (after "on this computer").
+    void AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,
+                                  const std::vector<std::string>& replaced);
     // Runs `switchVersion` at once while the log holds no unsaved edits; otherwise asks first and
     // runs it after the answer: once saved, without saving, or not at all.
     void SwitchVersion(std::function<void()> switchVersion);

@@ -8,6 +8,7 @@
 #include "shows/changelog_manager_controller.h"
 #include "shows/log_file_names.h"
 
+#include <iostream>
 #include <stdexcept>
 
 namespace vemo::qt {
@@ -101,6 +102,42 @@ bool MusicalMainController::LoadedLogNeedsShare() const
                            version.minorVersion);
 }
 
+void MusicalMainController::SettleStartingLog(bool shareLit)
+{
+    const LocalLogVersion loaded = LoadedLogVersion();
+    const ServiceLog service = AskServiceForLog(showRecords->CurrentRecord().credential, loaded.major, loaded.minor);
+    std::string file = player->GetChangelogFilename();
+    if (!file.empty()) {
+        const std::string preferred =
+            PreferredLogCopy(showFolder, LocalLogCopies(showFolder, loaded.Text()),
+                             service.kind == ServiceLog::Kind::Listed ? service.sha256 : std::string());
+        if (!preferred.empty() && preferred != file) {
+            try {
+                showManager->LoadChangelog(preferred);
+                ReloadSongAfterLogChange();
+                file = preferred;
+            } catch (const std::exception& failure) {
+                std::cerr << "Keeping event log " << file << " over " << preferred << ": " << failure.what()
+                          << std::endl;
+            }
+        }
+    }
+    const LogOnService standing =
+        file.empty() ? (service.kind == ServiceLog::Kind::NotListed ? LogOnService::Lacking : LogOnService::Unknown)
+                     : CompareWithService(service, std::filesystem::path(showFolder) / file);
+    if (!shareLit && NeedsShare(loaded.minor, standing))
+        editController->MarkChangeLogLoaded(true);
+    if (standing != LogOnService::Other)
+        return;
+    const std::string version = loaded.Text();
+    showDialog("Log " + version + " on this computer (" + file + ") is not the company's: the service holds "
+               "another log under the same number. The show opens with this computer's " + version + ". To give "
+               "its edits to the company, choose Share Edits: they are shared as the next version. To use the "
+               "company's " + version + " instead, choose it under View Past Logs, Server Logs, and answer Yes to "
+               "replace this computer's copy.",
+               "Another Log " + version + " on the Service", 0);
+}
+
 void MusicalMainController::LoadLocalVersion(const std::string& versionText, const std::string& listedFile)
 {
     const std::optional<std::filesystem::path> file =
@@ -114,17 +151,22 @@ void MusicalMainController::LoadLocalVersion(const std::string& versionText, con
     emit SignalAttaccaUpdate();
 }
 
-void MusicalMainController::LoadServerVersion(const std::string& versionText, vemo::networking::ExistingLog existing)
+void MusicalMainController::LoadServerVersion(const std::string& versionText, vemo::networking::ExistingLog existing,
+                                              const std::vector<std::string>& replaced)
 {
     if (!changelogManager)
         return;
-    const std::string fileName = changelogManager->DownloadLogByVersion(versionText, existing);
+    const std::string fileName = changelogManager->DownloadLogByVersion(versionText, existing, replaced);
     if (fileName.empty()) {
         const ChangelogManagerController::Refusal& refusal = changelogManager->LastRefusal();
-        if (refusal.keptLocal)
-            AskToReplaceLocalVersion(versionText, refusal.kept);
-        else
+        if (!refusal.keptLocal)
             throw std::runtime_error("Log " + versionText + " could not be downloaded: " + refusal.reason + ".");
+        if (refusal.replaceable.empty()) {
+            throw std::runtime_error("Log " + versionText + " on this computer " + refusal.kept + ", which the "
+                                     "service's log cannot replace. Move it out of the show folder, then choose the "
+                                     "service's " + versionText + " again.");
+        }
+        AskToReplaceLocalVersion(versionText, refusal.kept, refusal.replaceable);
         return;
     }
     LoadVersionFile(fileName);
@@ -135,16 +177,25 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
     emit SignalAttaccaUpdate();
 }
 
-void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept)
+void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,
+                                                     const std::vector<std::string>& replaced)
 {
+    const std::string loaded = player->GetChangelogFilename();
+    std::string names;
+    for (std::size_t at = 0; at < replaced.size(); ++at) {
+        names += at == 0 ? "" : at + 1 == replaced.size() ? " and " : ", ";
+        names += replaced[at] + (replaced[at] == loaded ? " (the loaded log)" : "");
+    }
     auto prompt = std::make_shared<QuestionPrompt>(
         engine, "Replace Local Event Log",
-        "Log " + versionText + " on this computer " + kept + ". Load the service's log in its place? What only "
-            "this computer's copy holds will be lost.",
+        "Log " + versionText + " on this computer " + kept + ". Load the service's log in its place? Yes removes " +
+            names + "; what only " + (replaced.size() == 1 ? "it holds" : "they hold") + " will be lost.",
         "Yes", "No");
     prompt->MakeCancelTheDefault();
-    connect(prompt.get(), &QuestionPrompt::accepted, this, [this, versionText] {
-        LoadChosenVersion([this, versionText] { LoadServerVersion(versionText, vemo::networking::ExistingLog::Replace); });
+    connect(prompt.get(), &QuestionPrompt::accepted, this, [this, versionText, replaced] {
+        LoadChosenVersion([this, versionText, replaced] {
+            LoadServerVersion(versionText, vemo::networking::ExistingLog::Replace, replaced);
+        });
     });
     replacePrompt = std::move(prompt);
 }

@@ -28,13 +28,19 @@ std::string VersionText(int major, int minor)
 
 // What the operator can do about what the show folder holds of a version that the service's copy
 // did not replace. A log of other bytes can be loaded and shared (a loaded log that is not on the
-// service lights Share) or given up for the service's; anything else has to be moved away first.
-std::string KeptLogAdvice(int major, int minor, bool otherLog)
+// service lights Share) or given up for the service's; a file that is no log only given up; anything
+// else has to be moved away first.
+std::string KeptLogAdvice(const std::string& version, const vemo::networking::VEMODownloader& downloader)
 {
-    if (!otherLog)
-        return "Move it out of the show folder, then download again.";
-    return "To give its edits to the company, load it under View Past Logs and choose Share Edits; to use "
-           "the service's log instead, choose the service's " + VersionText(major, minor) + " there.";
+    if (downloader.KeptReadsAsLog()) {
+        return "To give its edits to the company, load it under View Past Logs and choose Share Edits; to use "
+               "the service's log instead, choose the service's " + version + " there.";
+    }
+    if (downloader.KeptOtherBytes()) {
+        return "The show skips it when it opens, and View Past Logs does not list it. To use the service's " +
+               version + ", choose it under View Past Logs and answer Yes to replace this computer's file.";
+    }
+    return "Move it out of the show folder, then download again.";
 }
 
 } // namespace
@@ -57,7 +63,16 @@ bool MusicalMainController::SaveEdits()
 
 void MusicalMainController::SaveNextMinorVersion()
 {
-    const LocalLogVersion highest = highestLocalLogVersion(showFolder);
+    RequireShowFolder("save");
+    const LocalLogVersion loaded = LoadedLogVersion();
+    const std::string loadedFile = player->GetChangelogFilename();
+    std::error_code error;
+    const bool loadedFileGone =
+        !loadedFile.empty() &&
+        std::filesystem::symlink_status(std::filesystem::path(showFolder) / loadedFile, error).type() ==
+            std::filesystem::file_type::not_found;
+    // Above the loaded log too: a sync tool may have emptied the folder under it.
+    const LocalLogVersion highest = std::max(highestLocalLogVersion(showFolder), loaded);
     if (highest.minor >= kLastVersion) {
         throw std::runtime_error("Version " + std::to_string(highest.major) +
                                  ".255 is the last minor version an event log can have.");
@@ -66,9 +81,35 @@ void MusicalMainController::SaveNextMinorVersion()
     showManager->GetPlayer()->LoadNewChangeLog();
     editController->MarkChangeLogSaved();
     emit SaveCompleted();
-    showDialog("These changes are only saved locally and are NOT distributed to your cast. We always recommend "
-               "sharing changes when possible.",
-               "Save Complete", 2);
+    const std::string saved = "These changes are only saved locally and are NOT distributed to your cast. We "
+                              "always recommend sharing changes when possible.";
+    if (!loadedFileGone) {
+        showDialog(saved, "Save Complete", 2);
+        return;
+    }
+    showDialog("The edits were saved as log " + VersionText(highest.major, highest.minor + 1) + ". The log they were "
+               "made on, " + VersionText(loaded.major, loaded.minor) + " (" + loadedFile + "), is no longer in the "
+               "show folder " + showFolder + ", so the new log is numbered above it rather than from what the folder "
+               "holds. " + saved,
+               "Save Complete", 1);
+}
+
+LocalLogVersion MusicalMainController::LoadedLogVersion() const
+{
+    const CL::Editor* editor = showManager->GetEditor();
+    if (editor == nullptr)
+        return {};
+    const cmn::VEMOVersion version = editor->GetVersion();
+    return {version.majorVersion & 0xFF, version.minorVersion & 0xFF};
+}
+
+void MusicalMainController::RequireShowFolder(const std::string& retry) const
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(showFolder, error)) {
+        throw std::runtime_error("The show folder " + showFolder + " is missing; the edits stay open here. Put the "
+                                 "folder back, then " + retry + " again.");
+    }
 }
 
 void MusicalMainController::onSaveAndUploadButton()
@@ -91,9 +132,10 @@ void MusicalMainController::ShareNextMajorVersion()
         showDialog("Failed to get current log on server. Check internet connectivity?", "Server Error on Save", 0);
         return;
     }
-    // Above every version the service lists and every one this computer holds: a share whose upload
-    // failed leaves a version here that the service never heard of.
-    int highestMajor = highestLocalLogVersion(showFolder).major;
+    // Above every version the service lists, every one this computer holds and the loaded one: a
+    // share whose upload failed leaves a version here that the service never heard of.
+    RequireShowFolder("share");
+    int highestMajor = std::max(highestLocalLogVersion(showFolder), LoadedLogVersion()).major;
     for (const ChangelogInfo& info : *listed.data)
         highestMajor = std::max<int>(highestMajor, info.majorVersion);
     if (highestMajor >= kLastVersion)
@@ -157,13 +199,16 @@ void MusicalMainController::LoadLatestLog()
         if (downloader.KeptDifferingFile()) {
             throw std::runtime_error("Log " + VersionText(major, minor) + " on this computer " +
                                      downloader.KeptBecause() + ". It was kept. " +
-                                     KeptLogAdvice(major, minor, downloader.KeptOtherBytes()));
+                                     KeptLogAdvice(VersionText(major, minor), downloader));
         }
         throw std::runtime_error("Could not store " + link.fileName + ": " + downloader.Problem() + ".");
     }
     showDialog("Log version " + VersionText(major, minor) + " has been downloaded.", "Download successful", 2);
 
-    LoadVersionFile(newestLocalLogPath(showFolder));
+    // The copy it reported, unless the show folder holds a newer version.
+    const std::string newest = newestLocalLogPath(showFolder);
+    const bool fetchedIsNewest = newest.empty() || LogNameVersion(newest) == VersionText(major, minor);
+    LoadVersionFile(fetchedIsNewest ? downloader.StoredName() : newest);
     ReloadSongAfterLogChange();
 }
 

@@ -1,6 +1,7 @@
 #include "shows/changelog_list_model.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -17,9 +18,13 @@ QVariant ChangelogListModel::data(const QModelIndex& index, int role) const
         return QVariant();
     switch (role) {
     case VersionRole:
-        return shownVersion(index.row());
+        return versionText(index.row());
     case ModifiedRole:
         return modifiedText(index.row());
+    case DetailRole:
+        return detail(index.row());
+    case DiffersFromServiceRole:
+        return differsFromService(index.row());
     default:
         return QVariant();
     }
@@ -27,7 +32,10 @@ QVariant ChangelogListModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> ChangelogListModel::roleNames() const
 {
-    return {{VersionRole, "version"}, {ModifiedRole, "modified"}};
+    return {{VersionRole, "version"},
+            {ModifiedRole, "modified"},
+            {DetailRole, "detail"},
+            {DiffersFromServiceRole, "differsFromService"}};
 }
 
 QString ChangelogListModel::versionText(int row) const
@@ -35,13 +43,28 @@ QString ChangelogListModel::versionText(int row) const
     return QString::fromStdString(rows_.at(static_cast<std::size_t>(row)).version().GetAsString());
 }
 
-QString ChangelogListModel::shownVersion(int row) const
+QString ChangelogListModel::detail(int row) const
 {
     const CL::ChangeLog& log = rows_.at(static_cast<std::size_t>(row));
     const auto sameVersion = [&log](const CL::ChangeLog& other) { return other == log; };
-    if (log.filePath().empty() || std::count_if(rows_.begin(), rows_.end(), sameVersion) < 2)
-        return versionText(row);
-    return versionText(row) + " (" + QString::fromStdString(log.filePath().filename().string()) + ")";
+    QStringList parts;
+    if (!log.filePath().empty() && std::count_if(rows_.begin(), rows_.end(), sameVersion) > 1)
+        parts << QString::fromStdString(log.filePath().filename().string());
+    if (differsFromService(row))
+        parts << (parts.isEmpty() ? "Differs" : "differs") + QString(" from the service's ") + versionText(row);
+    return parts.join(": ");
+}
+
+bool ChangelogListModel::differsFromService(int row) const
+{
+    const std::filesystem::path& file = rows_.at(static_cast<std::size_t>(row)).filePath();
+    return !file.empty() && std::find(differing_.begin(), differing_.end(), file) != differing_.end();
+}
+
+void ChangelogListModel::markDiffersFromService(const std::vector<std::filesystem::path>& files)
+{
+    differing_ = files;
+    notifyAllRowsChanged();
 }
 
 std::filesystem::path ChangelogListModel::filePath(int row) const

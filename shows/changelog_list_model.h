@@ -9,14 +9,15 @@
 namespace vemo::qt {
 
 // Event-log versions of one list of the "Event Log Manager": each row a version and its
-// modification time, as the roles "version" and "modified". A version that several files of the
-// show folder hold is listed once per file, the role "version" then naming the file after it
-// ("3.0 (Show-3.0.logdata)").
+// modification time, as the roles "version" and "modified", and a line under them, the role
+// "detail" (empty for most rows). A version that several files of the show folder hold is listed
+// once per file, the detail then naming the row's file in full; a local log whose version the
+// service holds with other bytes says so there too, and has the role "differsFromService".
 class ChangelogListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { VersionRole = Qt::UserRole + 1, ModifiedRole };
+    enum Role { VersionRole = Qt::UserRole + 1, ModifiedRole, DetailRole, DiffersFromServiceRole };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -26,8 +27,12 @@ public:
 
     // The row's version alone ("3.0").
     QString versionText(int row) const;
-    // What the role "version" shows.
-    QString shownVersion(int row) const;
+    // What the role "detail" shows: "Show-3.0.logdata" for one of several files of a version,
+    // "Differs from the service's 3.0" for a marked row, both with ": " between them.
+    QString detail(int row) const;
+    // Marks the rows of these files as logs whose version the service holds with other bytes; rows
+    // of other files lose the mark. Emits a change for every row.
+    void markDiffersFromService(const std::vector<std::filesystem::path>& files);
     // The file the row lists; empty for a version of the web service.
     std::filesystem::path filePath(int row) const;
     // Local time as "MMM dd yyyy hh:mm AP" (English month, "AM"/"PM").
@@ -43,7 +48,10 @@ public:
     void sortByVersion();
 
 private:
+    bool differsFromService(int row) const;
+
     std::vector<CL::ChangeLog> rows_;
+    std::vector<std::filesystem::path> differing_;
 };
 
 } // namespace vemo::qt

@@ -2,6 +2,7 @@
 
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
+#include "shows/service_log.h"
 
 #include <vemo_networking_http/file_names.h>
 #include <vemo_security/access_data.h>
@@ -9,6 +10,7 @@
 #include <QQuickWindow>
 
 #include <iostream>
+#include <map>
 
 namespace vemo::qt {
 namespace {
@@ -67,6 +69,7 @@ void ChangelogManagerController::Show()
 {
     Reported([this] { RefreshLocal(); });
     Reported([this] { RefreshServer(); });
+    Reported([this] { MarkLocalAgainstService(); });
     if (QObject* window = QmlObject())
         window->setProperty("visible", true);
 }
@@ -86,6 +89,25 @@ void ChangelogManagerController::RefreshServer()
         serverModel_->addUnique(log);
     }
     serverModel_->sortByVersion();
+}
+
+void ChangelogManagerController::MarkLocalAgainstService()
+{
+    SendCredential();
+    std::map<QString, ServiceLog> asked;
+    std::vector<std::filesystem::path> differing;
+    for (int row = 0; row < localModel_->rowCount(); ++row) {
+        const QString version = localModel_->versionText(row);
+        auto [known, fresh] = asked.try_emplace(version);
+        if (fresh) {
+            cmn::VEMOVersion parsed;
+            parsed.SetWithString(version.toStdString());
+            known->second = AskServiceForLog(webClient_, parsed.majorVersion, parsed.minorVersion);
+        }
+        if (CompareWithService(known->second, localModel_->filePath(row)) == LogOnService::Other)
+            differing.push_back(localModel_->filePath(row));
+    }
+    localModel_->markDiffersFromService(differing);
 }
 
 void ChangelogManagerController::RefreshLocalAndNotify()
@@ -122,12 +144,13 @@ vemo::networking::ChangelogFullInfoList ChangelogManagerController::GetAvailable
 }
 
 std::string ChangelogManagerController::DownloadLogByVersion(std::string versionText,
-                                                            vemo::networking::ExistingLog existing)
+                                                            vemo::networking::ExistingLog existing,
+                                                            const std::vector<std::string>& replaced)
 {
     refusal_ = Refusal{};
     std::string fileName;
     try {
-        fileName = StoreServiceVersion(versionText, existing);
+        fileName = StoreServiceVersion(versionText, existing, replaced);
     } catch (const std::exception& failure) {
         refusal_.reason = failure.what();
     }
@@ -135,7 +158,8 @@ std::string ChangelogManagerController::DownloadLogByVersion(std::string version
 }
 
 std::string ChangelogManagerController::StoreServiceVersion(const std::string& versionText,
-                                                            vemo::networking::ExistingLog existing)
+                                                            vemo::networking::ExistingLog existing,
+                                                            const std::vector<std::string>& replaced)
 {
     using namespace vemo::networking;
     SendCredential();
@@ -161,10 +185,11 @@ std::string ChangelogManagerController::StoreServiceVersion(const std::string& v
     VEMODownloader downloader;
     const bool stored = downloader.Download(link.link, *target, link.text, key.data(), key.size(), "KQTZ5",
                                             access.block1.data(), access.block1.size(), access.block2.data(),
-                                            access.block2.size(), existing);
+                                            access.block2.size(), existing, replaced);
     if (stored)
         return downloader.StoredName();
-    refusal_ = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(), downloader.Problem()};
+    refusal_ = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(), downloader.ReplaceableCopies(),
+                       downloader.Problem()};
     return std::string();
 }
 

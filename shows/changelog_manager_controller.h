@@ -10,13 +10,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QQmlEngine;
 
 namespace vemo::qt {
 
 // Drives the "Event Log Manager" window: lists the event-log versions of the current show's folder
-// and of the web service, downloads a chosen service version on request, and reports the row the
+// (marking those the service holds with other bytes) and of the web service, downloads a chosen service version on request, and reports the row the
 // user picked. Everything runs on the GUI thread; the web calls are synchronous.
 class ChangelogManagerController : public QmlController {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     void Show();
     void RefreshLocal();
     void RefreshServer();
+    // Marks the local rows whose version the service holds with other bytes (one question to the
+    // service per version listed here); a service that cannot be asked marks none.
+    void MarkLocalAgainstService();
     // RefreshLocal() and a change notice to the views; failures go to standard error.
     void RefreshLocalAndNotify();
     // What the last DownloadLogByVersion met when it stored nothing.
@@ -44,6 +48,9 @@ public:
         // it; `kept` says what it is, after "Log X.Y on this computer" (VEMODownloader::KeptBecause).
         bool keptLocal = false;
         std::string kept;
+        // Then the names of the entries that replacing would write over or remove, by name; empty
+        // when nothing can replace what is kept (a folder at the log's name).
+        std::vector<std::string> replaceable;
         // Why nothing was stored.
         std::string reason;
     };
@@ -51,9 +58,11 @@ public:
     // Stores the service's version `versionText` in the show folder and returns the name of the file
     // that holds it, or "" when nothing was stored (then LastRefusal says why). A log of that version
     // with the service's bytes counts as stored, under whichever name; anything else of that version
-    // is kept unless `existing` asks to replace it. Never throws.
+    // is kept unless `existing` asks to replace the entries `replaced` names (a refusal's
+    // `replaceable`). Never throws.
     std::string DownloadLogByVersion(std::string versionText,
-                                     vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep);
+                                     vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep,
+                                     const std::vector<std::string>& replaced = {});
     const Refusal& LastRefusal() const { return refusal_; }
     // Removes byte-identical copies of a version (see RemoveDuplicateLogFiles); failures go to
     // standard error.
@@ -72,7 +81,8 @@ public slots:
 private:
     void ConnectDocument();
     void SendCredential();
-    std::string StoreServiceVersion(const std::string& versionText, vemo::networking::ExistingLog existing);
+    std::string StoreServiceVersion(const std::string& versionText, vemo::networking::ExistingLog existing,
+                                    const std::vector<std::string>& replaced);
 
     std::unique_ptr<ChangelogListModel> localModel_;
     std::unique_ptr<ChangelogListModel> serverModel_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vemo::qt {
 
@@ -12,9 +13,23 @@ namespace vemo::qt {
 using vemo::networking::CheckServiceLogName;
 using vemo::networking::LogNameVersion;
 
-// The first regular file of `folder`, in directory order, whose name is a log file name of exactly
-// `versionText` ("Show-11.2.logdata" is not a log of 1.2). nullopt when there is none or the
-// folder cannot be read.
+// The names of the regular files of `folder` (links to one too) whose names are log file names of
+// exactly `versionText` ("Show-11.2.logdata" is not a log of 1.2), sorted by name in byte order.
+// Empty when there is none or the folder cannot be read. Never throws.
+std::vector<std::string> LocalLogCopies(const std::filesystem::path& folder, const std::string& versionText);
+
+// The sha256 of a regular file's bytes as 64 lower-case hex digits; "" when it cannot be read.
+// Never throws.
+std::string LogFileSha256(const std::filesystem::path& file);
+
+// Which of the copies of one version loads, the same wherever the program chooses: the first of
+// `copies` whose bytes have the sha256 `serviceSha256` (64 lower-case hex digits; "" when the
+// service's bytes are not known), else the first by name in byte order. "" for no copies.
+std::string PreferredLogCopy(const std::filesystem::path& folder, std::vector<std::string> copies,
+                             const std::string& serviceSha256);
+
+// The copy of `versionText` in `folder` that PreferredLogCopy chooses without the service's bytes
+// (the first by name); nullopt when there is none or the folder cannot be read.
 std::optional<std::filesystem::path> FindLocalLogFile(const std::filesystem::path& folder, const std::string& versionText);
 
 } // namespace vemo::qt

@@ -102,6 +102,14 @@ private slots:
         QTest::newRow("other endings") << Names{"Show-5.1.LOGDATA", "Show-1.0.logdata"} << QString("Show-1.0.logdata");
         QTest::newRow("folders are not logs") << Names{"Show-9.9.logdata/", "Show-1.1.logdata"}
                                               << QString("Show-1.1.logdata");
+        // Among copies of one version the first by name, whatever the directory order.
+        QTest::newRow("copies of one version") << Names{"Show-3.0.logdata", "Copy-3.0.logdata", "Zed-3.0.logdata",
+                                                        "Another-3.0.logdata", "Mine-3.0.logdata", "Show-2.9.logdata"}
+                                               << QString("Another-3.0.logdata");
+        QTest::newRow("copies of one version, made the other way round")
+            << Names{"Show-2.9.logdata", "Mine-3.0.logdata", "Another-3.0.logdata", "Zed-3.0.logdata",
+                     "Copy-3.0.logdata", "Show-3.0.logdata"}
+            << QString("Another-3.0.logdata");
     }
 
     void newestFile()

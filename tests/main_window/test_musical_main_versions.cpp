@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -83,6 +84,16 @@ std::string ShareOthersCopy(VersionsRig& rig, int majorVersion, int minorVersion
                           .fileName = VersionsRig::LogName(version),
                           .bytes = bytes});
     return bytes;
+}
+
+// With the service holding 1.0 and 2.0, an edit shared while every upload fails: it stays here as 3.0.
+void ShareWithTheUploadFailing(VersionsRig& rig)
+{
+    rig.ShareOnService(1, 0);
+    rig.ShareOnService(2, 0);
+    rig.Service().SetFaults(QJsonObject{{"UploadChangelog", QJsonObject{{"fail", true}}}});
+    rig.Edit();
+    rig.controller().onSaveAndUploadButton();
 }
 
 // Asks for the version of `kind`: "latest" (Get Latest Log), or a row of the event-log manager's
@@ -173,6 +184,60 @@ private slots:
         QCOMPARE(VersionsRig::LogFiles(), before);
     }
 
+    // A sync tool replaced the show folder under the loaded 2.0: Save numbers above the loaded log,
+    // not from what the folder holds, and says so.
+    void saveNumbersAboveTheLoadedLog_data()
+    {
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("folder emptied") << QStringList{};
+        QTest::newRow("an older log left") << QStringList{"1.0"};
+    }
+
+    void saveNumbersAboveTheLoadedLog()
+    {
+        QFETCH(QStringList, left);
+        VersionsRig rig({"1.0", "2.0"});
+        QCOMPARE(rig.controller().loadedLogFile(), VersionsRig::LogName("2.0"));
+        for (const auto& [name, bytes] : VersionsRig::LogFiles()) {
+            if (!left.contains(QString::fromStdString(name).section('-', 1).chopped(8)))
+                fs::remove(VersionsRig::ShowFolder() / name);
+        }
+        rig.Edit();
+        QSignalSpy saved(&rig.controller(), &MusicalMainController::SaveCompleted);
+        rig.controller().onSaveButton();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(LastDialogText(rig, "Save Complete"),
+                 QString::fromStdString("The edits were saved as log 2.1. The log they were made on, 2.0 "
+                                        "(TheLanternKeeper-2.0.logdata), is no longer in the show folder " +
+                                        VersionsRig::ShowFolder().string() +
+                                        ", so the new log is numbered above it rather than from what the folder "
+                                        "holds. These changes are only saved locally and are NOT distributed to "
+                                        "your cast. We always recommend sharing changes when possible."));
+        QCOMPARE(LogLabel(rig), "Log v2.1");
+        QVERIFY(VersionsRig::LogFiles().contains(VersionsRig::LogName("2.1")));
+        rig.window.controller.reset();
+        rig.window.Create();
+        QTRY_COMPARE(LogLabel(rig), "Log v2.1");
+    }
+
+    void saveNamesAMissingShowFolder()
+    {
+        VersionsRig rig;
+        rig.Edit();
+        const fs::path folder = VersionsRig::ShowFolder();
+        const fs::path away = folder.parent_path() / "away";
+        fs::rename(folder, away);
+        rig.controller().onSaveButton();
+        const bool created = fs::exists(folder);
+        fs::rename(away, folder);
+        QCOMPARE(LastDialogText(rig, "Save Failed"),
+                 QString::fromStdString("The edits could not be saved. The show folder " + folder.string() +
+                                        " is missing; the edits stay open here. Put the folder back, then save "
+                                        "again."));
+        QVERIFY(!created);
+        QVERIFY(rig.controller().hasUnsavedEdits());
+    }
+
     // Share
 
     void shareUploadsTheNextMajorVersion_data()
@@ -215,11 +280,7 @@ private slots:
     void aShareNumbersAboveWhatThisComputerHolds()
     {
         VersionsRig rig({"1.0", "2.0"});
-        rig.ShareOnService(1, 0);
-        rig.ShareOnService(2, 0);
-        rig.Service().SetFaults(QJsonObject{{"UploadChangelog", QJsonObject{{"fail", true}}}});
-        rig.Edit();
-        rig.controller().onSaveAndUploadButton();
+        ShareWithTheUploadFailing(rig);
         QCOMPARE(LastDialogText(rig, "Save and Share Failed"),
                  "Log 3.0 was saved on this computer but not shared: the upload returned an error. Share again "
                  "when the service can be reached.");
@@ -615,26 +676,71 @@ private slots:
     }
 
     // At a start, an X.0 that the service holds with other bytes (a share whose upload failed, or
-    // another computer's share of that number) can be shared; the service's own bytes cannot.
+    // another computer's share of that number) can be shared, and the start says that the two differ;
+    // the service's own bytes cannot. An unreachable service stays silent.
     void aStartOnAnUnsharedWholeVersionLightsShare_data()
     {
-        QTest::addColumn<bool>("sameBytes");
-        QTest::newRow("other bytes") << false;
-        QTest::newRow("the service's bytes") << true;
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<bool>("shareLit");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("other bytes") << "other" << true << true;
+        QTest::newRow("the service's bytes") << "same" << false << false;
+        QTest::newRow("not on the service") << "none" << true << false;
+        QTest::newRow("service unreachable") << "unreachable" << false << false;
     }
 
     void aStartOnAnUnsharedWholeVersionLightsShare()
     {
-        QFETCH(bool, sameBytes);
+        QFETCH(QString, service);
+        QFETCH(bool, shareLit);
+        QFETCH(bool, notice);
         VersionsRig rig({"1.0", "3.0"});
-        if (sameBytes)
+        rig.ShareOnService(1, 0);
+        if (service == "same")
             rig.ShareOnService(3, 0);
-        else
+        else if (service != "none")
             ShareOthersCopy(rig, 3, 0);
+        if (service == "unreachable")
+            rig.Service().SetFaults(QJsonObject{{"GetAvailableLogs", QJsonObject{{"fail", true}}}});
         rig.window.controller.reset();
         rig.window.Create();
         rig.controller().SetAdminPermission(true);
-        QCOMPARE(SaveAndShare(rig), (Lit{false, !sameBytes}));
+        QCOMPARE(SaveAndShare(rig), (Lit{false, shareLit}));
+        QStringList titles;
+        for (const auto& dialog : rig.Dialogs())
+            titles << dialog.title;
+        QCOMPARE(titles, notice ? QStringList{"Another Log 3.0 on the Service"} : QStringList{});
+    }
+
+    // A share whose upload failed keeps its 3.0 here; another computer, which cannot know it, then
+    // shares a 3.0 of its own. The next start downloads nothing, opens this computer's 3.0, and
+    // says that the company's 3.0 is another arrangement and what to do.
+    void aStartSaysThatTheCompanysCopyOfItsVersionIsAnother()
+    {
+        VersionsRig rig({"1.0", "2.0"});
+        ShareWithTheUploadFailing(rig);
+        QCOMPARE(LogLabel(rig), "Log v3.0");
+        rig.Service().SetFaults(QJsonObject{});
+        const auto mine = VersionsRig::LogFiles();
+        ShareOthersCopy(rig, 3, 0);
+
+        rig.window.controller.reset();
+        rig.window.Create();
+        rig.controller().SetAdminPermission(true);
+
+        QCOMPARE(LogLabel(rig), "Log v3.0");
+        QCOMPARE(rig.controller().loadedLogFile(), VersionsRig::LogName("3.0"));
+        QCOMPARE(LastDialogText(rig, "Another Log 3.0 on the Service"),
+                 "Log 3.0 on this computer (TheLanternKeeper-3.0.logdata) is not the company's: the service holds "
+                 "another log under the same number. The show opens with this computer's 3.0. To give its edits to "
+                 "the company, choose Share Edits: they are shared as the next version. To use the company's 3.0 "
+                 "instead, choose it under View Past Logs, Server Logs, and answer Yes to replace this computer's "
+                 "copy.");
+        QCOMPARE(SaveAndShare(rig), (Lit{false, true}));
+        QCOMPARE(VersionsRig::LogFiles(), mine);
+        // The manager marks the row.
+        rig.controller().ShowChangelogManager_();
+        QCOMPARE(VersionsRig::LocalRows(), (QStringList{"1.0", "2.0", "3.0: Differs from the service's 3.0"}));
     }
 
     // A switch that loads nothing, answered "Switch Without Saving", leaves the edits unsaved.
@@ -694,24 +800,35 @@ private slots:
 
     void aDifferingLocalLogIsKeptOnGetLatestLog_data()
     {
-        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("text");
-        QTest::newRow("other bytes") << false
+        QTest::newRow("other bytes") << "log"
                                      << "Log failed to download. Log 3.0 on this computer differs from the one on the "
                                         "service. It was kept. To give its edits to the company, load it under View "
                                         "Past Logs and choose Share Edits; to use the service's log instead, choose "
                                         "the service's 3.0 there.";
         // The reason is a sentence of its own, so that the system's words never run into the rest.
-        QTest::newRow("a folder") << true
+        QTest::newRow("a folder") << "folder"
                                   << "Log failed to download. Log 3.0 on this computer is a folder. It was kept. "
                                      "Move it out of the show folder, then download again.";
+        // Nothing lists a file that is no log, so the advice names what the program does with it
+        // and how to get the service's copy.
+        QTest::newRow("not a log") << "not a log"
+                                   << "Log failed to download. Log 3.0 on this computer differs from the one on the "
+                                      "service and is not an event log this program can open. It was kept. The show "
+                                      "skips it when it opens, and View Past Logs does not list it. To use the "
+                                      "service's 3.0, choose it under View Past Logs and answer Yes to replace this "
+                                      "computer's file.";
     }
 
     void aDifferingLocalLogIsKeptOnGetLatestLog()
     {
-        QFETCH(bool, folder);
+        QFETCH(QString, entry);
         QFETCH(QString, text);
+        const bool folder = entry == "folder";
         VersionsRig rig(folder ? std::vector<std::string>{"1.0"} : std::vector<std::string>{"1.0", "3.0"});
+        if (entry == "not a log")
+            VersionsRig::WriteLog(VersionsRig::LogName("3.0"), "not a log");
         const fs::path mine = VersionsRig::ShowFolder() / VersionsRig::LogName("3.0");
         // The rig clears only the log files of the show folder: the folder goes with this test.
         const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removed(&mine, [](const fs::path* path) {
@@ -763,7 +880,7 @@ private slots:
         QCOMPARE(question->property("title").toString(), "Replace Local Event Log");
         QCOMPARE(question->property("text").toString(),
                  "Log 3.0 on this computer differs from the one on the service. Load the service's log in its "
-                 "place? What only this computer's copy holds will be lost.");
+                 "place? Yes removes TheLanternKeeper-3.0.logdata (the loaded log); what only it holds will be lost.");
         QCOMPARE(question->property("acceptButtonText").toString(), "Yes");
         QCOMPARE(question->property("cancelButtonText").toString(), "No");
         QVERIFY(!question->property("showNegateButton").toBool());
@@ -787,6 +904,103 @@ private slots:
         QCOMPARE(rig.controller().hasUnsavedEdits(), !replaced);
         QCOMPARE(SaveAndShare(rig), (Lit{!replaced, !replaced}));
         QVERIFY(rig.Dialogs().empty());
+    }
+
+    // Copies of one version under several names: the one with the service's bytes loads at the
+    // start, on Download Latest Log and from the manager; without the service, the first by name.
+    void oneCopyOfAVersionLoadsEverywhere_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("service reachable") << true;
+        QTest::newRow("service unreachable") << false;
+    }
+
+    void oneCopyOfAVersionLoadsEverywhere()
+    {
+        QFETCH(bool, reachable);
+        VersionsRig rig({"1.0"});
+        const std::string theirs = VersionsRig::LogBytes(3, 0);
+        const std::string service = "Lantern-Keeper-3.0.logdata";
+        for (const char* name : {"Zed-3.0.logdata", "TheLanternKeeper-3.0.logdata", "Copy-3.0.logdata"})
+            VersionsRig::WriteLog(name, theirs + std::string(std::strlen(name), '\n'));
+        VersionsRig::WriteLog(service, theirs);
+        rig.Service().AddLog({.majorVersion = 3, .minorVersion = 0, .fileName = service, .bytes = theirs});
+        if (!reachable)
+            rig.Service().SetFaults(QJsonObject{{"GetAvailableLogs", QJsonObject{{"fail", true}}}});
+        rig.window.controller.reset();
+        rig.window.Create();
+        QCOMPARE(rig.controller().loadedLogFile(), reachable ? service : std::string("Copy-3.0.logdata"));
+        if (!reachable)
+            return;
+        QVERIFY(rig.Dialogs().empty());
+
+        for (const char* kind : {"latest", "server"}) {
+            Choose(rig, "local", 4);
+            QCOMPARE(rig.controller().loadedLogFile(), std::string("Zed-3.0.logdata"));
+            Choose(rig, kind, 0);
+            QCOMPARE(rig.controller().loadedLogFile(), service);
+        }
+        // Each row of the version names its file in full.
+        rig.controller().ShowChangelogManager_();
+        QCOMPARE(VersionsRig::LocalRows(),
+                 (QStringList{"1.0", "3.0: Copy-3.0.logdata: differs from the service's 3.0",
+                              "3.0: Lantern-Keeper-3.0.logdata",
+                              "3.0: TheLanternKeeper-3.0.logdata: differs from the service's 3.0",
+                              "3.0: Zed-3.0.logdata: differs from the service's 3.0"}));
+    }
+
+    // The Replace question names every copy that Yes removes, the loaded log as such, and Yes
+    // removes exactly those.
+    void replacingNamesEveryCopyAndRemovesOnlyThose()
+    {
+        VersionsRig rig({"1.0"});
+        const std::string theirs = VersionsRig::LogBytes(3, 0);
+        VersionsRig::WriteLog("Old-Keeper-3.0.logdata", theirs + "\n");
+        VersionsRig::WriteLog(VersionsRig::LogName("3.0"), theirs + "\n\n");
+        rig.Service().AddLog(
+            {.majorVersion = 3, .minorVersion = 0, .fileName = "Lantern-Keeper-3.0.logdata", .bytes = theirs});
+        Choose(rig, "local", 2);
+        QCOMPARE(rig.controller().loadedLogFile(), VersionsRig::LogName("3.0"));
+        Choose(rig, "server", 0);
+
+        QObject* question = VersionsRig::Prompt();
+        QVERIFY(question != nullptr);
+        QCOMPARE(question->property("text").toString(),
+                 "Log 3.0 on this computer (Old-Keeper-3.0.logdata) differs from the one on the service. Load the "
+                 "service's log in its place? Yes removes Old-Keeper-3.0.logdata and TheLanternKeeper-3.0.logdata "
+                 "(the loaded log); what only they hold will be lost.");
+        // A copy that comes after the question is not among them.
+        VersionsRig::WriteLog("Later-3.0.logdata", theirs + "\n\n\n");
+        auto expected = VersionsRig::LogFiles();
+        expected.erase("Old-Keeper-3.0.logdata");
+        expected.erase(VersionsRig::LogName("3.0"));
+        expected["Lantern-Keeper-3.0.logdata"] = theirs;
+        VersionsRig::Answer("accepted");
+
+        QCOMPARE(VersionsRig::LogFiles(), expected);
+        QCOMPARE(rig.controller().loadedLogFile(), std::string("Lantern-Keeper-3.0.logdata"));
+        QVERIFY(rig.Dialogs().empty());
+    }
+
+    // Nothing can replace a folder at the log's name: the question is not asked, and the operator is
+    // told what to do instead.
+    void aFolderAtTheLogsNameIsNotOfferedForReplacing()
+    {
+        VersionsRig rig({"1.0"});
+        const fs::path folder = VersionsRig::ShowFolder() / VersionsRig::LogName("3.0");
+        const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removed(&folder, [](const fs::path* path) {
+            std::error_code error;
+            fs::remove_all(*path, error);
+        });
+        fs::create_directory(folder);
+        ShareOthersCopy(rig, 3, 0);
+        Choose(rig, "server", 0);
+        QVERIFY(VersionsRig::Prompt() == nullptr);
+        QCOMPARE(LastDialogText(rig, "Loading Edits Failed"),
+                 "Log 3.0 on this computer is a folder, which the service's log cannot replace. Move it out of the "
+                 "show folder, then choose the service's 3.0 again.");
+        QVERIFY(fs::is_directory(folder));
+        QVERIFY(VersionsRig::ManagerOpen());
     }
 
     // A local log with the service's bytes is the download: no copy, the same success.

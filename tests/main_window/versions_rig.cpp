@@ -2,7 +2,9 @@
 
 #include <vemo_core/change_log_document.h>
 #include <vemo_test/qml_engine.h>
+#include <vemo_test/test_environment.h>
 
+#include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -25,6 +27,8 @@ QObject* TopLevel(const char* classPrefix)
 
 VersionsRig::VersionsRig(const std::vector<std::string>& versions)
 {
+    // No service until Service(): a start never asks the service an earlier test left behind.
+    qputenv("VEMO_WEB_BASE", QByteArray("file://") + QByteArray::fromStdString((TestRoot() / "no-service").string()));
     for (const auto& [name, bytes] : LogFiles())
         std::filesystem::remove(ShowFolder() / name);
     for (const std::string& version : versions) {
@@ -123,6 +127,22 @@ bool VersionsRig::ManagerOpen()
     DeliverDeferredDeletes();
     DeliverDeferredDeletes();
     return TopLevel("ChangelogManagerWindow") != nullptr;
+}
+
+QStringList VersionsRig::LocalRows()
+{
+    QStringList rows;
+    const QObject* manager = TopLevel("ChangelogManagerWindow");
+    const auto* model = manager ? manager->property("localModel").value<QAbstractItemModel*>() : nullptr;
+    if (model == nullptr)
+        return rows;
+    const auto role = [model](const QByteArray& name) { return model->roleNames().key(name); };
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const QString detail = model->data(index, role("detail")).toString();
+        rows << model->data(index, role("version")).toString() + (detail.isEmpty() ? "" : ": " + detail);
+    }
+    return rows;
 }
 
 } // namespace vemo::testing

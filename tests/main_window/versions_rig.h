@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <map>
@@ -26,7 +27,7 @@ struct ShownDialog {
 class VersionsRig {
 public:
     // The demo show's folder holds exactly the logs `versions` ("1.0", ...), named as the engine
-    // names them; the engine is made after.
+    // names them; the engine is made after, with no web service to reach.
     explicit VersionsRig(const std::vector<std::string>& versions = {"1.0", "1.1"});
 
     static std::filesystem::path ShowFolder();
@@ -53,6 +54,9 @@ public:
     static void Answer(const char* signal);
     // Whether the event-log manager window is open.
     static bool ManagerOpen();
+    // The open event-log manager's local rows as "version" or "version: detail" (the line a row
+    // shows under it); empty when the manager is not open.
+    static QStringList LocalRows();
 
     MainWindowRig window;
     vemo::qt::MusicalMainController& controller() const { return *window.controller; }

@@ -101,7 +101,7 @@ private slots:
         ChangelogListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.addUnique(Version(1, 2, 0));
-        QCOMPARE(model.roleNames(), (QHash<int, QByteArray>{{257, "version"}, {258, "modified"}}));
+        QCOMPARE(model.roleNames(), (QHash<int, QByteArray>{{257, "version"}, {258, "modified"}, {259, "detail"}, {260, "differsFromService"}}));
         QCOMPARE(model.data(model.index(0), 257).toString(), QString("1.2"));
         QCOMPARE(model.data(model.index(0), 258).toString(), QString("Jan 01 1970 12:00 AM"));
         QVERIFY(!model.data(model.index(0), Qt::DisplayRole).isValid());
@@ -203,9 +203,18 @@ private slots:
         vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
         QCOMPARE(Versions(model), (QStringList{"2.0", "3.0", "3.0"}));
         QStringList shown;
-        for (int row = 0; row < model.rowCount(); ++row)
-            shown << model.data(model.index(row), ChangelogListModel::VersionRole).toString();
-        QCOMPARE(shown, (QStringList{"2.0", "3.0 (Copy-3.0.logdata)", "3.0 (Theirs-3.0.logdata)"}));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            shown << model.data(model.index(row), ChangelogListModel::VersionRole).toString() + " | " +
+                         model.data(model.index(row), ChangelogListModel::DetailRole).toString();
+        }
+        QCOMPARE(shown, (QStringList{"2.0 | ", "3.0 | Copy-3.0.logdata", "3.0 | Theirs-3.0.logdata"}));
+        model.markDiffersFromService({folder / "Theirs-3.0.logdata", folder / "Show-2.0.logdata"});
+        QCOMPARE(model.data(model.index(0), ChangelogListModel::DetailRole).toString(),
+                 "Differs from the service's 2.0");
+        QCOMPARE(model.data(model.index(2), ChangelogListModel::DetailRole).toString(),
+                 "Theirs-3.0.logdata: differs from the service's 3.0");
+        QVERIFY(!model.data(model.index(1), ChangelogListModel::DiffersFromServiceRole).toBool());
+        QVERIFY(model.data(model.index(2), ChangelogListModel::DiffersFromServiceRole).toBool());
         QCOMPARE(model.filePath(2), folder / "Theirs-3.0.logdata");
     }
 

@@ -164,8 +164,13 @@ void EngineCore::LoadInitialChangeLog()
             std::cerr << "Skipping change log " << name << ": " << e.what() << std::endl;
         }
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return b.version < a.version; });
+    // Newest first; copies of one version by name, so that the same copy loads whatever order the
+    // directory lists them in.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.version == b.version)
+            return a.file.filename().string() < b.file.filename().string();
+        return b.version < a.version;
+    });
     // A log that does not load gives way to the next lower version, unless it needs a newer program:
     // the show then stops with that error rather than play older edits. Skipped files stay as they are.
     std::exception_ptr firstFailure;

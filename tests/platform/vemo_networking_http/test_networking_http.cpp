@@ -434,7 +434,8 @@ private slots:
         VEMODownloader downloader;
         const auto serviceName = show / "Show-2.0.logdata";
         const bool done = downloader.Download(link.link, serviceName, link.text, {}, "KQTZ5", {}, {},
-                                              replace ? ExistingLog::Replace : ExistingLog::Keep);
+                                              replace ? ExistingLog::Replace : ExistingLog::Keep,
+                                              {target.filename().string()});
         QCOMPARE(done, stored);
         QCOMPARE(downloader.KeptDifferingFile(), kept);
         if (done)
@@ -462,7 +463,10 @@ private slots:
         QTest::newRow("a folder") << "folder" << "is a folder";
         QTest::newRow("a FIFO") << "fifo" << "is not a regular file";
         QTest::newRow("other bytes under another name") << "elsewhere" << "(My-Show-2.0.logdata) differs from the one "
-                                                                           "on the service";
+                                                                           "on the service and is not an event log "
+                                                                           "this program can open";
+        QTest::newRow("another log under another name") << "log elsewhere" << "(My-Show-2.0.logdata) differs from the "
+                                                                              "one on the service";
     }
 
     void aKeptEntryIsNamedForWhatItIs()
@@ -481,18 +485,59 @@ private slots:
             std::filesystem::create_directory(target);
         else if (entry == "fifo")
             QCOMPARE(::mkfifo(target.c_str(), 0644), 0);
-        else
+        else if (entry == "elsewhere")
             ServiceFixture::WriteBytes(show / "My-Show-2.0.logdata", "mine");
+        else
+            ServiceFixture::WriteBytes(show / "My-Show-2.0.logdata", kLog + " ");
         VEMODownloader downloader;
         QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}));
         QVERIFY(downloader.KeptDifferingFile());
         QCOMPARE(QString::fromStdString(downloader.KeptBecause()), because);
-        QCOMPARE(downloader.KeptOtherBytes(), entry == "elsewhere");
+        QCOMPARE(downloader.KeptOtherBytes(), entry.endsWith("elsewhere"));
+        QCOMPARE(downloader.KeptReadsAsLog(), entry == "log elsewhere");
+        // Nothing can replace a folder at the log's name: no copy is offered for replacing.
+        QCOMPARE(downloader.ReplaceableCopies().empty(), entry == "folder");
         // Replacing what cannot be replaced says why.
         if (entry == "folder") {
-            QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace));
+            QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace,
+                                         {"Show-2.0.logdata"}));
             QVERIFY2(downloader.Problem().starts_with("cannot replace Show-2.0.logdata: "), downloader.Problem().c_str());
         }
+    }
+
+    // Replacing removes exactly the copies a refusal offered: not one that came after, not a folder.
+    void replacingRemovesOnlyTheNamedCopies()
+    {
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Show-2.0.logdata", .bytes = kLog});
+        const auto link = ClientOf(service).GetChangelogLinkByVersion(2, 0).data.value();
+        const auto show = FreshFolder("show");
+        const auto target = show / "Show-2.0.logdata";
+        ServiceFixture::WriteBytes(show / "Old-2.0.logdata", "old");
+        ServiceFixture::WriteBytes(show / "Mine-2.0.logdata", "mine");
+        std::filesystem::create_directory(show / "Dir-2.0.logdata");
+        VEMODownloader downloader;
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}));
+        QVERIFY(downloader.KeptDifferingFile());
+        const std::vector<std::string> offered = downloader.ReplaceableCopies();
+        QCOMPARE(offered, (std::vector<std::string>{"Mine-2.0.logdata", "Old-2.0.logdata"}));
+
+        ServiceFixture::WriteBytes(show / "Later-2.0.logdata", "later");
+        // An entry at the log's name that the question did not name is not written over.
+        ServiceFixture::WriteBytes(target, "unnamed");
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace, offered));
+        QCOMPARE(downloader.Problem(), std::string("Show-2.0.logdata was not among the files to replace"));
+        QCOMPARE(ServiceFixture::ReadBytes(target), std::string("unnamed"));
+        QVERIFY(std::filesystem::exists(show / "Old-2.0.logdata"));
+        std::filesystem::remove(target);
+
+        QVERIFY(downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace, offered));
+        QCOMPARE(ServiceFixture::ReadBytes(target), kLog);
+        QVERIFY(!std::filesystem::exists(show / "Old-2.0.logdata"));
+        QVERIFY(!std::filesystem::exists(show / "Mine-2.0.logdata"));
+        QCOMPARE(ServiceFixture::ReadBytes(show / "Later-2.0.logdata"), std::string("later"));
+        QVERIFY(std::filesystem::is_directory(show / "Dir-2.0.logdata"));
     }
 
     void aLeftoverOrPlantedPartFileIsReplacedNotFollowed()
@@ -509,7 +554,7 @@ private slots:
         QCOMPARE(ServiceFixture::ReadBytes(canary), std::string("canary"));
         ServiceFixture::WriteBytes(show / "Show-2.0.logdata.part", "leftover");
         QVERIFY(VEMODownloader().Download(link.link, show / "Show-2.0.logdata", link.text, {}, "KQTZ5", {}, {},
-                                          ExistingLog::Replace));
+                                          ExistingLog::Replace, {"Show-2.0.logdata"}));
         QCOMPARE(ServiceFixture::ReadBytes(show / "Show-2.0.logdata"), kLog);
         QVERIFY(!std::filesystem::exists(show / "Show-2.0.logdata.part"));
     }

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace enginetest;
@@ -102,6 +103,30 @@ private slots:
         auto engine = MakeEngine(show);
         QCOMPARE(engine->GetChangelogFilename(), std::string("Fixture-1.10.logdata"));
         QCOMPARE(engine->GetMarkers().at(0)->value(), std::string("New"));
+    }
+
+    // Copies of the newest version under several names: the first by name loads, whatever order the
+    // directory lists them in (made here in both orders).
+    void copiesOfOneVersionLoadByName()
+    {
+        const std::vector<std::string> names{"Zed-1.10.logdata", "Fixture-1.10.logdata", "Copy-1.10.logdata",
+                                             "Best-1.10.logdata", "Mine-1.10.logdata", "Aaa-1.10.logdata",
+                                             "Alpha-1.10.logdata"};
+        for (const bool reversed : {false, true}) {
+            const auto show = MakeShow("[" + FourFourSong("1") + "]", {});
+            std::vector<std::string> order = names;
+            if (reversed)
+                std::reverse(order.begin(), order.end());
+            for (const std::string& name : order) {
+                CL::ChangeLogDocument copy;
+                copy.SetShowId("fixture");
+                copy.SetVersion(cmn::VEMOVersion{1, 10});
+                copy.SongForWriting("1").Insert(std::make_shared<CL::Marker>(0, name, "MRK1"));
+                copy.Save(show.folder / name);
+            }
+            auto engine = MakeEngine(show);
+            QCOMPARE(engine->GetChangelogFilename(), std::string("Aaa-1.10.logdata"));
+        }
     }
 
     // A newer log that does not load gives way to the highest one that does, and the user is told;

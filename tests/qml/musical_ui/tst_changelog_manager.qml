@@ -31,10 +31,14 @@ Item {
 
         property var shown: []
 
+        // Each entry a version text, or "version|detail".
         function versions(texts) {
             const model = createTemporaryObject(listComponent, host)
-            for (const text of texts)
-                model.append({ version: text, modified: "Jan 01 1970 12:00 AM" })
+            for (const text of texts) {
+                const parts = text.split("|")
+                model.append({ version: parts[0], modified: "Jan 01 1970 12:00 AM", detail: parts[1] || "",
+                               differsFromService: (parts[1] || "").indexOf("differs") >= 0 })
+            }
             return model
         }
 
@@ -112,6 +116,22 @@ Item {
             mouseClick(rowOf(window, "localList", 0))
             mouseClick(findChild(window, "loadButton"))
             compare(localSpy.count, 1)
+        }
+
+        // The file of one of several copies of a version is shown in full, on lines of its own.
+        function test_a_rows_detail_is_shown_in_full_under_it() {
+            const name = "A-Very-Long-Name-Of-A-Copy-Kept-By-Hand-On-This-Computer-3.0.logdata"
+            const window = make(["3.0", "3.0|" + name + ": differs from the service's 3.0"], [])
+            const plain = rowOf(window, "localList", 0)
+            const detailed = rowOf(window, "localList", 1)
+            compare(findChild(plain, "detailText").visible, false)
+            const detail = findChild(detailed, "detailText")
+            verify(detail.visible)
+            compare(detail.text, name + ": differs from the service's 3.0")
+            compare(detail.textFormat, Text.PlainText)
+            verify(detail.lineCount > 1)
+            compare(detail.truncated, false)
+            verify(detailed.height >= plain.height + detail.height)
         }
 
         function test_long_texts_are_elided() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vemo::networking {
 
@@ -14,8 +15,10 @@ enum class ExistingLog {
     // A regular file of the service copy's bytes stays as it is, its time too, and counts as
     // stored; anything else (other bytes, a link, a folder...) refuses the download.
     Keep,
-    // The service's copy replaces whatever is at the target's name, and the other entries of that
-    // version but folders are removed: only on the user's explicit request.
+    // The service's copy replaces the entries of that version that the caller names (as a Keep
+    // refusal's ReplaceableCopies gave them): the one at the target's name is written over, the
+    // others are removed; an entry at the target's name that is not named refuses the download, and
+    // other entries stay. Only on the user's explicit request.
     Replace,
 };
 
@@ -29,10 +32,12 @@ class VEMODownloader {
 public:
     bool Download(const std::string& link, const std::filesystem::path& target, const std::string& text,
                   const UInt8* key, std::size_t keyLen, const std::string& code, const UInt8* access1,
-                  std::size_t n1, const UInt8* access2, std::size_t n2, ExistingLog existing = ExistingLog::Keep);
+                  std::size_t n1, const UInt8* access2, std::size_t n2, ExistingLog existing = ExistingLog::Keep,
+                  const std::vector<std::string>& replaced = {});
     bool Download(const std::string& link, const std::filesystem::path& target, const std::string& text,
                   const vemo::core::DataVector& key, const std::string& code, const vemo::core::DataVector& access1,
-                  const vemo::core::DataVector& access2, ExistingLog existing = ExistingLog::Keep);
+                  const vemo::core::DataVector& access2, ExistingLog existing = ExistingLog::Keep,
+                  const std::vector<std::string>& replaced = {});
 
     // Whether the last Download returned false because the show folder held a log of the version
     // that is not the service's copy, which was kept.
@@ -44,6 +49,13 @@ public:
     // Whether what was kept is a readable regular file of other bytes (a log of its own, perhaps),
     // rather than an entry that cannot be a log (a link, a folder, an unreadable file...).
     bool KeptOtherBytes() const { return keptOtherBytes; }
+    // Whether that file of other bytes opens as an event log (a corrupt file does not: the show
+    // skips it and the event-log manager does not list it).
+    bool KeptReadsAsLog() const { return keptReadsAsLog; }
+    // After a refusal that kept a differing entry: the names, by name, of every entry of that version
+    // that ExistingLog::Replace would write over or remove (folders under other names are not logs
+    // and stay); empty when a folder holds the target's name, which nothing can replace.
+    const std::vector<std::string>& ReplaceableCopies() const { return replaceable; }
     // Why the last Download returned false; "" after a success.
     const std::string& Problem() const { return problem; }
     // The name of the file of the show folder that holds the service's copy after a success: the
@@ -54,6 +66,8 @@ private:
     bool keptDifferingFile = false;
     std::string keptBecause;
     bool keptOtherBytes = false;
+    bool keptReadsAsLog = false;
+    std::vector<std::string> replaceable;
     std::string problem;
     std::string storedName;
 };

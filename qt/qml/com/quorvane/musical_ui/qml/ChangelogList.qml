@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import com.quorvane.vemo_ui
 
-// One titled list of event-log versions (version and modification time) with a single selection.
+// One titled list of event-log versions (version and modification time) with a single selection. A
+// row with a detail (the file of one of several copies of a version, or that the service holds
+// other bytes under its number) shows it in full on lines of its own under them.
 Item {
     id: changelog
 
@@ -100,13 +102,17 @@ Item {
                 required property int index
                 required property string version
                 required property string modified
+                required property string detail
+                required property bool differsFromService
                 readonly property bool current: ListView.isCurrentItem
 
                 width: parent ? parent.width : 50
-                height: changelog.rowHeight
+                height: changelog.rowHeight + (detailText.visible ? detailText.height + 4 : 0)
 
                 Row {
-                    anchors.fill: parent
+                    id: columns
+                    width: parent.width
+                    height: changelog.rowHeight
 
                     Item {
                         width: changelog.leftSpacerWidth
@@ -134,6 +140,20 @@ Item {
                         elide: Text.ElideRight
                         color: row.current ? "white" : theme.default_text_color
                     }
+                }
+                Text {
+                    id: detailText
+                    objectName: "detailText"
+                    anchors.top: columns.bottom
+                    x: changelog.leftSpacerWidth
+                    width: row.width - changelog.leftSpacerWidth - 4
+                    visible: row.detail.length > 0
+                    text: row.detail
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    font.pixelSize: 12
+                    font.italic: true
+                    color: row.differsFromService && !row.current ? "#f0b040" : (row.current ? "white" : theme.default_text_color)
                 }
 
                 MouseArea {
