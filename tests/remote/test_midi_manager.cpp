@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -442,12 +444,15 @@ private:
         return state;
     }
 
-    // A user's pick in one of a row's combo boxes: the list row becomes current, then `activated`.
+    // A user's pick in one of a row's combo boxes: the list row becomes current, assigned in script
+    // as the combo box's keyboard commit does, then `activated`.
     void Pick(std::size_t row, const QString& comboName, int index)
     {
         QObject* combo = Child(Row(row), comboName);
         auto* control = combo->property("comboControl").value<QObject*>();
-        control->setProperty("currentIndex", index);
+        QQmlExpression assign(qmlContext(control), control, QString("currentIndex = %1").arg(index));
+        assign.evaluate();
+        QVERIFY(!assign.hasError());
         QMetaObject::invokeMethod(control, "activated", Q_ARG(int, index));
     }
 
