@@ -9,7 +9,8 @@
 namespace vemo::qt {
 namespace {
 const char* const kDocument = "qrc:/qt/qml/com/quorvane/musical_ui/qml/ShowDownloader.qml";
-}
+const std::string kNothingObtained = "the download ended without obtaining the show";
+} // namespace
 
 ShowDownloaderController::ShowDownloaderController(QQmlEngine* engine, QObject* parent, int32_t productType,
                                                    DownloadProgress::Clock clock)
@@ -78,10 +79,13 @@ void ShowDownloaderController::RunDownload(std::string credential, vemo::network
             return;
         }
         const ShowRecord record = StoredRecord();
-        if (record.id.empty()) {
+        if (record.id.empty() && cancel_) {
             Cancel_();
             return;
         }
+        // Nothing obtained without a cancel is a failure, which whoever started the run says.
+        if (record.id.empty())
+            emit downloadError(QString::fromStdString(kNothingObtained));
         emit DownloadFinishedSignal(record);
     } catch (const std::exception& failure) {
         std::cerr << "An error occured: " << failure.what() << "\n";

@@ -29,10 +29,12 @@ public:
     ~ShowDownloaderController() override;
 
     // Starts the download of `plan` with the record's credential on a worker thread (after a
-    // previous one has ended). Ends with DownloadFinishedSignal, with Cancelled() (nothing obtained),
-    // or with an error that ends the run, which the user acknowledges in the window. A file the run
-    // could not obtain only emits downloadError: the run goes on with the window showing its
-    // progress. Throws std::system_error when no thread can be made.
+    // previous one has ended). Ends with DownloadFinishedSignal, with Cancelled() (cancelled with
+    // nothing obtained), or with an error that ends the run, which the user acknowledges in the
+    // window. A file the run could not obtain only emits downloadError: the run goes on with the
+    // window showing its progress. A run that obtained nothing without a cancel emits downloadError
+    // and then DownloadFinishedSignal with the empty record. Throws std::system_error when no thread
+    // can be made.
     void Download(ShowRecord record, std::unique_ptr<vemo::networking::DownloadPlan> plan);
 
     // The five callbacks of a show download, bound to this controller.

@@ -135,10 +135,35 @@ void MidiManagerCommandController::SendMidiCommand()
     if (channel < 0 || note < 0 || status < 0) {
         return;
     }
-    Guard(kMidiManagerErrorTitle, "The MIDI message could not be assigned: ", [this] {
+    const bool assigned = Guard(kMidiManagerErrorTitle, "The MIDI message could not be assigned: ", [this] {
         showManager->GetPlayer()->SetMidiCommand(static_cast<UInt8>(commandId), static_cast<UInt8>(status),
                                                  static_cast<UInt8>(channel), static_cast<UInt8>(note));
     });
+    if (!assigned) {
+        // Once the pick has reached the document, which writes the picked entry after it reports it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Guard(kMidiManagerErrorTitle, "The MIDI message in use could not be shown: ",
+                      [this] { ShowStoredCommand(); });
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MidiManagerCommandController::ShowStoredCommand()
+{
+    const auto learned = showManager->GetPlayer()->GetLearnedCommands();
+    const auto stored = learned.find(static_cast<UInt8>(commandId));
+    if (stored == learned.end()) {
+        ClearCommand();
+        return;
+    }
+    SetInitializing(true);
+    SetStatus(stored->second.status);
+    SetChannel(stored->second.channel);
+    SetNote(stored->second.note);
+    SetInitializing(false);
 }
 
 void MidiManagerCommandController::onMidiStatusChanged_(int status)

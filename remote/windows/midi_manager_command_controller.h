@@ -49,8 +49,11 @@ public slots:
 private:
     // The position of `status` in the engine's allowed statuses; their count when absent.
     int StatusIndex(int status) const;
-    // Sends the assignment once status, channel and note are all chosen.
+    // Sends the assignment once status, channel and note are all chosen. One the engine refuses
+    // leaves the row showing what the engine holds.
     void SendMidiCommand();
+    // Shows the engine's assignment of this command, or none; the lamp keeps its colour unless none.
+    void ShowStoredCommand();
     void SetDocumentProperty(const char* name, const QVariant& value);
 
     std::unique_ptr<StringValueListModel> statusModel;

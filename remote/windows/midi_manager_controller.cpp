@@ -3,10 +3,14 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <string>
+
 namespace vemo::qt {
 namespace {
 
 const QUrl kDocument("qrc:/qt/qml/com/quorvane/musical_ui/qml/MidiManager.qml");
+// Leads the engine's reason why the source it opened is not kept in its settings file.
+const std::string kSourceNotKept = "The MIDI source was applied, but ";
 
 } // namespace
 
@@ -68,7 +72,13 @@ void MidiManagerController::ApplySavedSource(const QStringList& sourceNames)
     }
     const int index = std::max(0, static_cast<int>(sourceNames.indexOf(settings->currentMidiSourceName)));
     QmlObject()->setProperty("sourceIndex", index);
-    showManager->GetPlayer()->SetMidiSource(index);
+    // The window opens all the same. Its opener connects `error` once it is built: the reason goes
+    // out from the event loop.
+    RunReporting([&] { showManager->GetPlayer()->SetMidiSource(index); }, [this](const std::string& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, message = kSourceNotKept + reason] { emit error(message, kMidiManagerErrorTitle); },
+            Qt::QueuedConnection);
+    });
 }
 
 int MidiManagerController::RowIndex(int commandId) const
@@ -108,7 +118,7 @@ void MidiManagerController::MidiUnlearned(int commandId)
 
 void MidiManagerController::onSourceSelected_(int index)
 {
-    const bool applied = Guard(kMidiManagerErrorTitle, "The MIDI source could not be opened: ",
+    const bool applied = Guard(kMidiManagerErrorTitle, kSourceNotKept,
                                [&] { showManager->GetPlayer()->SetMidiSource(index); });
     QObject* root = QmlObject();
     if (!applied || root == nullptr) {

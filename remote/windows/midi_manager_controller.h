@@ -12,7 +12,9 @@ namespace vemo::qt {
 
 // The "MIDI Manager" window: the engine's MIDI source and one row per engine command. The source
 // the user picks is applied and its name kept in the general settings. What the engine refuses, here
-// or in a row, and a settings file that cannot be written reach the user through `error`.
+// or in a row, and a settings file that cannot be written reach the user through `error`; a failure
+// to apply the saved source while the window is built does not keep it from opening, and goes out
+// once the event loop runs, after the opener has connected `error`.
 class MidiManagerController : public QmlController {
     Q_OBJECT
 

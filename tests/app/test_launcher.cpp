@@ -365,6 +365,7 @@ private slots:
         QTRY_VERIFY(VisibleWindow(kMainTitle) != nullptr);
         QTest::qWait(300);
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
+        QCOMPARE(WindowsTitled("Download Failed"), 0);
         QVERIFY(!std::filesystem::exists(ShowFolder() / "TheLanternKeeper-2.0.logdata.part"));
     }
 
@@ -372,24 +373,31 @@ private slots:
     // the show opens with; what did arrive is kept.
     void aFailedDownloadIsSaidBeforeTheShowOpens_data()
     {
-        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QJsonObject>("faults");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("logArrives");
-        QTest::newRow("log cut short") << "TheLanternKeeper-2.0.logdata" << true
+        const auto failing = [](const char* name) { return QJsonObject{{"failFiles", QJsonArray{name}}}; };
+        QTest::newRow("log cut short") << failing("TheLanternKeeper-2.0.logdata") << true
                                        << "Log 2.0 could not be downloaded: the transfer broke off. The show opens "
                                           "with log 1.1." << false;
-        QTest::newRow("log refused") << "" << false
+        QTest::newRow("log refused") << QJsonObject() << false
                                      << "Log 2.0 could not be downloaded: the file is not on the server. The show "
                                         "opens with log 1.1." << false;
         QTest::newRow("show file cut short")
-            << "cue-sheet.pdf" << true
+            << failing("cue-sheet.pdf") << true
             << "The show file cue-sheet.pdf could not be downloaded: the transfer broke off." << true;
+        // The run returns the empty record without the user's Cancel.
+        QTest::newRow("nothing obtained")
+            << QJsonObject{{"PerformShowDownload", QJsonObject{{"fail", true}}}} << true
+            << "Log 2.0 could not be downloaded: the download ended without obtaining the show. The show opens "
+               "with log 1.1.\nThe show file cue-sheet.pdf could not be downloaded: the download ended without "
+               "obtaining the show." << false;
     }
 
     void aFailedDownloadIsSaidBeforeTheShowOpens()
     {
-        QFETCH(QString, failing);
+        QFETCH(QJsonObject, faults);
         QFETCH(bool, stored);
         QFETCH(QString, text);
         QFETCH(bool, logArrives);
@@ -403,7 +411,7 @@ private slots:
                          .minorVersion = 0,
                          .stored = stored});
         service.AddFile({.type = "DOC", .name = "cue-sheet.pdf", .bytes = std::string(4000, 'c')});
-        service.SetFaults(QJsonObject{{"failFiles", QJsonArray{failing}}});
+        service.SetFaults(faults);
         service.UseAsDefault();
 
         Start();

@@ -3,6 +3,7 @@
 
 #include <vemo_midi/midi.h>
 #include <vemo_player_core/audio_interface.h>
+#include <vemo_test/file_size_limit.h>
 #include <vemo_test/fixture_show.h>
 #include <vemo_test/qml_engine.h>
 #include <vemo_test/test_environment.h>
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -51,6 +54,19 @@ void WriteMidiSettings(const std::filesystem::path& dataDirectory, const QString
 QString Color(QObject* lamp)
 {
     return lamp->property("color").value<QColor>().name(QColor::HexRgb);
+}
+
+QByteArray Bytes(const std::filesystem::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// A folder takes the file's name, so that no write can replace it.
+void BlockFile(const std::filesystem::path& file)
+{
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);
 }
 
 } // namespace
@@ -212,9 +228,7 @@ private slots:
         QFETCH(bool, saved);
         Open();
         if (!saved) {
-            // The opening wrote the file: a folder takes its name, so that no write replaces it.
-            std::filesystem::remove(DataDirectory() / "midi_commands.json");
-            std::filesystem::create_directories(DataDirectory() / "midi_commands.json");
+            BlockFile(DataDirectory() / "midi_commands.json");
         }
         if (handPicksFirst) {
             Pick(3, "statusCombo", 1);
@@ -264,6 +278,95 @@ private slots:
         // Hand picks after the answer are sent again, starting from what the row now shows.
         Pick(3, "noteCombo", 50);
         QCOMPARE(Calls().filter("SetMidiCommand").size(), answered ? 1 : 0);
+    }
+
+    // The window opens whatever the disk: applying the saved source writes nothing when the engine's
+    // file holds it already, and a change the file cannot take is said once the window is open.
+    void openingWithSettingsThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("sourceChanges");
+        QTest::newRow("same source, disk full") << false;
+        QTest::newRow("other source, folder at the file's name") << true;
+    }
+
+    void openingWithSettingsThatCannotBeWritten()
+    {
+        QFETCH(bool, sourceChanges);
+        const std::filesystem::path file = DataDirectory() / "midi_commands.json";
+        settings->currentMidiSourceName = "B";
+        if (sourceChanges) {
+            std::filesystem::create_directories(file);
+        } else {
+            WriteMidiSettings(DataDirectory(), "B", {{0, 0x90, 0, 60}});
+        }
+        const QByteArray before = Bytes(file);
+        Player();
+        {
+            // A full disk fails any write of the file.
+            std::optional<vemo::testing::FileSizeLimit> full;
+            if (!sourceChanges) {
+                full.emplace(1);
+            }
+            Open();
+        }
+        QSignalSpy errors(controller.get(), &MidiManagerController::error);
+        QCoreApplication::sendPostedEvents(controller.get());
+        QCOMPARE(errors.size(), sourceChanges ? 1 : 0);
+        if (sourceChanges) {
+            QCOMPARE(errors[0][1].value<std::string>(), std::string("MIDI Manager Error"));
+            const QString text = QString::fromStdString(errors[0][0].value<std::string>());
+            QVERIFY2(text.startsWith("The MIDI source was applied, but the MIDI settings could not be saved in " +
+                                     QString::fromStdString(file.string()) + ": "),
+                     qPrintable(text));
+            QVERIFY2(text.endsWith("; the source is open until the program ends"), qPrintable(text));
+        }
+        QCOMPARE(Bytes(file), before);
+        QCOMPARE(controller->Rows().size(), std::size_t(10));
+        const QStringList applied = Calls().filter("SetMidiSource");
+        QCOMPARE(applied.size(), 1);
+        QVERIFY2(applied[0].startsWith("SetMidiSource(1)"), qPrintable(applied[0]));
+        QCOMPARE(window()->property("sourceIndex").toInt(), 1);
+        QCOMPARE(window()->property("sourceStatus").toBool(), true);
+        QCOMPARE(Row(0)->property("midiNoteIndex").toInt(), sourceChanges ? -1 : 60);
+    }
+
+    // A hand-picked assignment the engine cannot save is said, and the row goes back to what the
+    // engine holds: the command stored before, or none.
+    void aHandPickThatCannotBeSavedShowsWhatIsStored_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored before") << true;
+        QTest::newRow("none stored") << false;
+    }
+
+    void aHandPickThatCannotBeSavedShowsWhatIsStored()
+    {
+        QFETCH(bool, stored);
+        if (stored) {
+            WriteMidiSettings(DataDirectory(), "A", {{0, 0x90, 0, 60}});
+        }
+        Open();
+        BlockFile(DataDirectory() / "midi_commands.json");
+        QSignalSpy errors(controller.get(), &MidiManagerController::error);
+        if (!stored) {
+            Pick(0, "statusCombo", 0);
+            Pick(0, "channelCombo", 0);
+        }
+        Pick(0, "noteCombo", 61);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors[0][1].value<std::string>(), std::string("MIDI Manager Error"));
+        QVERIFY2(errors[0][0].value<std::string>().starts_with(
+                     "The MIDI message could not be assigned: the MIDI settings could not be saved in "),
+                 errors[0][0].value<std::string>().c_str());
+        QCOMPARE(player->GetLearnedCommands().count(0), std::size_t(stored ? 1 : 0));
+        QObject* row = Row(0);
+        QTRY_COMPARE(row->property("midiNoteIndex").toInt(), stored ? 60 : -1);
+        QCOMPARE(row->property("midiStatusIndex").toInt(), stored ? 0 : 4);
+        QCOMPARE(row->property("channelIndex").toInt(), stored ? 0 : -1);
+        QCOMPARE(Child(row, "noteCombo")->property("currentIndex"), row->property("midiNoteIndex"));
+        QCOMPARE(Child(row, "statusCombo")->property("currentIndex"), row->property("midiStatusIndex"));
+        QCOMPARE(Color(Child(row, "lamp")), QString(stored ? "#7cfc00" : "#696969"));
+        QCOMPARE(errors.size(), 1);
     }
 
     // A learn the engine refuses is reported, and the row is usable again at once.
@@ -341,12 +444,15 @@ private:
         return state;
     }
 
-    // A user's pick in one of a row's combo boxes: the list row becomes current, then `activated`.
+    // A user's pick in one of a row's combo boxes: the list row becomes current, assigned in script
+    // as the combo box's keyboard commit does, then `activated`.
     void Pick(std::size_t row, const QString& comboName, int index)
     {
         QObject* combo = Child(Row(row), comboName);
         auto* control = combo->property("comboControl").value<QObject*>();
-        control->setProperty("currentIndex", index);
+        QQmlExpression assign(qmlContext(control), control, QString("currentIndex = %1").arg(index));
+        assign.evaluate();
+        QVERIFY(!assign.hasError());
         QMetaObject::invokeMethod(control, "activated", Q_ARG(int, index));
     }
 

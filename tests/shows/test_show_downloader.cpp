@@ -194,17 +194,43 @@ private slots:
         QVERIFY(std::filesystem::exists(second / "a.jpg"));
     }
 
-    void anEmptyRecordCountsAsCancelled()
+    // A run the user cancelled ends with Cancelled() alone (once for the button, once for the run).
+    // One that obtained nothing otherwise is a failure: its error goes to whoever started the run,
+    // and the run finishes with the empty record, without a dialog of the window.
+    void anEmptyRecordIsAFailureUnlessCancelled_data()
     {
-        Fixture fixture({{"a.jpg", 10}}, QJsonObject{{"PerformShowDownload", QJsonObject{{"fail", true}}}});
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("nothing obtained") << false;
+    }
+
+    void anEmptyRecordIsAFailureUnlessCancelled()
+    {
+        QFETCH(bool, cancel);
+        Fixture fixture({{"a.jpg", 100'000}}, cancel ? QJsonObject{{"throttleBytesPerSecond", 1000}}
+                                                     : QJsonObject{{"PerformShowDownload", QJsonObject{{"fail", true}}}});
         auto controller = Controller();
         QSignalSpy finished(controller.get(), &ShowDownloaderController::DownloadFinishedSignal);
         QSignalSpy cancelled(controller.get(), &ShowDownloaderController::Cancelled);
+        QSignalSpy errors(controller.get(), &ShowDownloaderController::downloadError);
         controller->Download(RecordOf(fixture.service), PlanOf(fixture.service, fixture.show));
-        QTRY_COMPARE(cancelled.count(), 1);
-        QTRY_VERIFY(!controller->QmlObject()->property("visible").toBool());
-        QTest::qWait(50);
-        QCOMPARE(finished.count(), 0);
+        if (cancel) {
+            QTRY_VERIFY(std::filesystem::exists(fixture.show / "a.jpg.part"));
+            controller->Cancel_();
+            QTRY_COMPARE(cancelled.count(), 2);
+            QTRY_VERIFY(!controller->QmlObject()->property("visible").toBool());
+        } else {
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(finished.at(0).at(0).value<ShowRecord>().id, std::string());
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.at(0).at(0).toString(), QString("the download ended without obtaining the show"));
+            QVERIFY(!ErrorDialog(*controller)->property("visible").toBool());
+        }
+        // Joins the worker: nothing more can come.
+        controller.reset();
+        QCOMPARE(finished.count(), cancel ? 0 : 1);
+        QCOMPARE(cancelled.count(), cancel ? 2 : 0);
+        QCOMPARE(errors.count(), cancel ? 0 : 1);
     }
 
     void aCancelAfterTheLastFileStillFinishes()

@@ -204,7 +204,7 @@ private:
 
     // MIDI
     void LoadMidiSettings();
-    void SaveMidiSettings() const;
+    void SaveMidiSettings();
     void OnMidiMessage(const std::vector<std::uint8_t>& bytes);
     void PerformMidiAction(const std::string& action);
 
@@ -269,6 +269,8 @@ private:
 
     std::map<UInt8, midi_commands::LearnedCommand> learned_;
     std::string midiSourceName_;
+    // The settings text of what midi_commands.json holds, as read at load or last written.
+    std::string storedMidiSettings_;
     std::unique_ptr<midi::MidiInput> midiInput_;
     std::optional<UInt8> learning_;
     double learnDeadline_ = 0.0;  // on the engine's clock, ms

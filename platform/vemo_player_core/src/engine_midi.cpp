@@ -24,10 +24,31 @@ std::filesystem::path settingsFile(const std::filesystem::path& dataDirectory)
     return dataDirectory / "midi_commands.json";
 }
 
+// The "midi_commands.json" text of a source and its learned commands.
+std::string MidiSettingsText(const std::string& source, const std::map<UInt8, midi_commands::LearnedCommand>& learned)
+{
+    QJsonArray commands;
+    for (const auto& [id, command] : learned) {
+        commands.append(QJsonObject{{"id", id}, {"status", command.status}, {"channel", command.channel},
+                                    {"note", command.note}});
+    }
+    const QJsonObject root{{"source", QString::fromStdString(source)}, {"learned", commands}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+}
+
+void WriteMidiSettingsText(const std::filesystem::path& file, const std::string& text)
+{
+    vemo::MakeDirectoryIfNeeded(file.parent_path());
+    vemo::core::WriteFileAtomically(file, text);
+}
+
 }  // namespace
 
 void EngineCore::LoadMidiSettings()
 {
+    // A missing or unreadable file counts as holding no source and no commands: it is written once
+    // something changes.
+    storedMidiSettings_ = MidiSettingsText(midiSourceName_, learned_);
     std::optional<std::string> bytes;
     try {
         bytes = vemo::core::ReadRegularFileIfPresent(settingsFile(dataDirectory_));
@@ -53,6 +74,7 @@ void EngineCore::LoadMidiSettings()
             static_cast<UInt8>(o.value("note").toInt() & 0x7F)};
     }
     midiSourceName_ = root.value("source").toString().toStdString();
+    storedMidiSettings_ = MidiSettingsText(midiSourceName_, learned_);
     const auto sources = midi::EnumerateSources();
     const auto it = std::find_if(sources.begin(), sources.end(),
                                  [&](const auto& s) { return s.GetSourceName() == midiSourceName_; });
@@ -67,22 +89,20 @@ void EngineCore::LoadMidiSettings()
 void WriteMidiSettingsFile(const std::filesystem::path& file, const std::string& source,
                            const std::map<UInt8, midi_commands::LearnedCommand>& learned)
 {
-    QJsonArray commands;
-    for (const auto& [id, command] : learned) {
-        commands.append(QJsonObject{{"id", id}, {"status", command.status}, {"channel", command.channel},
-                                    {"note", command.note}});
-    }
-    const QJsonObject root{{"source", QString::fromStdString(source)}, {"learned", commands}};
-    vemo::MakeDirectoryIfNeeded(file.parent_path());
-    vemo::core::WriteFileAtomically(file, QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString());
+    WriteMidiSettingsText(file, MidiSettingsText(source, learned));
 }
 
-// Throws std::runtime_error naming the file and the system's reason when the file cannot be written;
-// the file then keeps what it held.
-void EngineCore::SaveMidiSettings() const
+// Writes nothing when the file already holds the source and commands in use. Throws
+// std::runtime_error naming the file and the system's reason when the file cannot be written; the
+// file then keeps what it held.
+void EngineCore::SaveMidiSettings()
 {
+    const std::string text = MidiSettingsText(midiSourceName_, learned_);
+    if (text == storedMidiSettings_)
+        return;
     try {
-        WriteMidiSettingsFile(settingsFile(dataDirectory_), midiSourceName_, learned_);
+        WriteMidiSettingsText(settingsFile(dataDirectory_), text);
+        storedMidiSettings_ = text;
     } catch (const std::exception& e) {
         throw std::runtime_error("the MIDI settings could not be saved in " + settingsFile(dataDirectory_).string() +
                                  ": " + e.what());

@@ -63,7 +63,12 @@ Item {
             model: root.midiStatusModel
             textRole: "displayname"
             valueRole: "value"
-            currentIndex: root.midiStatusIndex
+            // Kept by a Binding element: a pick from the keyboard assigns the index, which would end
+            // a plain binding, and the row sets it back when the engine refuses the pick.
+            Binding on currentIndex {
+                value: root.midiStatusIndex
+                restoreMode: Binding.RestoreNone
+            }
             enabled: root.enabledCommand
             onActivated: index => root.midiStatusIndex = index
             onCurrentValueChanged: {
@@ -80,7 +85,10 @@ Item {
             Layout.preferredWidth: root.columnWidth(2, 75)
             model: root.createListModel(1, 16, channelCombo)
             textRole: "number"
-            currentIndex: root.channelIndex
+            Binding on currentIndex {
+                value: root.channelIndex
+                restoreMode: Binding.RestoreNone
+            }
             enabled: root.enabledCommand
             onActivated: index => root.channelIndex = index
             onCurrentIndexChanged: {
@@ -94,7 +102,10 @@ Item {
             objectName: "noteCombo"
             Layout.preferredWidth: root.columnWidth(3, 75)
             model: 128
-            currentIndex: root.midiNoteIndex
+            Binding on currentIndex {
+                value: root.midiNoteIndex
+                restoreMode: Binding.RestoreNone
+            }
             enabled: root.enabledCommand
             onActivated: index => root.midiNoteIndex = index
             onCurrentIndexChanged: {
