@@ -28,17 +28,18 @@ OscArrivals::Added OscArrivals::Add(OscMessage message, bool replaceable)
 {
     const std::size_t bytes = BytesOf(message);
     const std::lock_guard lock(mutex_);
-    Outcome outcome = Outcome::Queued;
-    if (replaceable) {
-        if (const auto earlier = latest_.find(message.address); earlier != latest_.end()) {
-            bytes_ -= earlier->second->bytes;
-            queue_.erase(earlier->second);
-            latest_.erase(earlier);
-            outcome = Outcome::Replaced;
-        }
-    }
-    if (queue_.size() >= maxMessages_ || bytes_ + bytes > maxBytes_)
+    const auto earlier = replaceable ? latest_.find(message.address) : latest_.end();
+    const bool replaces = earlier != latest_.end();
+    const std::size_t freed = replaces ? earlier->second->bytes : 0;
+    // Past the bound even with the message it would replace gone: it is dropped, and that one stays.
+    if (queue_.size() - (replaces ? 1 : 0) >= maxMessages_ || bytes_ - freed + bytes > maxBytes_)
         return {Outcome::Dropped, false};
+    if (replaces) {
+        bytes_ -= freed;
+        queue_.erase(earlier->second);
+        latest_.erase(earlier);
+    }
+    const Outcome outcome = replaces ? Outcome::Replaced : Outcome::Queued;
     std::string address = replaceable ? message.address : std::string();
     queue_.push_back({std::move(message), bytes, replaceable});
     bytes_ += bytes;

@@ -310,6 +310,12 @@ void TestOscServer::arrivalsReplaceOnlyLevelChangesAndDropPastTheBound()
     large.arguments.emplace_back(OscString(std::string(5000, 'x')));
     QCOMPARE(small.Add(std::move(large), false).outcome, Outcome::Dropped);
     QCOMPARE(small.Add(message("/vemo/play"), false).outcome, Outcome::Queued);
+    // A level change too large to fit leaves the one it would replace in place.
+    QCOMPARE(small.Add(message("/vemo/volume -7"), true).outcome, Outcome::Queued);
+    OscMessage largeLevel = message("/vemo/volume -8");
+    largeLevel.arguments.emplace_back(OscString(std::string(5000, 'x')));
+    QCOMPARE(small.Add(std::move(largeLevel), true).outcome, Outcome::Dropped);
+    QCOMPARE(taken(small), (QStringList{"/vemo/play", "/vemo/volume i:-7"}));
 }
 
 // A sender floods faster than the handlers take level changes: what waits stays a few messages,
