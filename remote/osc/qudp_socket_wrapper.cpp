@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -68,6 +69,13 @@ bool QUdpSocketWrapper::bind(const QHostAddress& address, unsigned short port)
     stopping_.store(false, std::memory_order_relaxed);
     reader_ = std::thread([this] { Read(); });
     ::pthread_setname_np(reader_.native_handle(), "osc-receive");
+    // On a busy machine an ordinary thread may wait longer for a core than the buffer lasts under a
+    // flood, and what the system then drops may be a real command. Where the system allows it, the
+    // reader goes before ordinary threads, at the lowest real-time priority (below the cue sender's):
+    // it only reads and sorts, and sleeps while nothing arrives. Elsewhere it reads as an ordinary one.
+    sched_param priority{};
+    priority.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+    realTime_ = ::pthread_setschedparam(reader_.native_handle(), SCHED_FIFO, &priority) == 0;
     return true;
 }
 

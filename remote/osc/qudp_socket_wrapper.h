@@ -40,6 +40,8 @@ public:
     int receiveBufferBytes() const { return receiveBufferBytes_; }
     // Whether the system tells the datagrams it dropped before they were read.
     bool countsLost() const { return countsLost_; }
+    // Whether the reading thread runs at a real-time priority.
+    bool realTime() const { return realTime_; }
 
     // What the socket's receive buffer is asked to hold; the system caps it at net.core.rmem_max.
     static constexpr int kReceiveBufferWanted = 8 * 1024 * 1024;
@@ -57,6 +59,7 @@ private:
     std::atomic<bool> stopping_{false};
     int receiveBufferBytes_ = 0;
     bool countsLost_ = false;
+    bool realTime_ = false;
     std::thread reader_;
 };
 
