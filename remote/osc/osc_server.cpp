@@ -44,9 +44,6 @@ OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handl
     processor_ = std::make_unique<OscCommandProcessor>(std::move(handlers));
     reportTimer_.setSingleShot(true);
     connect(&reportTimer_, &QTimer::timeout, this, [this] { badMessages_.Flush(); });
-    nextSlice_.setSingleShot(true);
-    nextSlice_.setTimerType(Qt::PreciseTimer);
-    connect(&nextSlice_, &QTimer::timeout, this, &OscServer::ProcessArrived);
     wrapper_ = std::make_unique<QUdpSocketWrapper>(
         [this](const std::uint8_t* data, std::size_t size) { Receive(data, size); },
         [this](std::uint64_t count) { badMessages_.Count(BadMessageLog::Tally::Lost, count); });
@@ -121,27 +118,18 @@ void OscServer::StartReportTimer()
 
 void OscServer::ProcessArrived()
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    if (start < restUntil_) {
-        nextSlice_.start(std::chrono::ceil<std::chrono::milliseconds>(restUntil_ - start));
-        return;
-    }
+    const auto end = std::chrono::steady_clock::now() + kSlice;
     while (std::optional<OscArrivals::Arrival> arrival = arrivals_.Take()) {
         if (arrival->noticeOnly)
             processor_->Notice(arrival->message);
         else
             processor_->Process(arrival->message);
-        // The rest waits for the next slice, after a rest in which the thread does its other work.
-        if (const Clock::time_point now = Clock::now(); now - start >= kSlice) {
-            restUntil_ = now + (now - start) * kRestsPerSlice;
-            nextSlice_.start(std::chrono::ceil<std::chrono::milliseconds>(restUntil_ - now));
+        // The rest waits for the next turn, after what else the thread has to do.
+        if (std::chrono::steady_clock::now() >= end) {
+            Wake();
             return;
         }
     }
-    // A flood whose messages come a little slower than they are handled rests as well.
-    const Clock::time_point now = Clock::now();
-    restUntil_ = now + (now - start) * kRestsPerSlice;
 }
 
 } // namespace vemo::osc

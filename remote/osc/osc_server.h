@@ -56,12 +56,8 @@ class OscServer : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kReportInterval{1000};
-    // The longest the server's thread hands messages over before its other work has a turn; after
-    // each slice it rests kRestsPerSlice times as long as the slice took before the next one, so that
-    // a flood takes at most a quarter of the thread's time (what a level change sets, a later one
-    // waiting sets again).
+    // The longest the server's thread hands messages over before its other work has a turn.
     static constexpr std::chrono::milliseconds kSlice{4};
-    static constexpr int kRestsPerSlice = 3;
 
     // Binds the port (0 lets the system choose) and takes the handlers over. Throws BindError when
     // the system refuses the bind; nothing of the server is left then.
@@ -97,9 +93,6 @@ private:
 
     std::unique_ptr<OscCommandProcessor> processor_;
     QTimer reportTimer_;
-    // Starts the next slice once the rest after the last one is over.
-    QTimer nextSlice_;
-    std::chrono::steady_clock::time_point restUntil_{};
     std::atomic<std::int64_t> reportDelay_{0};
     BadMessageLog badMessages_;
     OscArrivals arrivals_;
