@@ -381,7 +381,8 @@ int main(int argc, char** argv)
     const std::optional<Run> quiet = Measure(program, journal, port, seconds, false);
     const qsizetype errorBefore = program.StandardError().count('\n');
     const std::optional<Run> flooded = quiet ? Measure(program, journal, port, seconds, true) : std::nullopt;
-    const qsizetype errorLines = program.StandardError().count('\n') - errorBefore;
+    const QByteArray errorText = program.StandardError();
+    const qsizetype errorLines = errorText.count('\n') - errorBefore;
     if (!quiet || !flooded) {
         std::fprintf(stderr, "The program stopped answering\n");
         return 1;
@@ -423,6 +424,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool met = (latenessMet || !latenessCounts) && memoryMet && (gapMet || !gapCounts) && errorMet;
+    if (!errorMet) {
+        // What was written, so that a miss shows whose lines they were.
+        const QList<QByteArray> lines = errorText.split('\n');
+        for (qsizetype i = errorBefore; i < lines.size(); ++i)
+            std::fprintf(stderr, "%.200s\n", lines[i].constData());
+    }
     if (!met)
         std::fprintf(stderr, "Missed:%s%s%s%s\n", latenessCounts && !latenessMet ? " lateness" : "",
                      memoryMet ? "" : " memory", gapCounts && !gapMet ? " frame gap" : "", errorMet ? "" : " standard error");
