@@ -380,8 +380,11 @@ int main(int argc, char** argv)
 
     const std::optional<Run> quiet = Measure(program, journal, port, seconds, false);
     const qsizetype errorBefore = program.StandardError().count('\n');
+    const auto errorFrom = Clock::now();
     const std::optional<Run> flooded = quiet ? Measure(program, journal, port, seconds, true) : std::nullopt;
     const QByteArray errorText = program.StandardError();
+    // The flood, the moments after it and the measurement's own time: as long as the lines were counted.
+    const double errorSeconds = std::chrono::duration<double>(Clock::now() - errorFrom).count();
     const qsizetype errorLines = errorText.count('\n') - errorBefore;
     if (!quiet || !flooded) {
         std::fprintf(stderr, "The program stopped answering\n");
@@ -413,8 +416,7 @@ int main(int argc, char** argv)
                 quiet->gapMs, quiet->frames, flooded->gapMs, flooded->frames, kGapGoalMs, Verdict(gapCounts, gapMet));
     std::printf("longest answer of the window's thread: quiet %.1f ms, flood %.1f ms\n", quiet->answerMs,
                 flooded->answerMs);
-    // The flood and the moments after it, a line a second at most, and the first line at once.
-    const double errorSeconds = seconds + kSettleSeconds;
+    // A line a second at most, and the first line at once.
     const bool errorMet = static_cast<double>(errorLines) <= std::ceil(errorSeconds) + 1;
     std::printf("standard error during the flood: %lld lines in %.1f s (goal about one a second): %s\n",
                 static_cast<long long>(errorLines), errorSeconds, errorMet ? "met" : "missed");
