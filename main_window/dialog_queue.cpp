@@ -49,6 +49,19 @@ void DialogQueue::Show(Request request)
     Open(std::move(request), true);
 }
 
+void DialogQueue::Withdraw(const std::string& message, const std::string& title)
+{
+    const auto withdrawn = [&](const Request& request) { return request.message == message && request.title == title; };
+    std::erase_if(waiting, withdrawn);
+    if (!currentRequest || !withdrawn(*currentRequest))
+        return;
+    const bool queued = currentQueued;
+    current.reset();
+    currentRequest.reset();
+    if (queued)
+        OpenNext();
+}
+
 void DialogQueue::Open(Request request, bool queued)
 {
     current.reset();

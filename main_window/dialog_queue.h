@@ -33,6 +33,9 @@ public:
     void BeginQueueing();
     void EndQueueing();
     void Show(Request request);
+    // Closes the dialog with this message and title, or takes it from those waiting: what it says
+    // no longer holds.
+    void Withdraw(const std::string& message, const std::string& title);
 
 private:
     void Open(Request request, bool queued);

@@ -323,6 +323,10 @@ private:
     std::unique_ptr<osc::OscServer> BindOscServer(int port);
     // The engine sends to the listen port and processes OSC from the moment a server listens.
     void onOscListening();
+    // Says in the "OSC Server Error" dialog that remote control is off, in place of what it said
+    // before; WithdrawOscOff closes that dialog once remote control listens.
+    void ShowOscOff(std::string message);
+    void WithdrawOscOff();
     // The OSC Manager, when open, says whether remote control listens.
     void ShowOscState();
     // Lights the banner's OSC lamp for a received message.
@@ -381,6 +385,8 @@ private:
     std::shared_ptr<ShowManager> showManager;
     std::unique_ptr<osc::OscListener> oscListener;
     std::chrono::steady_clock::time_point oscNoticeShown;
+    // What the "OSC Server Error" dialog says of remote control being off; empty when it says nothing.
+    std::string oscOffMessage;
     std::shared_ptr<ChangelogManagerController> changelogManager;
     std::shared_ptr<ShowRecordStore> showRecords;
     std::shared_ptr<OutputPathsManagerController> outputPathsController;

@@ -14,6 +14,12 @@
 
 namespace vemo::qt {
 
+namespace {
+
+constexpr char kOscServerErrorTitle[] = "OSC Server Error";
+
+} // namespace
+
 void MusicalMainController::restartOscServer(std::unique_ptr<osc::OscServer> bound)
 {
     if (!factory->oscEnabled)
@@ -21,6 +27,7 @@ void MusicalMainController::restartOscServer(std::unique_ptr<osc::OscServer> bou
     oscListener->Stop();
     try {
         if (!oscSettings.oscEnabled) {
+            WithdrawOscOff();
             if (player)
                 player->DoOscProcessing(false);
             return;
@@ -28,19 +35,40 @@ void MusicalMainController::restartOscServer(std::unique_ptr<osc::OscServer> bou
         if (bound) {
             oscListener->Adopt(std::move(bound), oscSettings.oscListenPort);
         } else if (!oscListener->Listen(oscSettings.oscListenPort)) {
-            // Another program holds the port: it is tried again until it is free.
-            showDialog(osc::PortHeldMessage(oscSettings.oscListenPort), "OSC Server Error", 0);
+            // Another program holds the port: it is tried again until it is free, and the dialog
+            // goes once it is.
+            ShowOscOff(osc::PortHeldMessage(oscSettings.oscListenPort));
             return;
         }
         onOscListening();
+    } catch (const osc::BindError& refused) {
+        oscListener->Stop();
+        ShowOscOff(osc::RefusalMessage(refused.Port(), refused.Refusal(), refused.SystemWords()));
     } catch (const std::exception& e) {
         oscListener->Stop();
-        showDialog(e.what(), "OSC Server Error", 0);
+        ShowOscOff(e.what());
     }
+}
+
+void MusicalMainController::ShowOscOff(std::string message)
+{
+    WithdrawOscOff();
+    oscOffMessage = std::move(message);
+    showDialog(oscOffMessage, kOscServerErrorTitle, 0);
+}
+
+void MusicalMainController::WithdrawOscOff()
+{
+    if (oscOffMessage.empty())
+        return;
+    dialogs.Withdraw(oscOffMessage, kOscServerErrorTitle);
+    oscOffMessage.clear();
 }
 
 void MusicalMainController::onOscListening()
 {
+    // What the dialog said of remote control no longer holds.
+    WithdrawOscOff();
     if (player) {
         player->SetOscControlDefaultPort(static_cast<std::uint16_t>(oscSettings.oscListenPort));
         player->DoOscProcessing(true);

@@ -4,6 +4,16 @@
 
 namespace vemo::osc {
 
+namespace {
+
+// "N <one>" or "N <many>".
+std::string Counted(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+} // namespace
+
 BadMessageLog::BadMessageLog(std::ostream& out, Clock::duration interval, Schedule schedule)
     : out_(out), interval_(interval), schedule_(std::move(schedule))
 {
@@ -15,15 +25,38 @@ void BadMessageLog::Add(const std::string& reason, Clock::time_point now)
     {
         const std::lock_guard lock(mutex_);
         ++total_;
-        if (owed_ == 0 && (!lastLine_ || now - *lastLine_ >= interval_)) {
+        const bool owed = Owed();
+        if (!owed && (!lastLine_ || now - *lastLine_ >= interval_)) {
             out_ << reason << '\n' << std::flush;
             lastLine_ = now;
             return;
         }
         lastReason_ = reason;
-        if (++owed_ > 1)
+        ++owed_;
+        if (owed)
             return;
-        delay = std::max(Clock::duration::zero(), *lastLine_ + interval_ - now);
+        due_ = *lastLine_ + interval_;
+        delay = std::max(Clock::duration::zero(), due_ - now);
+    }
+    schedule_(delay);
+}
+
+void BadMessageLog::Count(Tally tally, std::uint64_t count, Clock::time_point now)
+{
+    if (count == 0)
+        return;
+    Clock::duration delay{};
+    {
+        const std::lock_guard lock(mutex_);
+        const auto index = static_cast<std::size_t>(tally);
+        tallyTotal_[index] += count;
+        const bool owed = Owed();
+        tallyOwed_[index] += count;
+        if (owed)
+            return;
+        // Never at once: what a flood brings in the next moments joins the same line.
+        due_ = lastLine_ && now - *lastLine_ < interval_ ? *lastLine_ + interval_ : now + interval_;
+        delay = due_ - now;
     }
     schedule_(delay);
 }
@@ -33,9 +66,9 @@ void BadMessageLog::Flush(Clock::time_point now)
     Clock::duration early{};
     {
         const std::lock_guard lock(mutex_);
-        if (owed_ == 0)
+        if (!Owed())
             return;
-        early = *lastLine_ + interval_ - now;
+        early = due_ - now;
         if (early <= Clock::duration::zero()) {
             WriteOwed(now);
             return;
@@ -47,23 +80,47 @@ void BadMessageLog::Flush(Clock::time_point now)
 void BadMessageLog::FlushAll()
 {
     const std::lock_guard lock(mutex_);
-    if (owed_ > 0)
+    if (Owed())
         WriteOwed(Clock::now());
+}
+
+bool BadMessageLog::Owed() const
+{
+    return owed_ > 0 || std::any_of(tallyOwed_.begin(), tallyOwed_.end(), [](std::uint64_t n) { return n > 0; });
 }
 
 void BadMessageLog::WriteOwed(Clock::time_point now)
 {
-    out_ << owed_ << (owed_ == 1 ? " more received OSC message" : " more received OSC messages")
-         << " could not be used; the last: " << lastReason_ << '\n'
-         << std::flush;
+    std::string line;
+    const auto part = [&line](const std::string& text) { line += (line.empty() ? "" : "; ") + text; };
+    if (owed_ > 0)
+        part(Counted(owed_, "more received OSC message", "more received OSC messages")
+             + " could not be used; the last: " + lastReason_);
+    const auto& [replaced, dropped, lost] = tallyOwed_;
+    if (replaced > 0)
+        part(Counted(replaced, "received OSC level change was", "received OSC level changes were")
+             + " replaced by a later one before it was handled");
+    if (dropped > 0)
+        part(Counted(dropped, "received OSC message was", "received OSC messages were")
+             + " dropped: too many waited to be handled");
+    if (lost > 0)
+        part(Counted(lost, "OSC datagram was", "OSC datagrams were") + " lost before the program could read them");
+    out_ << line << '\n' << std::flush;
     lastLine_ = now;
     owed_ = 0;
+    tallyOwed_.fill(0);
 }
 
 std::uint64_t BadMessageLog::Total() const
 {
     const std::lock_guard lock(mutex_);
     return total_;
+}
+
+std::uint64_t BadMessageLog::Total(Tally tally) const
+{
+    const std::lock_guard lock(mutex_);
+    return tallyTotal_[static_cast<std::size_t>(tally)];
 }
 
 } // namespace vemo::osc

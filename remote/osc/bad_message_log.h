@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,26 +14,44 @@ namespace vemo::osc {
 // Counts the received OSC messages that could not be used and says so on a stream at most once per
 // interval, so that a flood of them neither buries the log nor costs the receiving threads their
 // time: the first after a quiet interval is written at once with its reason; those that follow
-// within the interval make one line with their count and the last reason once it is over. Any thread.
+// within the interval make one line with their count and the last reason once it is over. Messages
+// that were received and not handled for another reason (a level change replaced by a later one,
+// a message dropped while too many waited, datagrams the system dropped before they were read) are
+// tallied and said in that line, an interval after the first of them at most. Any thread.
 class BadMessageLog {
 public:
     using Clock = std::chrono::steady_clock;
-    // Asks for Flush to be called after `delay`: called on the thread of Add, without the lock held,
-    // once for each line that is owed.
+    // Asks for Flush to be called after `delay`: called on the thread of Add or Count, without the
+    // lock held, once for each line that is owed.
     using Schedule = std::function<void(Clock::duration delay)>;
+
+    enum class Tally {
+        // A level change (volume, fadeto) that a later one of the same address replaced unhandled.
+        Replaced,
+        // A message dropped because too many waited to be handled.
+        Dropped,
+        // A datagram the system dropped before the program read it.
+        Lost,
+    };
 
     BadMessageLog(std::ostream& out, Clock::duration interval, Schedule schedule);
 
     void Add(const std::string& reason, Clock::time_point now = Clock::now());
+    void Count(Tally tally, std::uint64_t count = 1, Clock::time_point now = Clock::now());
     // Writes the line owed for the messages counted since the last line, once the interval is over.
     void Flush(Clock::time_point now = Clock::now());
     // Writes the line owed now, interval or not: the log is about to go.
     void FlushAll();
-    // Every message counted since this log was made.
+    // Every message added since this log was made.
     std::uint64_t Total() const;
+    // Every message of one tally since this log was made.
+    std::uint64_t Total(Tally tally) const;
 
 private:
+    static constexpr std::size_t kTallies = 3;
+
     // With the lock held.
+    bool Owed() const;
     void WriteOwed(Clock::time_point now);
 
     std::ostream& out_;
@@ -40,8 +59,12 @@ private:
     Schedule schedule_;
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> lastLine_;
+    // When the line owed is due; set while one is owed.
+    Clock::time_point due_{};
     std::uint64_t owed_ = 0;
     std::uint64_t total_ = 0;
+    std::array<std::uint64_t, kTallies> tallyOwed_{};
+    std::array<std::uint64_t, kTallies> tallyTotal_{};
     std::string lastReason_;
 };
 

@@ -60,6 +60,18 @@ void OscCommandProcessor::Process(const OscMessage& message) noexcept
     }
 }
 
+void OscCommandProcessor::Notice(const OscMessage& message) noexcept
+{
+    if (!handlers_) {
+        return;
+    }
+    try {
+        handlers_->Notify(message);
+    } catch (const std::exception&) {
+        // Only a sign that something arrived: nothing else to tell.
+    }
+}
+
 void OscCommandProcessor::Dispatch(const OscMessage& message)
 {
     handlers_->Notify(message);

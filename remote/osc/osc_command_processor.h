@@ -20,6 +20,9 @@ public:
     // Dispatches one message. A failure is reported through the handlers' ReportError under the
     // title "Unable to process OSC command"; nothing escapes.
     void Process(const OscMessage& message) noexcept;
+    // Tells the handlers of a message that is not dispatched (its address is not the program's):
+    // Notify only. Nothing escapes.
+    void Notice(const OscMessage& message) noexcept;
 
 private:
     void Dispatch(const OscMessage& message);

@@ -12,6 +12,28 @@ std::string PortHeldMessage(int port)
           "port in the OSC Manager.";
 }
 
+std::string RefusalMessage(int port, QAbstractSocket::SocketError refusal, const std::string& systemWords)
+{
+    const std::string off = "Remote control is off: ";
+    const std::string number = std::to_string(port);
+    const std::string words = " (the system says: " + systemWords + ")";
+    switch (refusal) {
+    case QAbstractSocket::AddressInUseError:
+        return PortHeldMessage(port);
+    case QAbstractSocket::SocketAccessError:
+        return off + "this computer keeps port " + number + " for programs with administrator rights" + words
+            + ". Choose a port from 1024 to 65535 in the OSC Manager.";
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return off + "this computer has no network address to listen on" + words
+            + ". Check its network settings, then choose the port again in the OSC Manager.";
+    case QAbstractSocket::SocketResourceError:
+        return off + "the system has no room for another network connection" + words
+            + ". Close programs you do not need, then choose the port again in the OSC Manager.";
+    default:
+        return off + "port " + number + " cannot be used" + words + ". Choose another port in the OSC Manager.";
+    }
+}
+
 OscListener::OscListener(Bind bind, QObject* parent) : QObject(parent), bind_(std::move(bind))
 {
     // Found by this name where the interval is to be shorter (tests).

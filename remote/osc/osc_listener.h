@@ -2,6 +2,7 @@
 
 #include "osc/osc_server.h"
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -15,6 +16,9 @@ namespace vemo::osc {
 
 // What the user reads when another program holds the listen port.
 std::string PortHeldMessage(int port);
+// What the user reads when the system refuses the listen port: how, in the program's words, and what
+// the user can do. A held port gives PortHeldMessage.
+std::string RefusalMessage(int port, QAbstractSocket::SocketError refusal, const std::string& systemWords);
 
 // Keeps remote control listening on one port. A port that another program holds leaves remote
 // control off only until it is free: the port is tried again every few seconds, quietly (a plain

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,27 +12,32 @@ namespace vemo::osc {
 
 namespace {
 
-// Why the processor would refuse the address; empty when it can be parsed.
-std::string AddressRefusal(const std::string& address)
+// A level change: a later one of the same address sets what it set.
+bool Replaceable(const OscAddress& address)
 {
-    try {
-        ParseOscAddress(address);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return {};
+    return !address.isEvent && (address.command == "volume" || address.command == "fadeto");
+}
+
+std::string ReasonFor(std::uint16_t port, QAbstractSocket::SocketError refusal, const std::string& systemWords)
+{
+    const std::string number = std::to_string(port);
+    return refusal == QAbstractSocket::AddressInUseError
+        ? "The OSC listening port " + number + " is in use by another program."
+        : "The OSC listening port " + number + " cannot be used: " + systemWords;
 }
 
 } // namespace
 
+BindError::BindError(std::uint16_t port, QAbstractSocket::SocketError refusal, std::string systemWords)
+    : std::runtime_error("Unable to bind to OSC server port " + std::to_string(port) + ": " + systemWords),
+      port_(port), refusal_(refusal), systemWords_(std::move(systemWords)),
+      reason_(ReasonFor(port, refusal, systemWords_))
+{
+}
+
 OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handlers,
                      std::chrono::milliseconds reportInterval)
-    : badMessages_(std::cerr, reportInterval,
-                   [this](BadMessageLog::Clock::duration delay) {
-                       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(delay);
-                       QMetaObject::invokeMethod(
-                           this, [this, wait] { reportTimer_.start(wait); }, Qt::QueuedConnection);
-                   })
+    : badMessages_(std::cerr, reportInterval, [this](BadMessageLog::Clock::duration delay) { ScheduleReport(delay); })
 {
     if (handlers)
         handlers->ReportTo(&badMessages_);
@@ -39,17 +45,12 @@ OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handl
     reportTimer_.setSingleShot(true);
     connect(&reportTimer_, &QTimer::timeout, this, [this] { badMessages_.Flush(); });
     wrapper_ = std::make_unique<QUdpSocketWrapper>(
-        [this](const std::uint8_t* data, std::size_t size) { Receive(data, size); });
+        [this](const std::uint8_t* data, std::size_t size) { Receive(data, size); },
+        [this](std::uint64_t count) { badMessages_.Count(BadMessageLog::Tally::Lost, count); });
     if (!wrapper_->bind(QHostAddress::Any, port)) {
-        const std::string number = std::to_string(port);
-        const std::string systemWords = wrapper_->errorString().toStdString();
-        const std::string error = "Unable to bind to OSC server port " + number + ": " + systemWords;
-        qDebug().noquote() << QString::fromStdString(error);
-        const bool inUse = wrapper_->error() == QAbstractSocket::AddressInUseError;
-        throw BindError(error,
-                        inUse ? "The OSC listening port " + number + " is in use by another program."
-                              : "The OSC listening port " + number + " cannot be used: " + systemWords,
-                        inUse);
+        BindError refused(port, wrapper_->error(), wrapper_->errorString().toStdString());
+        qDebug().noquote() << refused.what();
+        throw refused;
     }
     port_ = port;
     std::cout << "****Opening port " << port_ << std::endl;
@@ -76,35 +77,59 @@ void OscServer::Receive(const std::uint8_t* data, std::size_t size)
 {
     try {
         OscMessage message = ParseOscMessage(data, size);
-        // An address that is not the program's is refused here, as the processor would refuse it, so
-        // that a flood of such messages never reaches the handlers' thread.
-        if (const std::string refusal = AddressRefusal(message.address); !refusal.empty()) {
-            badMessages_.Add(std::string(kProcessErrorTitle) + ": " + refusal);
+        OscAddress address;
+        try {
+            address = ParseOscAddress(message.address);
+        } catch (const std::exception& refusal) {
+            // Refused here, as the processor would refuse it, so that a flood of such messages never
+            // reaches the handlers' thread; they only learn that something arrived.
+            badMessages_.Add(std::string(kProcessErrorTitle) + ": " + refusal.what());
+            if (arrivals_.Notice(std::move(message)))
+                Wake();
             return;
         }
-        bool first = false;
-        {
-            const std::lock_guard lock(arrivedMutex_);
-            first = arrived_.empty();
-            arrived_.push_back(std::move(message));
-        }
-        // One call for what arrives while the server's thread is busy: it takes all of it at once.
-        if (first)
-            QMetaObject::invokeMethod(this, &OscServer::ProcessArrived, Qt::QueuedConnection);
+        const OscArrivals::Added added = arrivals_.Add(std::move(message), Replaceable(address));
+        if (added.outcome == OscArrivals::Outcome::Replaced)
+            badMessages_.Count(BadMessageLog::Tally::Replaced);
+        else if (added.outcome == OscArrivals::Outcome::Dropped)
+            badMessages_.Count(BadMessageLog::Tally::Dropped);
+        if (added.wake)
+            Wake();
     } catch (const std::exception& error) {
         badMessages_.Add(error.what());
     }
 }
 
+void OscServer::Wake()
+{
+    QMetaObject::invokeMethod(this, "ProcessArrived", Qt::QueuedConnection);
+}
+
+void OscServer::ScheduleReport(BadMessageLog::Clock::duration delay)
+{
+    reportDelay_.store(std::chrono::ceil<std::chrono::milliseconds>(delay).count());
+    QMetaObject::invokeMethod(this, "StartReportTimer", Qt::QueuedConnection);
+}
+
+void OscServer::StartReportTimer()
+{
+    reportTimer_.start(std::chrono::milliseconds(reportDelay_.load()));
+}
+
 void OscServer::ProcessArrived()
 {
-    std::vector<OscMessage> batch;
-    {
-        const std::lock_guard lock(arrivedMutex_);
-        batch.swap(arrived_);
+    const auto end = std::chrono::steady_clock::now() + kSlice;
+    while (std::optional<OscArrivals::Arrival> arrival = arrivals_.Take()) {
+        if (arrival->noticeOnly)
+            processor_->Notice(arrival->message);
+        else
+            processor_->Process(arrival->message);
+        // The rest waits for the next turn, after what else the thread has to do.
+        if (std::chrono::steady_clock::now() >= end) {
+            Wake();
+            return;
+        }
     }
-    for (const OscMessage& message : batch)
-        processor_->Process(message);
 }
 
 } // namespace vemo::osc

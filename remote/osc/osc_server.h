@@ -1,22 +1,23 @@
 #pragma once
 
 #include "osc/bad_message_log.h"
+#include "osc/osc_arrivals.h"
 #include "osc/osc_command_processor.h"
 #include "osc/osc_message.h"
 #include "osc/osc_proc_interface.h"
 #include "osc/qudp_socket_wrapper.h"
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdint>
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace vemo::osc {
 
@@ -25,28 +26,38 @@ namespace vemo::osc {
 // another socket holds the port, else "The OSC listening port N cannot be used: <Qt's error string>".
 class BindError : public std::runtime_error {
 public:
-    BindError(const std::string& what, std::string reason, bool portInUse)
-        : std::runtime_error(what), reason_(std::move(reason)), portInUse_(portInUse)
-    {
-    }
+    BindError(std::uint16_t port, QAbstractSocket::SocketError refusal, std::string systemWords);
     const std::string& Reason() const { return reason_; }
     // Another socket holds the port: a later bind may succeed.
-    bool PortInUse() const { return portInUse_; }
+    bool PortInUse() const { return refusal_ == QAbstractSocket::AddressInUseError; }
+    std::uint16_t Port() const { return port_; }
+    // How the system refused, and its words for it.
+    QAbstractSocket::SocketError Refusal() const { return refusal_; }
+    const std::string& SystemWords() const { return systemWords_; }
 
 private:
+    std::uint16_t port_;
+    QAbstractSocket::SocketError refusal_;
+    std::string systemWords_;
     std::string reason_;
-    bool portInUse_;
 };
 
 // Listens for OSC datagrams on one UDP port of every local address. The socket is read and each
 // datagram decoded on a thread of the server's own, as it arrives; a datagram that does not decode,
-// or whose address the processor would refuse, is dropped there. The decoded messages go to the command processor on the thread that made the
-// server, in arrival order. Messages that cannot be used (undecodable, or refused by the processor
-// or the handlers) are counted, and said on standard error at most once a second.
+// or whose address the processor would refuse, is dropped there (the latter only noticed by the
+// handlers, a few times a second). The decoded messages wait, bounded (OscArrivals: a level change
+// gives way to a later one of its address; past the bound, what arrives is dropped), for the
+// thread that made the server, which hands them to the command processor in arrival order, in
+// slices short enough that the thread's other work goes on between them. Messages that cannot be
+// used (undecodable, or refused by the processor or the handlers) are counted and said on standard
+// error at most once a second, in a line that also counts the messages replaced or dropped while
+// they waited and the datagrams the system dropped before they were read.
 class OscServer : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kReportInterval{1000};
+    // The longest the server's thread hands messages over before its other work has a turn.
+    static constexpr std::chrono::milliseconds kSlice{4};
 
     // Binds the port (0 lets the system choose) and takes the handlers over. Throws BindError when
     // the system refuses the bind; nothing of the server is left then.
@@ -60,20 +71,31 @@ public:
 
     // The messages that could not be used so far.
     std::uint64_t BadMessages() const { return badMessages_.Total(); }
+    // The messages so far replaced, dropped while waiting, or lost before they were read.
+    std::uint64_t Tallied(BadMessageLog::Tally tally) const { return badMessages_.Total(tally); }
+    // The messages waiting for the server's thread.
+    std::size_t Waiting() const { return arrivals_.Waiting(); }
+    // Whether the system tells the datagrams lost before they were read.
+    bool CountsLost() const { return wrapper_->countsLost(); }
     // The socket's receive buffer as the system granted it, in bytes.
     int ReceiveBufferBytes() const { return wrapper_->receiveBufferBytes(); }
 
 private:
     // Reading thread.
     void Receive(const std::uint8_t* data, std::size_t size);
+    // Any thread: only the wake-up goes through the event queue, the data waits in arrivals_ and the
+    // delay in reportDelay_ (guarded by their own means, so that a race checker sees how).
+    void Wake();
+    void ScheduleReport(BadMessageLog::Clock::duration delay);
     // Thread of the server.
-    void ProcessArrived();
+    Q_INVOKABLE void ProcessArrived();
+    Q_INVOKABLE void StartReportTimer();
 
     std::unique_ptr<OscCommandProcessor> processor_;
     QTimer reportTimer_;
+    std::atomic<std::int64_t> reportDelay_{0};
     BadMessageLog badMessages_;
-    std::mutex arrivedMutex_;
-    std::vector<OscMessage> arrived_;
+    OscArrivals arrivals_;
     std::unique_ptr<QUdpSocketWrapper> wrapper_;
     std::uint16_t port_ = 0;
 };

@@ -86,17 +86,30 @@ std::string OscSettings::Load(const std::string& path)
                                               : "its version is " + ValueText(version).toStdString())
                      + ", and this program reads version \"1.0\".");
     }
-    oscEnabled = settings.value(kEnabledKey).toBool(false);
+    const QJsonValue enabled = settings.value(kEnabledKey);
+    oscEnabled = enabled.toBool(false);
+    std::string enabledFault;
+    if (!enabled.isBool()) {
+        enabledFault = file
+            + (enabled.isUndefined() ? std::string(" does not say whether remote control is on (no \"oscEnabled\").")
+                                     : " gives \"oscEnabled\" " + ValueText(enabled).toStdString()
+                       + ", which is neither true nor false.")
+            + " Remote control is off; it can be turned on in the OSC Manager.";
+        qWarning().noquote() << QString::fromStdString(enabledFault);
+    }
+    const auto withEnabledFault = [&enabledFault](const std::string& portFault) {
+        return enabledFault.empty() || portFault.empty() ? enabledFault + portFault : enabledFault + " " + portFault;
+    };
     const QJsonValue port = settings.value(kPortKey);
     if (const auto listenPort = PortFromJson(port)) {
         oscListenPort = *listenPort;
-        return {};
+        return enabledFault;
     }
     if (port.isUndefined()) {
-        return fault(file + " names no listen port.");
+        return withEnabledFault(fault(file + " names no listen port."));
     }
-    return fault(file + " gives the listen port " + ValueText(port).toStdString()
-                 + ", which is not a whole number from 1 to 65535.");
+    return withEnabledFault(fault(file + " gives the listen port " + ValueText(port).toStdString()
+                                  + ", which is not a whole number from 1 to 65535."));
 }
 
 void OscSettings::Save(const std::string& path) const

@@ -14,7 +14,8 @@ struct OscSettings {
     // regular file, too large, invalid JSON, another version) changes nothing either, and a port that
     // is missing or not a whole number from 1 to 65535 keeps the current port (for the settings made
     // at start, the default): each such fault is returned, naming the file, the value and the port
-    // kept, and written once as a Qt warning. Empty when the file was read as it is.
+    // kept, and written once as a Qt warning. So is an `oscEnabled` that is missing or not a JSON
+    // boolean, which turns remote control off. Empty when the file was read as it is.
     std::string Load(const std::string& path);
 
     // Writes the settings, creating the folder when it is missing. The old file survives a failed

@@ -5,8 +5,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +24,10 @@ constexpr std::size_t kLargestDatagram = 65536;
 
 } // namespace
 
-QUdpSocketWrapper::QUdpSocketWrapper(Receive receive) : receive_(std::move(receive)) {}
+QUdpSocketWrapper::QUdpSocketWrapper(Receive receive, Lost lost)
+    : receive_(std::move(receive)), lost_(std::move(lost))
+{
+}
 
 QUdpSocketWrapper::~QUdpSocketWrapper()
 {
@@ -55,11 +60,22 @@ bool QUdpSocketWrapper::bind(const QHostAddress& address, unsigned short port)
     ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
     socklen_t length = sizeof receiveBufferBytes_;
     ::getsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes_, &length);
+    // Each datagram then carries the count of datagrams the socket dropped so far; without it the
+    // drops are not said at all rather than said wrong.
+    const int on = 1;
+    countsLost_ = ::setsockopt(descriptor, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on) == 0;
     socket_ = descriptor;
     wake_ = wake;
     stopping_.store(false, std::memory_order_relaxed);
     reader_ = std::thread([this] { Read(); });
     ::pthread_setname_np(reader_.native_handle(), "osc-receive");
+    // On a busy machine an ordinary thread may wait longer for a core than the buffer lasts under a
+    // flood, and what the system then drops may be a real command. Where the system allows it, the
+    // reader goes before ordinary threads, at the lowest real-time priority (below the cue sender's):
+    // it only reads and sorts, and sleeps while nothing arrives. Elsewhere it reads as an ordinary one.
+    sched_param priority{};
+    priority.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+    realTime_ = ::pthread_setschedparam(reader_.native_handle(), SCHED_FIFO, &priority) == 0;
     return true;
 }
 
@@ -92,6 +108,9 @@ QString QUdpSocketWrapper::errorString() const
 void QUdpSocketWrapper::Read()
 {
     std::vector<std::uint8_t> buffer(kLargestDatagram);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))];
+    // The system's count (32 bits, wrapping) as the last datagram read carried it.
+    std::uint32_t dropped = 0;
     pollfd watched[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
     for (;;) {
         if (::poll(watched, 2, -1) < 0 && errno != EINTR)
@@ -101,13 +120,29 @@ void QUdpSocketWrapper::Read()
         // Every datagram waiting is taken at once; between two of them the thread looks whether it
         // is to end, so that a flood cannot hold close() up.
         for (;;) {
-            const ssize_t size = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+            iovec data{buffer.data(), buffer.size()};
+            msghdr message{};
+            message.msg_iov = &data;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t size = ::recvmsg(socket_, &message, MSG_DONTWAIT);
             if (size < 0) {
                 if (errno == EINTR)
                     continue;
                 // Nothing more waits, or a socket error, which a read clears: wait for the next
                 // datagram rather than spin here.
                 break;
+            }
+            for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+                 header = CMSG_NXTHDR(&message, header)) {
+                if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SO_RXQ_OVFL)
+                    continue;
+                std::uint32_t count = 0;
+                std::memcpy(&count, CMSG_DATA(header), sizeof count);
+                if (count != dropped && lost_)
+                    lost_(static_cast<std::uint32_t>(count - dropped));
+                dropped = count;
             }
             receive_(buffer.data(), static_cast<std::size_t>(size));
             if (stopping_.load(std::memory_order_relaxed))

@@ -16,13 +16,16 @@ namespace vemo::osc {
 // mode; QHostAddress::Any listens on every IPv4 and IPv6 address), then a thread of its own takes
 // each datagram off the socket the moment it arrives and hands it to `receive`, on that thread, in
 // arrival order. Reading apart from the window's thread keeps the socket's buffer from filling while
-// the window draws or the handlers run.
+// the window draws or the handlers run. Where the system counts the datagrams it dropped for want of
+// room in the buffer (Linux), `lost` is told how many it dropped since the last datagram read, on
+// the reading thread, before the datagram that follows them.
 class QUdpSocketWrapper {
 public:
     // The bytes of one datagram, valid only during the call.
     using Receive = std::function<void(const std::uint8_t* data, std::size_t size)>;
+    using Lost = std::function<void(std::uint64_t count)>;
 
-    explicit QUdpSocketWrapper(Receive receive);
+    explicit QUdpSocketWrapper(Receive receive, Lost lost = {});
     ~QUdpSocketWrapper();
     QUdpSocketWrapper(const QUdpSocketWrapper&) = delete;
     QUdpSocketWrapper& operator=(const QUdpSocketWrapper&) = delete;
@@ -35,6 +38,10 @@ public:
     QString errorString() const;
     // The receive buffer the system granted, in bytes (0 before a bind).
     int receiveBufferBytes() const { return receiveBufferBytes_; }
+    // Whether the system tells the datagrams it dropped before they were read.
+    bool countsLost() const { return countsLost_; }
+    // Whether the reading thread runs at a real-time priority.
+    bool realTime() const { return realTime_; }
 
     // What the socket's receive buffer is asked to hold; the system caps it at net.core.rmem_max.
     static constexpr int kReceiveBufferWanted = 8 * 1024 * 1024;
@@ -43,6 +50,7 @@ private:
     void Read();
 
     Receive receive_;
+    Lost lost_;
     QAbstractSocket::SocketError error_ = QAbstractSocket::UnknownSocketError;
     QString errorString_;
     int socket_ = -1;
@@ -50,6 +58,8 @@ private:
     int wake_ = -1;
     std::atomic<bool> stopping_{false};
     int receiveBufferBytes_ = 0;
+    bool countsLost_ = false;
+    bool realTime_ = false;
     std::thread reader_;
 };
 

@@ -446,6 +446,36 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!Received(desk).contains("/test/cue"));
     }
+
+    // Once a held port is listened on, no dialog still says that remote control is off.
+    void theOffDialogGoesOnceListening()
+    {
+        auto holder = std::make_unique<QUdpSocket>();
+        MainWindowRig rig;
+        const std::uint16_t port = HeldAtStartUp(rig, *holder);
+        QCOMPARE(rig.DialogTexts(), QStringList{QString::fromStdString(vemo::osc::PortHeldMessage(port))});
+        holder.reset();
+        ExpectAnswerOn(rig, port);
+        QCOMPARE(rig.DialogTexts(), QStringList());
+    }
+
+    // An "oscEnabled" that is not true or false turns remote control off, and the start says so.
+    void enabledThatIsNotABooleanIsSaidAtStart()
+    {
+        MainWindowRig rig;
+        const std::uint16_t port = FreeUdpPort();
+        QFile file(SettingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"oscEnabled": "yes", "oscListenPort": )" + QByteArray::number(port) + R"(, "version": "1.0"})");
+        file.close();
+        const QString fault = "The OSC settings file " + SettingsPath() + R"( gives "oscEnabled" "yes", which is )"
+                              "neither true nor false. Remote control is off; it can be turned on in the OSC Manager.";
+        QTest::ignoreMessage(QtWarningMsg, fault.toUtf8().constData());
+        rig.Create();
+        QCOMPARE(rig.DialogTitles(), QStringList{"OSC Settings Error"});
+        QCOMPARE(rig.DialogTexts(), QStringList{fault});
+        QVERIFY(QUdpSocket().bind(QHostAddress::Any, port));
+    }
 };
 
 QTEST_MAIN(TestMusicalMainOsc)

@@ -57,6 +57,8 @@ private slots:
     void load_data();
     void load();
     void loadOfMissingFileWarnsAndKeepsValues();
+    void enabledThatIsNotABooleanIsSaidAndOff_data();
+    void enabledThatIsNotABooleanIsSaidAndOff();
     void loadOfARefusedFileKeepsValues_data();
     void loadOfARefusedFileKeepsValues();
     void saveOfDefaultsIsByteExact();
@@ -83,9 +85,6 @@ void TestOscSettings::load_data()
     QTest::newRow("version 1.0") << QByteArray(R"({"version": "1.0", "oscEnabled": false, "oscListenPort": 9000})") << 55037
                                  << false << 9000 << "";
     QTest::newRow("defaults as saved") << kDefaultFile << 1 << true << 55037 << "";
-    QTest::newRow("no enabled gives false") << QByteArray(R"({"version": "1.0", "oscListenPort": 9000})") << 55037 << false << 9000 << "";
-    QTest::newRow("enabled not a boolean gives false")
-        << QByteArray(R"({"version": "1.0", "oscEnabled": "true", "oscListenPort": 9000})") << 55037 << false << 9000 << "";
     QTest::newRow("port 1") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 1})") << 55037 << true << 1 << "";
     QTest::newRow("port 65535") << QByteArray(R"({"version": "1.0", "oscEnabled": true, "oscListenPort": 65535})") << 55037
                                 << true << 65535 << "";
@@ -149,6 +148,56 @@ void TestOscSettings::load()
     OscSettings settings(true, startPort);
     QCOMPARE(QString::fromStdString(settings.Load(path.toStdString())), said);
     QCOMPARE(settings.oscEnabled, enabled);
+    QCOMPARE(settings.oscListenPort, port);
+    QCOMPARE(ReadAll(path), content);
+}
+
+void TestOscSettings::enabledThatIsNotABooleanIsSaidAndOff_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("port");
+    // What follows "The OSC settings file <path> " and comes before " Remote control is off; ...".
+    QTest::addColumn<QString>("fault");
+    // The port's fault after it, if any, as load() gives it.
+    QTest::addColumn<QString>("portFault");
+
+    const QString notOnOrOff = R"(gives "oscEnabled" %1, which is neither true nor false.)";
+    const QString missing = R"(does not say whether remote control is on (no "oscEnabled").)";
+    QTest::newRow("yes") << QByteArray(R"({"version": "1.0", "oscEnabled": "yes", "oscListenPort": 9000})") << 9000
+                         << notOnOrOff.arg(R"("yes")") << "";
+    QTest::newRow("1") << QByteArray(R"({"version": "1.0", "oscEnabled": 1, "oscListenPort": 9000})") << 9000
+                       << notOnOrOff.arg("1") << "";
+    QTest::newRow("text true") << QByteArray(R"({"version": "1.0", "oscEnabled": "true", "oscListenPort": 9000})")
+                               << 9000 << notOnOrOff.arg(R"("true")") << "";
+    QTest::newRow("null") << QByteArray(R"({"version": "1.0", "oscEnabled": null, "oscListenPort": 9000})") << 9000
+                          << notOnOrOff.arg("null") << "";
+    QTest::newRow("missing") << QByteArray(R"({"version": "1.0", "oscListenPort": 9000})") << 9000 << missing << "";
+    QTest::newRow("missing, and no port") << QByteArray(R"({"version": "1.0"})") << 55037 << missing
+                                          << "names no listen port.";
+}
+
+// Remote control is off, as for false, and the user is told why.
+void TestOscSettings::enabledThatIsNotABooleanIsSaidAndOff()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, port);
+    QFETCH(QString, fault);
+    QFETCH(QString, portFault);
+
+    const QString path = TestFolder(QTest::currentDataTag()) + "/osc_settings.vemo";
+    Write(path, content);
+    const QString file = "The OSC settings file " + path + " ";
+    const QString enabledSaid = file + fault + " Remote control is off; it can be turned on in the OSC Manager.";
+    const QString portSaid
+        = portFault.isEmpty() ? QString() : file + portFault + " Remote control uses port " + QString::number(port) + " instead.";
+    QTest::failOnWarning(QRegularExpression(".*"));
+    QTest::ignoreMessage(QtWarningMsg, enabledSaid.toUtf8().constData());
+    if (!portSaid.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, portSaid.toUtf8().constData());
+    OscSettings settings(true, 55037);
+    QCOMPARE(QString::fromStdString(settings.Load(path.toStdString())),
+             portSaid.isEmpty() ? enabledSaid : enabledSaid + " " + portSaid);
+    QCOMPARE(settings.oscEnabled, false);
     QCOMPARE(settings.oscListenPort, port);
     QCOMPARE(ReadAll(path), content);
 }

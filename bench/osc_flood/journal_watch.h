@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Reads the engine's journal as the program writes it (a line at a time, flushed at once) and notes
+// the moment each line of a transport call appears: the journal carries no times of its own.
+class JournalWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Seen {
+        // "LoadSong", "Stop" or "Play".
+        std::string call;
+        Clock::time_point at;
+    };
+
+    explicit JournalWatch(QString path);
+    ~JournalWatch();
+    JournalWatch(const JournalWatch&) = delete;
+    JournalWatch& operator=(const JournalWatch&) = delete;
+
+    // The transport calls seen so far, in journal order.
+    std::vector<Seen> Calls() const;
+
+private:
+    void Watch();
+
+    const QString path_;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::vector<Seen> calls_;
+    std::thread watcher_;
+};
