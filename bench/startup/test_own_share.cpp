@@ -13,11 +13,12 @@ Q_DECLARE_METATYPE(Figures)
 
 namespace {
 
-// Own shares measured (medians of full runs), quiet and loaded.
-constexpr double kOpenGlQuiet = 0.65;
-constexpr double kOpenGlLoaded = 0.55;
-constexpr double kSoftwareQuiet = 1.05;
-constexpr double kSoftwareLoaded = 1.0;
+// Own shares of full runs on 8 cores: quiet, the top of the earlier runs' spread; loaded, the highest
+// of three runs at a load of 16-18.
+constexpr double kOpenGlQuiet = 0.7;
+constexpr double kOpenGlLoaded = 0.45;
+constexpr double kSoftwareQuiet = 1.1;
+constexpr double kSoftwareLoaded = 0.95;
 
 // A start whose program takes `ownShare` of the bare window's `bareMs` beyond it, and adds `ownMb`.
 Figures Start(double bareMs, double ownShare, double bareMb, double ownMb)
