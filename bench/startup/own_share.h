@@ -20,12 +20,13 @@ struct Goal {
 };
 
 // The goals. The own share moves far less with the machine's load than either time: on 8 cores it was
-// 0.49-0.54 at loads of 2 to 33 in one series, and about 0.6-0.7 on OpenGL and 1.0-1.1 on software in
-// quiet runs, while the times grew many times over (the bare window's first frame from 0.4 s to 3.0 s
-// on OpenGL). Each goal stands above that spread and below twice the quiet share, so that a start
+// 0.49-0.54 at loads of 2 to 33 in one series, about 0.6-0.7 on OpenGL and 1.0-1.1 on software in quiet
+// runs, and -0.21 to 0.45 on OpenGL and 0.69 to 1.41 on software in three runs at a load of 16-20 (the
+// bare window's first frame 1.9-3.0 s on OpenGL, 0.7-1.0 s on software), while the times grew many
+// times over. Each goal stands above that spread and below twice the quiet share, so that a start
 // whose own share doubled fails on a quiet machine. Memory as measured, plus about 10%.
 constexpr Goal kOpenGlGoal{1.0, 56.0};
-constexpr Goal kSoftwareGoal{1.6, 31.0};
+constexpr Goal kSoftwareGoal{1.8, 31.0};
 
 struct Verdict {
     double ownShare = 0.0;

@@ -18,7 +18,7 @@ namespace {
 constexpr double kOpenGlQuiet = 0.7;
 constexpr double kOpenGlLoaded = 0.45;
 constexpr double kSoftwareQuiet = 1.1;
-constexpr double kSoftwareLoaded = 0.95;
+constexpr double kSoftwareLoaded = 1.41;
 
 // A start whose program takes `ownShare` of the bare window's `bareMs` beyond it, and adds `ownMb`.
 Figures Start(double bareMs, double ownShare, double bareMb, double ownMb)
