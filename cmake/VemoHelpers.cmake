@@ -28,7 +28,7 @@ function(vemo_add_child_projects parent)
 endfunction()
 
 # vemo_add_qt_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TIMEOUT seconds]
-#                  [LABELS label ...] [DRAWS_IMAGES])
+#                  [LABELS label ...] [DRAWS_IMAGES] [ROWS <test function> <row> ...])
 # A Qt Test executable registered with CTest. Every test runs headless, with its data, config,
 # cache and runtime folders inside a fresh temporary folder (see tests/support).
 # LABELS puts the test into the suites of those CTest labels: `asan` (AddressSanitizer, LeakSanitizer
@@ -37,22 +37,38 @@ endfunction()
 # DRAWS_IMAGES: the test draws Image items, whose textures and pixmaps Qt Quick's software scene graph
 # keeps until exit; under the leak checker it records whole allocation stacks (slower), so that the
 # suppressions of scripts/test.d/lsan.supp recognise those two caches.
+# ROWS: each row of that data-driven test function is a CTest test of its own, <name>_<row> (spaces
+# as underscores), with the TIMEOUT each, instead of one test for the executable: for rows whose work
+# grows with the machine's load (processes started and killed), so that the bound follows the work.
 function(vemo_add_qt_test name)
-    cmake_parse_arguments(ARG "DRAWS_IMAGES" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "DRAWS_IMAGES" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS;ROWS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test vemo_test_env ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    set(tests)
+    if(ARG_ROWS)
+        list(POP_FRONT ARG_ROWS function)
+        foreach(row IN LISTS ARG_ROWS)
+            string(REPLACE " " "_" suffix "${row}")
+            add_test(NAME ${name}_${suffix} COMMAND ${name} "${function}:${row}")
+            list(APPEND tests ${name}_${suffix})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set(tests ${name})
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES
-        TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;VEMO_NO_DEMO=1;${ARG_ENVIRONMENT}")
-    if(ARG_DRAWS_IMAGES)
-        set_tests_properties(${name} PROPERTIES
-            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
-    endif()
-    vemo_label_test(${name} ${name} ${ARG_LABELS})
+    foreach(test IN LISTS tests)
+        set_tests_properties(${test} PROPERTIES
+            TIMEOUT ${ARG_TIMEOUT}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_CONTROLS_STYLE=Basic;VEMO_NO_DEMO=1;${ARG_ENVIRONMENT}")
+        if(ARG_DRAWS_IMAGES)
+            set_tests_properties(${test} PROPERTIES
+                ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+        endif()
+        vemo_label_test(${test} ${name} ${ARG_LABELS})
+    endforeach()
 endfunction()
 
 # vemo_label_test(<test> <executable target> [label ...])
@@ -132,7 +148,8 @@ endfunction()
 # FIGURES, the regular expressions of the figures it must print (none may hold a semicolon, CMake's
 # list separator). ON_DISPLAY runs it on a virtual X server (xvfb-run, xcb platform), for the
 # benchmarks that show real windows. The short runs run alone (RUN_SERIAL): they time themselves,
-# and some keep every core busy.
+# and some keep every core busy. TIMEOUT is 600 s unless given: the benchmarks that start the program
+# wait up to bench::kFirstWindowSeconds for each window, which a busy machine needs.
 function(vemo_add_bench_short_run target)
     cmake_parse_arguments(ARG "ON_DISPLAY" "TIMEOUT" "FIGURES" ${ARGN})
     if(NOT VEMO_BUILD_TESTS)
@@ -142,7 +159,7 @@ function(vemo_add_bench_short_run target)
         message(FATAL_ERROR "vemo_add_bench_short_run(${target}) names no FIGURES")
     endif()
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+        set(ARG_TIMEOUT 600)
     endif()
     set(display)
     if(ARG_ON_DISPLAY)

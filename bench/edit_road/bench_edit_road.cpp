@@ -6,7 +6,7 @@
 // engine having loaded it first (untimed). Each side's timing ends with the deletion of the items its
 // work retired (the deferred deletes delivered inside the timed code), so that the ratios compare
 // like work. Prints median and 95th percentile of 200 runs after warm-up, and the ratios of (a) and
-// (b) to (c) against the goal of at most 2.
+// (b) to (c) against the goal of at most 2; a full run that misses one exits 1 and names it.
 
 #include "editing/edit_controller.h"
 #include "main_window/edit_model.h"
@@ -16,6 +16,7 @@
 #include "timeline/timeline_controller.h"
 
 #include "bench_support.h"
+#include "goals.h"
 
 #include <vemo_core/events.h>
 
@@ -146,7 +147,12 @@ int main(int argc, char** argv)
     PrintP95("(b) undo through the edit controller", undo);
     PrintP95("(c) timeline rebuild from another song", rebuild);
     std::printf("\nGoal (median ratio to (c)):\n");
-    std::printf("  (a) / (c)   %6.2f (goal <= 2.0)\n", add.median / rebuild.median);
-    std::printf("  (b) / (c)   %6.2f (goal <= 2.0)\n", undo.median / rebuild.median);
-    return 0;
+    bench::Goals goals;
+    const double addRatio = add.median / rebuild.median;
+    const double undoRatio = undo.median / rebuild.median;
+    std::printf("  (a) / (c)   %6.2f (goal <= 2.0): %s\n", addRatio,
+                goals.Judge("(a) add / (c) rebuild", addRatio <= 2.0) ? "met" : "missed");
+    std::printf("  (b) / (c)   %6.2f (goal <= 2.0): %s\n", undoRatio,
+                goals.Judge("(b) undo / (c) rebuild", undoRatio <= 2.0) ? "met" : "missed");
+    return goals.Finish(mode);
 }

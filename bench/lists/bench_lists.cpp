@@ -2,7 +2,8 @@
 // and 50 markers, offscreen with the software renderer, on the simulated engine's manual clock and
 // bar texts with sound effects off: both controllers rebuild their rows, then each list view lays
 // out until it has a delegate for every row it shows. Prints median and 90th percentile of 25 runs
-// after warm-up, and the ratio to the goal of a quarter of a 16 ms frame.
+// after warm-up, and the ratio to the goal of a quarter of a 16 ms frame; a full run that misses it
+// exits 1.
 
 #include "lists/event_list.h"
 #include "lists/marker_list.h"
@@ -10,6 +11,7 @@
 #include "main_window/show_manager.h"
 
 #include "bench_support.h"
+#include "goals.h"
 
 #include <vemo_core/events.h>
 
@@ -167,7 +169,9 @@ int main(int argc, char** argv)
     bench::Print("both lists refresh to visible rows", both);
     std::printf("%-44s once   %10.1f us\n", "first refresh after start, with its frame", first);
     std::printf("\nGoal (median ratio):\n");
-    std::printf("  both lists / 4 ms          %6.2f (goal <= 1.0, %.1f us)\n", both.median / kGoalMicros,
-                both.median);
-    return 0;
+    bench::Goals goals;
+    const bool met = goals.Judge("both lists / 4 ms", both.median <= kGoalMicros);
+    std::printf("  both lists / 4 ms          %6.2f (goal <= 1.0, %.1f us): %s\n", both.median / kGoalMicros,
+                both.median, met ? "met" : "missed");
+    return goals.Finish(mode);
 }

@@ -20,6 +20,8 @@
 // the start and at the end; a run whose offset moved (a clock step) does not count. Error = arrival -
 // due. A cue counts as sent with at most 8 pending when at its call at most 8 cues of its side (itself
 // included) had been called and had not yet arrived.
+// A full run that misses a goal which counts exits 1 and names it; in a run with a clock step none counts.
+#include "goals.h"
 #include "run_mode.h"
 
 #include "send/timely_wakeups.h"
@@ -566,5 +568,10 @@ int main(int argc, char** argv)
                 clockSteady ? "the run counts" : "the run does NOT count (clock step)", quietVerdict,
                 busyRatioMet && busyBoundMet ? "met" : "NOT met", lost == 0 ? "met" : "NOT met");
     engine->Shutdown();
-    return 0;
+    bench::Goals goals;
+    goals.Judge("quiet half p99", quietMet, clockSteady && quietCounts);
+    goals.Judge("busy half p99 / the reference's", busyRatioMet, clockSteady);
+    goals.Judge("busy half p99 with SCHED_FIFO", busyBoundMet, clockSteady);
+    goals.Judge("nothing lost", lost == 0, clockSteady);
+    return goals.Finish(mode);
 }

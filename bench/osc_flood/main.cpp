@@ -115,7 +115,7 @@ public:
     {
         if (!process.waitForStarted(30000))
             return std::nullopt;
-        const std::optional<QByteArray> ready = Line("ready ", 60);
+        const std::optional<QByteArray> ready = Line("ready ", bench::kFirstWindowSeconds);
         if (!ready)
             return std::nullopt;
         return ready->mid(6).toStdString();

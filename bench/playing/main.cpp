@@ -18,8 +18,9 @@
 // The X server's CPU time over each interval is printed beside, not counted. Goals: on the software
 // backend, playing at most 0.1 CPU s/s and at most 5 times the bare window; on OpenGL, no more than
 // the program of an earlier build in the same conditions, per frame as well as per second (printed,
-// to compare); on both, no frame drawn while stopped. A run in which a window drew no frame while it
-// was measured playing measured nothing and fails, short or full.
+// to compare); on both, no frame drawn while stopped. A full run that misses a goal exits 1 and names
+// it. A run in which a window drew no frame while it was measured playing measured nothing and fails,
+// short or full.
 // To compare with an earlier build on OpenGL, `--against <its bench_playing_tolbrin>` measures that
 // program and this build's in turns instead (`--pairs <n>` pairs, 6 by default, one in a short run; the
 // first of each pair alternates), each while it plays as above, and prints each pair and the medians.
@@ -29,6 +30,7 @@
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/playing/bench_playing
 
 #include "program_runs.h"
+#include "goals.h"
 #include "run_mode.h"
 
 #include <osc/osc_udp_client.h>
@@ -156,7 +158,7 @@ public:
     {
         if (!process.waitForStarted(30000))
             return Fail("did not start");
-        const std::optional<QByteArray> ready = Line("ready ", 60);
+        const std::optional<QByteArray> ready = Line("ready ", bench::kFirstWindowSeconds);
         if (!ready)
             return Fail("showed no window");
         graphics = ready->mid(6).toStdString();
@@ -353,8 +355,8 @@ void Print(const char* side, const Interval& interval)
         std::printf("; X server not found\n");
 }
 
-// Prints one backend's figures and goals; whether its goals were met.
-bool PrintBackend(Backend backend, const BackendRun& run)
+// Prints one backend's figures and goals, and judges them in `goals`.
+void PrintBackend(Backend backend, const BackendRun& run, bench::Goals& goals)
 {
     const bool software = backend == Backend::Software;
     std::printf("\n%s backend: the bare window drawn with %s, the program with %s\n", bench::Name(backend),
@@ -364,11 +366,10 @@ bool PrintBackend(Backend backend, const BackendRun& run)
     Print("stopped", run.stopped);
     const double perSecond = run.playing.cpuPerSecond / run.bare.cpuPerSecond;
     const double perFrame = CpuMillisecondsPerFrame(run.playing) / CpuMillisecondsPerFrame(run.bare);
-    bool met = run.stopped.frames == 0;
+    const std::string name = bench::Name(backend);
     if (software) {
-        const bool cheap = run.playing.cpuPerSecond <= kSoftwareGoal;
-        const bool near = perSecond <= kSoftwareRatioGoal;
-        met = met && cheap && near;
+        const bool cheap = goals.Judge(name + " playing CPU", run.playing.cpuPerSecond <= kSoftwareGoal);
+        const bool near = goals.Judge(name + " playing / bare", perSecond <= kSoftwareRatioGoal);
         std::printf("  playing: %.3f CPU s/s (goal at most %.1f): %s\n", run.playing.cpuPerSecond, kSoftwareGoal,
                     cheap ? "met" : "missed");
         std::printf("  playing / bare: %.2f per second (goal at most %.0f): %s; %.2f per frame\n", perSecond,
@@ -378,9 +379,8 @@ bool PrintBackend(Backend backend, const BackendRun& run)
                     "the same conditions)\n",
                     perSecond, perFrame);
     }
-    std::printf("  frames while stopped: %lld (goal 0): %s\n", run.stopped.frames,
-                run.stopped.frames == 0 ? "met" : "missed");
-    return met;
+    const bool still = goals.Judge(name + " frames while stopped", run.stopped.frames == 0);
+    std::printf("  frames while stopped: %lld (goal 0): %s\n", run.stopped.frames, still ? "met" : "missed");
 }
 
 double Median(std::vector<double> values)
@@ -464,10 +464,9 @@ int main(int argc, char** argv)
             return 1;
         runs.emplace_back(backend, std::move(*run));
     }
-    bool met = true;
+    bench::Goals goals;
     for (const auto& [backend, run] : runs)
-        met = PrintBackend(backend, run) && met;
-    std::printf("\ngoals %s\n", met ? "met" : "missed");
+        PrintBackend(backend, run, goals);
     std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
-    return 0;
+    return goals.Finish(mode);
 }

@@ -8,7 +8,8 @@
 // in a fresh process of its own, which reports the time of loadScore and its resident set (VmRSS)
 // before and after, and the page list as held (the data URLs' UTF-16 text). Goals: each bomb at most 0.2 s on the GUI thread; the hostile near-cap package
 // at most 1.2 times the good one (medians); after every load, the resident set at most the page list
-// plus 20 MB above the one before.
+// plus 20 MB above the one before. A full run that misses a goal exits 1 and names it.
+#include "goals.h"
 #include "run_mode.h"
 #include "score_archives.h"
 #include "shows/score_view_controller.h"
@@ -211,7 +212,7 @@ int main(int argc, char** argv)
     }
     store.Save();
 
-    bool met = true;
+    bench::Goals goals;
     double hostileMedian = 0, goodMedian = 0;
     for (const Package& package : packages) {
         const auto size = std::filesystem::file_size(dataDirectory / "shows" / package.name / (package.name + ".score"));
@@ -224,9 +225,10 @@ int main(int argc, char** argv)
                 return 1;
             }
             const double over = sample->after - sample->before - sample->listMb;
-            const bool slowBomb = package.kind == Package::Kind::Bomb && sample->milliseconds > kBombGoalMs;
-            const bool heavy = over > kMemoryAllowanceMb;
-            met = met && !slowBomb && !heavy;
+            const std::string name = package.name + " run " + std::to_string(run + 1);
+            const bool slowBomb = !goals.Judge(name + " GUI time",
+                                               package.kind != Package::Kind::Bomb || sample->milliseconds <= kBombGoalMs);
+            const bool heavy = !goals.Judge(name + " memory", over <= kMemoryAllowanceMb);
             std::printf("  run %d: GUI %8.1f ms, %5lld pages, VmRSS %7.1f -> %7.1f MB, page list %7.1f MB, "
                         "beyond it %+6.1f MB%s%s  (load %s)\n",
                         run + 1, sample->milliseconds, sample->pages, sample->before, sample->after, sample->listMb, over,
@@ -240,12 +242,12 @@ int main(int argc, char** argv)
             goodMedian = Median(times);
     }
     const double ratio = hostileMedian / goodMedian;
-    met = met && ratio <= kNearCapGoal;
+    goals.Judge("near the cap: hostile / good", ratio <= kNearCapGoal);
     std::printf("near the cap: hostile %.1f ms, good %.1f ms, ratio %.2f (goal at most %.1f)%s\n", hostileMedian,
                 goodMedian, ratio, kNearCapGoal, ratio <= kNearCapGoal ? "" : "  OVER THE GOAL");
     std::printf("goals (bombs at most %.0f ms, memory at most the page list plus %.0f MB): %s\n", kBombGoalMs,
-                kMemoryAllowanceMb, met ? "met" : "NOT MET");
-    return 0;
+                kMemoryAllowanceMb, goals.AllMet() ? "met" : "NOT MET");
+    return goals.Finish(mode);
 }
 
 #include "load_cost.moc"

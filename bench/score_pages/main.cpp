@@ -1,8 +1,10 @@
 // Builds the page list of a score of 200 PNG pages (100 to 300 KB each, an uncompressed ustar
 // archive behind the package's lead) and compares it with reading the same PNG files from a folder
 // into the same data URLs. Rounds alternate the two sides; the ratio compares their medians and
-// should stay at or below 1.5. Also prints, without a goal, deciphering the package and reading
-// a gzip'd archive. The run fails when the page lists of the package and of the folder differ.
+// should stay at or below 1.5 (a full run that misses it exits 1). Also prints, without a goal,
+// deciphering the package and reading a gzip'd archive. The run fails when the page lists of the
+// package and of the folder differ.
+#include "goals.h"
 #include "run_mode.h"
 
 #include "shows/score_page_reader.h"
@@ -182,8 +184,10 @@ int main(int argc, char** argv)
     Print("page list from the plain package", Median(reader));
     Print("reference: the PNG files read into data URLs", Median(reference));
     const double ratio = Median(reader) / Median(reference);
-    std::printf("ratio %.2f (goal at most %.1f)%s\n", ratio, kGoal, ratio <= kGoal ? "" : "  OVER THE GOAL");
+    bench::Goals goals;
+    const bool met = goals.Judge("page list / PNG files read", ratio <= kGoal);
+    std::printf("ratio %.2f (goal at most %.1f)%s\n", ratio, kGoal, met ? "" : "  OVER THE GOAL");
     Print("page list from a gzip'd archive", Median(gzip));
     Print("deciphering the package", Median(decipher));
-    return 0;
+    return goals.Finish(mode);
 }

@@ -3,8 +3,9 @@
 // DownloadFinishedSignal, against the web library's PerformShowDownload with empty callbacks on the
 // same plan. Medians of 5 alternating runs and their ratio (goal at most 1.1); also the number of
 // totalProgressChanged signals (goal at most elapsed / 100 ms + 1) and the GUI thread's longest
-// stall under a 10 ms timer (goal under 50 ms).
+// stall under a 10 ms timer (goal under 50 ms). A full run that misses a goal exits 1 and names it.
 
+#include "goals.h"
 #include "run_mode.h"
 
 #include "shows/show_downloader_controller.h"
@@ -150,20 +151,26 @@ int main(int argc, char** argv)
     std::vector<double> alone;
     int maxReports = 0;
     int allowedReports = 0;
+    bool reportsMet = true;
     double longestStall = 0;
     for (int round = 0; round < mode.Rounds(kRounds); ++round) {
         const WindowRun run = RunWithWindow(engine, base / "show");
         withWindow.push_back(run.milliseconds);
         maxReports = std::max(maxReports, run.totalReports);
         allowedReports = std::max(allowedReports, int(run.milliseconds / 100) + 1);
+        reportsMet = reportsMet && run.totalReports <= int(run.milliseconds / 100) + 1;
         longestStall = std::max(longestStall, run.longestStallMs);
         alone.push_back(RunLibraryAlone(base / "show"));
     }
     const double ratio = Median(withWindow) / Median(alone);
+    bench::Goals goals;
     std::printf("show download, 8 x 32 MiB: with window median %.1f ms, library alone median %.1f ms, "
-                "ratio %.3f (goal <= 1.1)\n",
-                Median(withWindow), Median(alone), ratio);
-    std::printf("totalProgressChanged: at most %d per run (goal <= %d)\n", maxReports, allowedReports);
-    std::printf("longest GUI stall under a 10 ms timer: %.1f ms (goal < 50 ms)\n", longestStall);
-    return 0;
+                "ratio %.3f (goal <= 1.1): %s\n",
+                Median(withWindow), Median(alone), ratio,
+                goals.Judge("with window / library alone", ratio <= 1.1) ? "met" : "missed");
+    std::printf("totalProgressChanged: at most %d per run (goal <= %d, each run its own): %s\n", maxReports,
+                allowedReports, goals.Judge("totalProgressChanged per run", reportsMet) ? "met" : "missed");
+    std::printf("longest GUI stall under a 10 ms timer: %.1f ms (goal < 50 ms): %s\n", longestStall,
+                goals.Judge("longest GUI stall", longestStall < 50.0) ? "met" : "missed");
+    return goals.Finish(mode);
 }

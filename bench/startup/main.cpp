@@ -8,17 +8,14 @@
 // its thread was granted, written when it starts) was written on standard error before its first
 // frame, or when another window (a dialog) was open then. 10 alternating runs of each on each backend
 // (one in a short run); medians printed.
-// Goals, per backend: what the program adds to the bare program on the same backend, in milliseconds
-// to the first frame and in megabytes resident then. The bare window's own share is mostly the
-// graphics driver's (about 110 MB on OpenGL, 42 MB on software), so a ratio to it says little of the
-// program; the ratios are printed beside, as before. Memory does not change with the machine's load:
-// its goals are about 10% above what runs measured (51 MB on OpenGL, 28 MB on software). Time does,
-// many times over: on an 8-core machine at a load near 1 the program's own share was 236-254 ms on
-// OpenGL and 152-176 ms on software (three runs; the bare program's first frame 370-390 ms and
-// 145-170 ms); at a load of 24-26, 520 ms on OpenGL and 345 ms on software (the bare program's first frame
-// 1.5 s and 0.6 s); at 33-34 (about four runnable threads a core, as on a two-core machine at a load
-// of 8), 1,630 ms and 900 ms (the bare program's 3.0 s and 1.3 s). The time goals leave room for that
-// loaded machine: they fail on a start that grew many times over, not on a busy machine.
+// Goals, per backend (own_share.h): the program's own share of the time to the first frame, its
+// time beyond the bare program's over the bare program's in the same run, and the megabytes it adds to
+// the bare program's resident set then. The bare window's resident set is mostly the graphics driver's
+// (about 110 MB on OpenGL, 42 MB on software), so a ratio to it says little of the program; the ratios
+// are printed beside, as before. Memory does not change with the machine's load: its goals are about
+// 10% above what runs measured (51 MB on OpenGL, 28 MB on software). Either time does, many times over
+// (see own_share.h), while the own share moves far less: so the share is judged, with a goal low enough
+// that a start whose own share doubled fails on a quiet machine.
 // In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
 // (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
 // with its listed size and digest, so that the start-up check plans no download that would repair
@@ -27,6 +24,8 @@
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
+#include "goals.h"
+#include "own_share.h"
 #include "program_runs.h"
 #include "run_mode.h"
 #include "score_archives.h"
@@ -57,15 +56,6 @@ namespace {
 using bench::Backend;
 
 constexpr int kRounds = 10;
-
-// What the program may add to the bare program on one backend: milliseconds to the first frame, and
-// megabytes resident then.
-struct Extra {
-    double milliseconds = 0.0;
-    double megabytes = 0.0;
-};
-constexpr Extra kOpenGlGoal{2000.0, 56.0};
-constexpr Extra kSoftwareGoal{1200.0, 31.0};
 
 constexpr double kBombDelayGoalMs = 500.0;
 constexpr const char* kScoreName = "TheLanternKeeper.score";
@@ -187,7 +177,7 @@ std::optional<Sample> Run(const char* program, Backend backend, const QString& e
     process.setStandardErrorFile(errorFile);
     const long long started = MonotonicNanoseconds();
     process.start(program, {});
-    const bool ended = process.waitForFinished(60000);
+    const bool ended = process.waitForFinished(bench::kFirstWindowSeconds * 1000);
     QFile errors(errorFile);
     const QByteArray errorText = errors.open(QIODevice::ReadOnly) ? errors.readAll() : QByteArray();
     if (!ended || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -237,10 +227,10 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// The start-ups of one backend, in rounds; prints its figures and goals. Whether the goals were met;
-// none when a start failed.
-std::optional<bool> RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& score,
-                               const QString& errorFile)
+// The start-ups of one backend, in rounds; prints its figures and goals and judges them in `goals`.
+// False when a start failed.
+bool RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& score, const QString& errorFile,
+                bench::Goals& goals)
 {
     // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
     enum Kind { Program, Bomb, Bare };
@@ -250,42 +240,45 @@ std::optional<bool> RunBackend(Backend backend, const bench::RunMode& mode, cons
         for (int turn = 0; turn < 3; ++turn) {
             const int kind = (round + turn) % 3;
             if (!score.Use(kind == Bomb))
-                return std::nullopt;
+                return false;
             const std::optional<Sample> sample = Run(kind == Bare ? BARE_STARTUP : TOLBRIN_STARTUP, backend, errorFile,
                                                      kind == Bomb ? kWalkWarning : QByteArray());
             if (!sample)
-                return std::nullopt;
+                return false;
             times[kind].push_back(sample->milliseconds);
             memory[kind].push_back(sample->megabytes);
             graphics[kind] = sample->graphics;
         }
     }
-    const Extra goal = backend == Backend::OpenGl ? kOpenGlGoal : kSoftwareGoal;
+    const bench::startup::Goal goal =
+        backend == Backend::OpenGl ? bench::startup::kOpenGlGoal : bench::startup::kSoftwareGoal;
     const double programTime = Median(times[Program]);
     const double bareTime = Median(times[Bare]);
     const double programMemory = Median(memory[Program]);
     const double bareMemory = Median(memory[Bare]);
-    const Extra own{programTime - bareTime, programMemory - bareMemory};
-    const bool quick = own.milliseconds <= goal.milliseconds;
-    const bool small = own.megabytes <= goal.megabytes;
+    const bench::startup::Verdict own =
+        bench::startup::Judge({programTime, bareTime, programMemory, bareMemory}, goal);
+    const std::string name = bench::Name(backend);
+    goals.Judge(name + " first frame: the program's own share", own.quick);
+    goals.Judge(name + " VmRSS: the program's own", own.small);
     const double delay = Median(times[Bomb]) - programTime;
-    const bool bombHeld = delay <= kBombDelayGoalMs;
+    const bool bombHeld = goals.Judge(name + " score bomb delay", delay <= kBombDelayGoalMs);
     std::printf("\n%s backend: drawn with: program %s, bare Qt Quick %s\n", bench::Name(backend),
                 graphics[Program].c_str(), graphics[Bare].c_str());
-    std::printf("  first frame: program %.1f ms, bare Qt Quick %.1f ms: the program's own %.1f ms (goal at most "
-                "%.0f): %s; ratio %.2f\n",
-                programTime, bareTime, own.milliseconds, goal.milliseconds, quick ? "met" : "missed",
-                programTime / bareTime);
+    std::printf("  first frame: program %.1f ms, bare Qt Quick %.1f ms: the program's own %.1f ms, %.2f of the bare "
+                "one's (goal at most %.2f): %s; ratio %.2f\n",
+                programTime, bareTime, programTime - bareTime, own.ownShare, goal.ownShare,
+                own.quick ? "met" : "missed", programTime / bareTime);
     std::printf("  VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB: the program's own %.1f MB (goal at most "
                 "%.0f): %s; ratio %.2f\n",
-                programMemory, bareMemory, own.megabytes, goal.megabytes, small ? "met" : "missed",
+                programMemory, bareMemory, own.ownMegabytes, goal.megabytes, own.small ? "met" : "missed",
                 programMemory / bareMemory);
     std::printf("  score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own (goal at most "
                 "%.0f ms): %s; VmRSS %.1f MB\n",
                 static_cast<long long>(score.BombBytes()), Median(times[Bomb]), delay, kBombDelayGoalMs,
                 bombHeld ? "met" : "missed", Median(memory[Bomb]));
     std::printf("  load average: %s\n", bench::LoadAverage().c_str());
-    return quick && small && bombHeld;
+    return true;
 }
 
 } // namespace
@@ -312,14 +305,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    bool met = true;
+    bench::Goals goals;
     for (const Backend backend : {Backend::OpenGl, Backend::Software}) {
-        const std::optional<bool> backendMet = RunBackend(backend, mode, score, errorFile);
-        if (!backendMet)
+        if (!RunBackend(backend, mode, score, errorFile, goals))
             return 1;
-        met = *backendMet && met;
     }
-    std::printf("\ngoals %s\n", met ? "met" : "missed");
-    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
-    return mode.Status(met);
+    std::printf("\nload average at the end: %s\n", bench::LoadAverage().c_str());
+    return goals.Finish(mode);
 }

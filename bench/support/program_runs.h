@@ -39,6 +39,13 @@ std::optional<std::uint16_t> PrepareDemoProgram(const QTemporaryDir& root);
 // program's own output before it is passed over. Nothing when none came, or the program ended.
 std::optional<QByteArray> LineStarting(QProcess& program, const char* start, int seconds);
 
+// How long a benchmark waits for the first window of a program it started. A first window takes
+// longer the busier the machine, and its time grows faster than the load: on 8 cores at a load of
+// 33-34 the program's first frame came after about 4.6 s and the bare window's after 3.0 s, while on
+// two cores beside six busy loops (Xvfb among them) a bare window had drawn none after 60 s. Five
+// minutes leaves room for such a machine; a program that hangs still ends the run.
+constexpr int kFirstWindowSeconds = 300;
+
 // Qt Quick's two backends. Qt chooses one once per process, before its first window, so each process
 // a benchmark starts gets one from its environment.
 enum class Backend { OpenGl, Software };

@@ -46,9 +46,11 @@
 // - the memory round (--memory <song> <renderer>, see memory_round.h), per long song and renderer:
 //   the window draws as it does in the program (the OpenGL renderer on its render thread) while it is
 //   scrolled end to end at 1.0, and then zoomed 1.0 -> 0.15 -> 1.0 through the zoom buttons' animation.
-// Prints median and 90th percentile after warm-up, and the goal ratios. A short run (--short) takes one
-// round of each, and one and two scrolls and zoom cycles.
+// Prints median and 90th percentile after warm-up, and the goal ratios; a full run that misses a goal
+// exits 1 and names it. A short run (--short) takes one round of each, and one and two scrolls and
+// zoom cycles.
 
+#include "goals.h"
 #include "memory_round.h"
 #include "timeline_rig.h"
 
@@ -271,23 +273,40 @@ void PrintSong(const char* title, const SwitchStats& stats)
     bench::Print("  R2: one property write on each", stats.r2);
 }
 
-void PrintGoals(const char* title, const SwitchStats& stats, bool frameGoal)
+// Prints one goal's line, its label padded to `width`, the figure and "(goal <= limit<unit>): met" or
+// "missed", and judges it in `goals` as `scope`: the label.
+void PrintGoal(bench::Goals& goals, const std::string& scope, const std::string& label, int width, double figure,
+               double limit, const char* unit = "")
+{
+    const bool met = goals.Judge(scope + ": " + label, figure <= limit);
+    std::printf("%-*s %6.2f%s (goal <= %g%s): %s\n", width, label.c_str(), figure, unit, limit, unit,
+                met ? "met" : "missed");
+}
+
+void PrintGoals(const char* title, const SwitchStats& stats, bool frameGoal, bench::Goals& goals)
 {
     const double r2 = stats.r2.median;
+    const auto goal = [&](const char* label, double figure, double limit, const char* unit = "") {
+        std::printf("    ");
+        PrintGoal(goals, title, label, 26, figure, limit, unit);
+    };
     std::printf("  %s\n", title);
-    std::printf("    switch in / R1             %6.2f (goal <= 1.5)\n", stats.in.median / stats.r1.median);
-    std::printf("    first frame after it       %6.2f ms (goal <= 16)\n", stats.frame.median / 1000.0);
-    std::printf("    edit refresh / switch in   %6.2f (goal <= 0.5)\n", stats.refresh.median / stats.in.median);
-    std::printf("    zoom below 1.0 / R2        %6.2f (goal <= 10)\n", stats.zoomBelow.median / r2);
-    std::printf("    zoom across 1.0 / R2       %6.2f (goal <= 10)\n", stats.zoomAcross.median / r2);
-    std::printf("    zoom wheel far out / R2    %6.2f (goal <= 10)\n", stats.zoomWheelFar.median / r2);
+    goal("switch in / R1", stats.in.median / stats.r1.median, 1.5);
+    goal("first frame after it", stats.frame.median / 1000.0, 16, " ms");
+    goal("edit refresh / switch in", stats.refresh.median / stats.in.median, 0.5);
+    goal("zoom below 1.0 / R2", stats.zoomBelow.median / r2, 10);
+    goal("zoom across 1.0 / R2", stats.zoomAcross.median / r2, 10);
+    goal("zoom wheel far out / R2", stats.zoomWheelFar.median / r2, 10);
     std::printf("      on this thread's CPU     %6.2f (the step %.2f ms of CPU in %.2f ms, R2 %.2f in %.2f)\n",
                 stats.zoomWheelFarCpu.median / stats.r2Cpu.median, stats.zoomWheelFarCpu.median / 1000.0,
                 stats.zoomWheelFar.median / 1000.0, stats.r2Cpu.median / 1000.0, r2 / 1000.0);
-    std::printf("    zoom 0.17 -> 0.15 / R2     %6.2f (goal <= 10)\n", stats.zoomFrameOut.median / r2);
-    std::printf("    zoom 0.15 -> 0.17 / R2     %6.2f (goal <= 10)\n", stats.zoomFrameIn.median / r2);
-    std::printf("    frame after zoom to 0.15 / first frame %6.2f%s\n",
-                stats.frameAfterZoomOut.median / stats.frame.median, frameGoal ? " (goal <= 2)" : "");
+    goal("zoom 0.17 -> 0.15 / R2", stats.zoomFrameOut.median / r2, 10);
+    goal("zoom 0.15 -> 0.17 / R2", stats.zoomFrameIn.median / r2, 10);
+    const double zoomedFrame = stats.frameAfterZoomOut.median / stats.frame.median;
+    if (frameGoal)
+        goal("frame after zoom to 0.15 / first frame", zoomedFrame, 2);
+    else
+        std::printf("    frame after zoom to 0.15 / first frame %6.2f\n", zoomedFrame);
 }
 
 // What a process of this program printed on standard output for `arguments`, with its standard error
@@ -425,14 +444,18 @@ void PrintMemory(const char* title, const Memory& memory, const bench::timeline:
                 kilobytes[1] / 1024, counts.fewCycles, kilobytes[2] / 1024, counts.manyCycles, kilobytes[3] / 1024);
 }
 
-void PrintMemoryGoals(const char* title, const Memory& memory, const bench::timeline::MemoryCounts& counts)
+void PrintMemoryGoals(const char* title, const Memory& memory, const bench::timeline::MemoryCounts& counts,
+                      bench::Goals& goals)
 {
     const std::vector<double>& kilobytes = memory.kilobytes;
-    std::printf("  memory, %s, %s\n", title, memory.graphics.c_str());
-    std::printf("    after %d / %d scrolls        %6.3f (goal <= 1.1)\n", counts.manyScrolls, counts.fewScrolls,
-                kilobytes[1] / kilobytes[0]);
-    std::printf("    after %d / %d zoom cycles    %6.3f (goal <= 1.1)\n", counts.manyCycles, counts.fewCycles,
-                kilobytes[3] / kilobytes[2]);
+    const std::string scope = std::string("memory, ") + title + ", " + memory.graphics;
+    std::printf("  %s\n", scope.c_str());
+    std::printf("    ");
+    PrintGoal(goals, scope, "after " + std::to_string(counts.manyScrolls) + " / " + std::to_string(counts.fewScrolls)
+                                + " scrolls", 28, kilobytes[1] / kilobytes[0], 1.1);
+    std::printf("    ");
+    PrintGoal(goals, scope, "after " + std::to_string(counts.manyCycles) + " / " + std::to_string(counts.fewCycles)
+                                + " zoom cycles", 28, kilobytes[3] / kilobytes[2], 1.1);
 }
 
 } // namespace
@@ -552,20 +575,32 @@ int main(int argc, char** argv)
         PrintMemory(title, rehearsed, counts);
 
     std::printf("\nGoals (medians):\n");
-    PrintGoals("300 events", normal, false);
-    PrintGoals("3,000 events", dense, true);
+    bench::Goals goals;
+    PrintGoals("300 events", normal, false, goals);
+    PrintGoals("3,000 events", dense, true, goals);
     if (openGlFrames) {
         for (std::size_t song = 0; song < kLongSongs.size(); ++song) {
             const auto& [first, zoomed] = openGlFrames->songs[song];
-            std::printf("  OpenGL, %s: frame after zoom to 0.15 / first frame %6.2f%s\n", kLongSongs[song].second,
-                        zoomed.median / first.median, kLongSongs[song].first == kDenseSong ? " (goal <= 2)" : "");
+            const std::string scope = std::string("OpenGL, ") + kLongSongs[song].second;
+            const std::string label = "frame after zoom to 0.15 / first frame";
+            if (kLongSongs[song].first == kDenseSong) {
+                std::printf("  %s: ", scope.c_str());
+                PrintGoal(goals, scope, label, 0, zoomed.median / first.median, 2);
+            } else {
+                std::printf("  %s: %s %6.2f\n", scope.c_str(), label.c_str(), zoomed.median / first.median);
+            }
         }
     }
-    std::printf("  playhead in view           %6.1f us (goal <= 50)\n", playheadInView.median);
-    std::printf("  playhead that scrolls      %6.1f us (goal <= 50)\n", playheadScrolls.median);
-    std::printf("  resident 3,000 / 300       %6.3f (goal <= 1.2)\n",
-                normalResident > 0 ? static_cast<double>(denseResident) / normalResident : 0.0);
+    std::printf("  ");
+    PrintGoal(goals, "300 events", "playhead in view", 26, playheadInView.median, 50, " us");
+    std::printf("  ");
+    PrintGoal(goals, "300 events", "playhead that scrolls", 26, playheadScrolls.median, 50, " us");
+    std::printf("  ");
+    PrintGoal(goals, "first frame", "resident 3,000 / 300", 26,
+              normalResident > 0 ? static_cast<double>(denseResident) / normalResident : 0.0, 1.2);
     for (const auto& [title, rehearsed] : memories)
-        PrintMemoryGoals(title, rehearsed, counts);
-    return complete ? 0 : 1;
+        PrintMemoryGoals(title, rehearsed, counts, goals);
+    if (!complete)
+        return 1;
+    return goals.Finish(mode);
 }

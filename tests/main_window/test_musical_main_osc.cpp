@@ -1,6 +1,7 @@
 // OSC in the main window: the server started from the settings (and its failures shown), received
 // fades, the cues the engine hands over while stopped, and the banner's OSC lamp.
 #include "main_window_rig.h"
+#include "show_desk.h"
 
 #include <osc/osc_datagram_builder.h>
 #include <osc/osc_entry_check.h>
@@ -17,11 +18,13 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 using vemo::osc::testing::FreeUdpPort;
 using vemo::testing::MainWindowRig;
+using vemo::testing::ShowDesk;
 using vemo::testing::kLoadedMachineWaitMs;
 
 namespace {
@@ -32,21 +35,9 @@ void Send(std::uint16_t port, const QString& command)
     socket.writeDatagram(vemo::osc::BuildOscDatagram(command), QHostAddress(QHostAddress::LocalHost), port);
 }
 
-// The addresses of the datagrams waiting on `socket`, taken off it.
-QStringList Received(QUdpSocket& socket)
+CL::Osc CueTo(const std::string& networkId, const std::string& message = "/test/cue 1")
 {
-    QStringList addresses;
-    while (socket.hasPendingDatagrams()) {
-        QByteArray datagram(static_cast<int>(socket.pendingDatagramSize()), '\0');
-        socket.readDatagram(datagram.data(), datagram.size());
-        addresses.append(QString::fromLatin1(datagram.constData()));
-    }
-    return addresses;
-}
-
-CL::Osc CueTo(const std::string& networkId)
-{
-    return CL::Osc(0, "OSCT", CL::OscProperties("/test/cue 1", networkId));
+    return CL::Osc(0, "OSCT", CL::OscProperties(message, networkId));
 }
 
 QString SettingsPath()
@@ -384,8 +375,13 @@ private slots:
         vemo::testing::CapturedStream errors(std::cerr);
         Send(port, command);
         if (call.isEmpty()) {
-            QTest::qWait(200);
-            QVERIFY(!rig.JournalHas("Fade"));
+            // A fade sent after it is the only one that arrives.
+            Send(port, "/vemo/fadeout 2");
+            QTRY_VERIFY_WITH_TIMEOUT(rig.JournalHas("Fade("), kLoadedMachineWaitMs);
+            const std::vector<std::string> journal = rig.Engine().Journal();
+            QCOMPARE(std::count_if(journal.begin(), journal.end(),
+                                   [](const std::string& line) { return line.rfind("Fade", 0) == 0; }),
+                     std::ptrdiff_t(1));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(rig.JournalHas(call.toStdString()), kLoadedMachineWaitMs);
         }
@@ -394,19 +390,22 @@ private slots:
     }
 
     // A cue the engine hands over from its thread while stopped is held, then goes out when
-    // playback starts; the sent cue lights the OSC lamp gold.
+    // playback starts; the sent cue lights the OSC lamp gold. While it is held, a cue the paused
+    // engine reaches later leaves, and the held one has not gone before it.
     void aCueHandedOverWhileStoppedIsHeldUntilPlay()
     {
-        QUdpSocket desk;
-        QVERIFY(desk.bind(QHostAddress(QHostAddress::LocalHost), 9001));
         MainWindowRig rig;
+        ShowDesk desk;
         HoldCue(rig, 5);
-        QTest::qWait(200);
-        QVERIFY(!Received(desk).contains("/test/cue"));
+        rig.Engine().SetTransport(false, true, false);
+        rig.Engine().FireOscCue(CueTo("NETWORK0", "/test/later 1"), 10, false);
+        const QStringList beforePlay = desk.ReceivedUpTo("/test/later");
+        QVERIFY(beforePlay.contains("/test/later"));
+        QVERIFY(!beforePlay.contains("/test/cue"));
+        rig.Engine().SetTransport(false, false, false);
 
         QMetaObject::invokeMethod(rig.Root(), "play");
-        QStringList seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen += Received(desk)).contains("/test/cue"), kLoadedMachineWaitMs);
+        QVERIFY(desk.ReceivedUpTo("/test/cue").contains("/test/cue"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.Child("oscLamp")->property("color").value<QColor>(), QColor("#FFD700"),
                                   kLoadedMachineWaitMs);
         rig.Advance(100);
@@ -416,35 +415,36 @@ private slots:
     // engine reaches later leaves at once.
     void aFailedPlaySendsNoHeldCue()
     {
-        QUdpSocket desk;
-        QVERIFY(desk.bind(QHostAddress(QHostAddress::LocalHost), 9001));
         MainWindowRig rig;
+        ShowDesk desk;
         HoldCue(rig, 0);
         rig.Engine().FailNext("Play", std::make_exception_ptr(std::runtime_error("No audio device")));
         QMetaObject::invokeMethod(rig.Root(), "play");
         QCOMPARE(rig.DialogTitles(), QStringList{"Playback Error"});
 
         rig.Engine().SetTransport(true, false, false);
-        rig.Engine().FireOscCue(CL::Osc(0, "OSCN", CL::OscProperties("/test/reached 1", "NETWORK0")), 0, false);
-        QStringList seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen += Received(desk)).contains("/test/reached"), kLoadedMachineWaitMs);
+        rig.Engine().FireOscCue(CueTo("NETWORK0", "/test/reached 1"), 0, false);
+        const QStringList seen = desk.ReceivedUpTo("/test/reached");
+        QVERIFY(seen.contains("/test/reached"));
         QVERIFY(!seen.contains("/test/cue"));
     }
 
-    // A cue held in one song is dropped when the user moves to another.
+    // A cue held in one song is dropped when the user moves to another: the next start sends none,
+    // and a cue the playing engine reaches after it arrives alone.
     void movingToAnotherSongDropsHeldCues()
     {
-        QUdpSocket desk;
-        QVERIFY(desk.bind(QHostAddress(QHostAddress::LocalHost), 9001));
         MainWindowRig rig;
+        ShowDesk desk;
         HoldCue(rig, 0);
         QMetaObject::invokeMethod(rig.Root(), "nextSong");
         rig.Advance(0);
         QMetaObject::invokeMethod(rig.Root(), "prevSong");
         rig.Advance(0);
-        rig.controller->FlushPendingOscCommands();
-        QTest::qWait(200);
-        QVERIFY(!Received(desk).contains("/test/cue"));
+        QMetaObject::invokeMethod(rig.Root(), "play");
+        rig.Engine().FireOscCue(CueTo("NETWORK0", "/test/later 1"), 0, false);
+        const QStringList seen = desk.ReceivedUpTo("/test/later");
+        QVERIFY(seen.contains("/test/later"));
+        QVERIFY(!seen.contains("/test/cue"));
     }
 
     // Once a held port is listened on, no dialog still says that remote control is off.

@@ -3,6 +3,7 @@
 // after a show load; the OSC rows exist only in a product with OSC; and the menu inside the main
 // window with its keys.
 #include "main_window_rig.h"
+#include "show_desk.h"
 
 #include <vemo_test/qml_engine.h>
 
@@ -359,12 +360,11 @@ private slots:
     }
 
     // A "Next Bar" seeks one bar, then the OSC cues held for the old position are gone: play
-    // sends none.
+    // sends none, and a cue the playing engine reaches after it arrives alone.
     void nextBarSeeksAndDropsHeldCues()
     {
-        QUdpSocket desk;
-        QVERIFY(desk.bind(QHostAddress(QHostAddress::LocalHost), 9001));
         MainWindowRig rig;
+        vemo::testing::ShowDesk desk;
         rig.Create();
         rig.Advance(0);
         rig.Engine().FireOscCue(CL::Osc(0, "OSCT", CL::OscProperties("/test/cue 1", "NETWORK0")), 0, true);
@@ -375,8 +375,8 @@ private slots:
         QCOMPARE(Calls(rig, "SeekToNextMeasure"), 1);
         QMetaObject::invokeMethod(rig.Root(), "play");
         rig.Advance(100);
-        QTest::qWait(200);
-        QVERIFY(!desk.hasPendingDatagrams());
+        rig.Engine().FireOscCue(CL::Osc(0, "OSCL", CL::OscProperties("/test/later 1", "NETWORK0")), 0, false);
+        QCOMPARE(desk.ReceivedUpTo("/test/later"), QStringList{"/test/later"});
     }
 
     // A change of the sound-effect list reloads the change log once per change: one connection

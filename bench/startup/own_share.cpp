@@ -1,0 +1,15 @@
+#include "own_share.h"
+
+namespace bench::startup {
+
+Verdict Judge(const Figures& figures, const Goal& goal)
+{
+    Verdict verdict;
+    verdict.ownShare = (figures.programMilliseconds - figures.bareMilliseconds) / figures.bareMilliseconds;
+    verdict.ownMegabytes = figures.programMegabytes - figures.bareMegabytes;
+    verdict.quick = figures.bareMilliseconds > 0.0 && verdict.ownShare <= goal.ownShare;
+    verdict.small = verdict.ownMegabytes <= goal.megabytes;
+    return verdict;
+}
+
+} // namespace bench::startup
