@@ -2,7 +2,8 @@ import QtQuick
 import com.quorvane.vemo_ui
 
 // An event with a start and an end: a coloured bar that is moved by its body and resized by
-// the handles at its two ends. Every drag is reported once, on release, in timeline units.
+// the handles at its two ends (just outside them on a short region). Every drag is reported once,
+// on release, in timeline units.
 Rectangle {
     id: region
 
@@ -33,6 +34,11 @@ Rectangle {
     // for the pointer and its selection frame.
     readonly property bool drawsItself: !rowDraws || held || bodyArea.containsMouse
     readonly property color fillColor: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
+    // How far each handle's grip stands out past the region's end. An editable region too short for two
+    // handles and a body of two handles' width between them (far out a beat is a few pixels) keeps that
+    // body, or all of itself when shorter, for moving: its grips, still a handle wide, give way
+    // outwards, so that its ends stay where a user reaches for them. The handles' marks stay within it.
+    readonly property double handleReach: editable ? Math.max(0, Math.min(3, (12 - width) / 2)) : 0
 
     signal clicked()
     signal doubleClicked()
@@ -88,7 +94,9 @@ Rectangle {
         MouseArea {
             id: rightArea
             objectName: "rightArea"
-            anchors.fill: parent
+            x: region.handleReach
+            width: parent.width
+            height: parent.height
             hoverEnabled: region.editable
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
             drag.target: region.editable ? rightHandle : null
@@ -120,7 +128,9 @@ Rectangle {
         MouseArea {
             id: leftArea
             objectName: "leftArea"
-            anchors.fill: parent
+            x: -region.handleReach
+            width: parent.width
+            height: parent.height
             hoverEnabled: region.editable
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
             drag.target: region.editable ? leftHandle : null
