@@ -223,16 +223,17 @@ Item {
 
         // Where a press takes an editable region with the drag that follows, by the region's width (at
         // 0.25, from x 100) and the press's distance from its left end: a region too short for two
-        // handles and a body of two handles' width keeps that body, or is all body, and its grips stand
-        // out past its ends, each a handle wide; one with room has its grips within it.
+        // handles and a body of two handles' width between them is all body, its grips just outside its
+        // ends, each a handle wide; one with room has its grips within it.
         function test_grips_of_a_short_region_data() {
             return [
                 { tag: "4.8 px, middle", pixels: 4.8, at: 2, grip: "body" },
                 { tag: "4.8 px, just before it", pixels: 4.8, at: -2, grip: "left" },
                 { tag: "4.8 px, just after it", pixels: 4.8, at: 6, grip: "right" },
-                { tag: "9 px, a pixel in", pixels: 9, at: 1, grip: "left" },
-                { tag: "9 px, two pixels in", pixels: 9, at: 2, grip: "body" },
-                { tag: "9 px, a pixel from its end", pixels: 9, at: 8, grip: "right" },
+                { tag: "11 px, a pixel in", pixels: 11, at: 1, grip: "body" },
+                { tag: "11 px, a pixel from its end", pixels: 11, at: 10, grip: "body" },
+                { tag: "11 px, just after it", pixels: 11, at: 12, grip: "right" },
+                { tag: "12 px, a pixel in", pixels: 12, at: 1, grip: "left" },
                 { tag: "20 px, a pixel in", pixels: 20, at: 1, grip: "left" },
                 { tag: "20 px, a pixel before it", pixels: 20, at: -1, grip: "none" }
             ]

@@ -34,11 +34,11 @@ Rectangle {
     // for the pointer and its selection frame.
     readonly property bool drawsItself: !rowDraws || held || bodyArea.containsMouse
     readonly property color fillColor: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
-    // How far each handle's grip stands out past the region's end. An editable region too short for two
-    // handles and a body of two handles' width between them (far out a beat is a few pixels) keeps that
-    // body, or all of itself when shorter, for moving: its grips, still a handle wide, give way
-    // outwards, so that its ends stay where a user reaches for them. The handles' marks stay within it.
-    readonly property double handleReach: editable ? Math.max(0, Math.min(3, (12 - width) / 2)) : 0
+    // An editable region shorter than four handles' width, too short for both handles and a body of two
+    // handles' width between them (far out a beat is a few pixels), is all body for moving: its
+    // handles' grips, still a handle wide, stand just outside its ends, where a user reaches for them.
+    // The handles' marks stay within it. A zoom step changes this only for a region crossing that width.
+    readonly property bool gripsOutside: editable && width < 12
 
     signal clicked()
     signal doubleClicked()
@@ -94,7 +94,7 @@ Rectangle {
         MouseArea {
             id: rightArea
             objectName: "rightArea"
-            x: region.handleReach
+            x: region.gripsOutside ? width : 0
             width: parent.width
             height: parent.height
             hoverEnabled: region.editable
@@ -128,7 +128,7 @@ Rectangle {
         MouseArea {
             id: leftArea
             objectName: "leftArea"
-            x: -region.handleReach
+            x: region.gripsOutside ? -width : 0
             width: parent.width
             height: parent.height
             hoverEnabled: region.editable
