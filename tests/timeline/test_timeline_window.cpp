@@ -289,30 +289,42 @@ private slots:
         rig.timeline->setParentItem(nullptr);
     }
 
-    // The cut of bars 11 to 13 dragged with the mouse by amounts off the beat: by its body it keeps its
-    // length and starts on the beat nearest to where it was dropped; by one edge, that edge lands on
-    // the beat nearest to it and the other stays. The event list names the bars the timeline draws it at.
+    // A cut dragged with the mouse by amounts off the beat, pressed at the middle of its body or of a
+    // handle's grip: by its body it keeps its length and starts on the beat nearest to where it was
+    // dropped; by one edge, that edge lands on the beat nearest to it and the other stays. The event
+    // list names the bars the timeline draws it at. The cut of bars 11 to 13 at three zooms, and a
+    // one-beat cut far out: under five pixels, too short for two handles and a body between them, it
+    // moves by its middle and is resized by the grips just outside its ends.
     void aDragLandsOnTheBeat_data()
     {
         QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("beatsLong");
         QTest::addColumn<QString>("part");
         QTest::addColumn<double>("beats");
         for (const double scale : {0.82, 1.0, 2.5}) {
             const QByteArray at = QByteArray::number(scale);
-            QTest::newRow(at + ", body a bar back") << scale << "bodyArea" << -4.37;
-            QTest::newRow(at + ", body on") << scale << "bodyArea" << 1.62;
-            QTest::newRow(at + ", left edge on") << scale << "leftArea" << 1.3;
-            QTest::newRow(at + ", right edge back") << scale << "rightArea" << -2.41;
+            QTest::newRow(at + ", body a bar back") << scale << 8 << "bodyArea" << -4.37;
+            QTest::newRow(at + ", body on") << scale << 8 << "bodyArea" << 1.62;
+            QTest::newRow(at + ", left edge on") << scale << 8 << "leftArea" << 1.3;
+            QTest::newRow(at + ", right edge back") << scale << 8 << "rightArea" << -2.41;
         }
+        // Far out a drag starts once it passes ten pixels, two beats.
+        QTest::newRow("0.25, one beat, middle two bars back") << 0.25 << 1 << "bodyArea" << -8.37;
+        QTest::newRow("0.25, one beat, middle two bars on") << 0.25 << 1 << "bodyArea" << 9.62;
+        QTest::newRow("0.25, one beat, left edge back") << 0.25 << 1 << "leftArea" << -5.3;
+        QTest::newRow("0.25, one beat, right edge on") << 0.25 << 1 << "rightArea" << 6.41;
     }
 
     void aDragLandsOnTheBeat()
     {
         QFETCH(double, scale);
+        QFETCH(int, beatsLong);
         QFETCH(QString, part);
         QFETCH(double, beats);
         constexpr std::int64_t kBeat = kBar / 4;
-        TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(10 * kBar, 12 * kBar, "CUT1", 0)}));
+        const std::int64_t length = beatsLong * kBeat;
+        TimelineRig rig(OneSongShow(
+            32, {std::make_shared<CL::Cut>(10 * kBar, static_cast<UInt32>(10 * kBar + length), "CUT1", 0)}));
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
         rig.controller->Ruler().SetViewScale(scale, true);
@@ -352,10 +364,10 @@ private slots:
         const std::int64_t end = moved.end();
         const vemo::qt::BarsBeatsEventSequence& grid = *rig.editModel->barsBeats;
         if (part == "bodyArea") {
-            QCOMPARE(end - start, std::int64_t{2 * kBar});
+            QCOMPARE(end - start, length);
             QVERIFY2(std::abs(start - droppedStart) <= kBeat / 2 + 25, qPrintable(QString::number(start)));
         } else if (part == "leftArea") {
-            QCOMPARE(end, std::int64_t{12 * kBar});
+            QCOMPARE(end, std::int64_t{10 * kBar + length});
             QVERIFY2(std::abs(start - droppedStart) <= kBeat / 2 + 25, qPrintable(QString::number(start)));
         } else {
             QCOMPARE(start, std::int64_t{10 * kBar});

@@ -221,6 +221,46 @@ Item {
             compare(report[3], false)
         }
 
+        // Where a press takes an editable region with the drag that follows, by the region's width (at
+        // 0.25, from x 100) and the press's distance from its left end: a region too short for two
+        // handles and a body of two handles' width between them is all body, its grips just outside its
+        // ends, each a handle wide; one with room has its grips within it.
+        function test_grips_of_a_short_region_data() {
+            return [
+                { tag: "4.8 px, middle", pixels: 4.8, at: 2, grip: "body" },
+                { tag: "4.8 px, just before it", pixels: 4.8, at: -2, grip: "left" },
+                { tag: "4.8 px, just after it", pixels: 4.8, at: 6, grip: "right" },
+                { tag: "11 px, a pixel in", pixels: 11, at: 1, grip: "body" },
+                { tag: "11 px, a pixel from its end", pixels: 11, at: 10, grip: "body" },
+                { tag: "11 px, just after it", pixels: 11, at: 12, grip: "right" },
+                { tag: "12 px, a pixel in", pixels: 12, at: 1, grip: "left" },
+                { tag: "20 px, a pixel in", pixels: 20, at: 1, grip: "left" },
+                { tag: "20 px, a pixel before it", pixels: 20, at: -1, grip: "none" }
+            ]
+        }
+
+        function test_grips_of_a_short_region(data) {
+            const region = makeRegion(true)
+            region.baseWidth = data.pixels * 4
+            region.viewScaleSet(0.25)
+            region.basePositionSet(400)
+            compare([region.x, region.width], [100, data.pixels])
+            // Forty pixels, 160 units, away from the region's other end.
+            const by = data.grip === "left" ? -40 : 40
+            dragOnRow(100 + data.at, 100 + data.at + by)
+            if (data.grip === "none") {
+                compare(dragSpy.count, 0)
+                return
+            }
+            compare(dragSpy.count, 1)
+            const report = Array.from(dragSpy.signalArguments[0])
+            const end = 400 + data.pixels * 4
+            const expected = { body: [560, end + 160, false, false], left: [240, end, true, false],
+                               right: [400, end + 160, false, true] }[data.grip]
+            // Reported in whole units.
+            compare(report, [expected[0], Math.floor(expected[1]), expected[2], expected[3]])
+        }
+
         function test_click_reports_without_moving() {
             const region = makeRegion(true)
             mouseClick(row, 300, 8)

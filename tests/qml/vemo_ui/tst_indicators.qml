@@ -125,6 +125,22 @@ Item {
             verify(findChild(repeater.itemAt(0), "lit").visible)
         }
 
+        // A level that falls just into a segment lights a third of a pixel of it: the frames drawn after
+        // it say nothing on standard error.
+        function test_a_sliver_lit_draws_quietly() {
+            failOnWarning(/.*/)
+            const meter = createTemporaryObject(placedMeter, backdrop, { width: 300, value: 1.0 })
+            waitForRendering(meter, loadedMachineWait)
+            const segment = findChild(meter, "segments").itemAt(7)
+            // The fill that lights segment 7 (0.7 to 0.8 of the range) over 0.3 pixels.
+            const fill = 0.7 + 0.3 / segment.width / 10
+            meter.value = Math.pow(10, 25 * Math.log(fill) / 20)
+            fuzzyCompare(findChild(segment, "lit").width, 0.3, 0.001)
+            waitForRendering(meter, loadedMachineWait)
+            meter.value = 1.0
+            waitForRendering(meter, loadedMachineWait)
+        }
+
         function test_interpolate() {
             const meter = createTemporaryObject(meterComponent, host)
             const mid = meter.interpolateColor(Qt.rgba(0, 0, 0, 0), Qt.rgba(1, 0.5, 0.25, 1), 0.5)

@@ -2,7 +2,8 @@ import QtQuick
 import com.quorvane.vemo_ui
 
 // An event with a start and an end: a coloured bar that is moved by its body and resized by
-// the handles at its two ends. Every drag is reported once, on release, in timeline units.
+// the handles at its two ends (just outside them on a short region). Every drag is reported once,
+// on release, in timeline units.
 Rectangle {
     id: region
 
@@ -33,6 +34,11 @@ Rectangle {
     // for the pointer and its selection frame.
     readonly property bool drawsItself: !rowDraws || held || bodyArea.containsMouse
     readonly property color fillColor: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
+    // An editable region shorter than four handles' width, too short for both handles and a body of two
+    // handles' width between them (far out a beat is a few pixels), is all body for moving: its
+    // handles' grips, still a handle wide, stand just outside its ends, where a user reaches for them.
+    // The handles' marks stay within it. A zoom step changes this only for a region crossing that width.
+    readonly property bool gripsOutside: editable && width < 12
 
     signal clicked()
     signal doubleClicked()
@@ -88,7 +94,9 @@ Rectangle {
         MouseArea {
             id: rightArea
             objectName: "rightArea"
-            anchors.fill: parent
+            x: region.gripsOutside ? width : 0
+            width: parent.width
+            height: parent.height
             hoverEnabled: region.editable
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
             drag.target: region.editable ? rightHandle : null
@@ -120,7 +128,9 @@ Rectangle {
         MouseArea {
             id: leftArea
             objectName: "leftArea"
-            anchors.fill: parent
+            x: region.gripsOutside ? -width : 0
+            width: parent.width
+            height: parent.height
             hoverEnabled: region.editable
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
             drag.target: region.editable ? leftHandle : null

@@ -74,10 +74,14 @@ Item {
                         color: meter.interpolateColor(meter.startColor, meter.endColor, parent.position)
                     }
 
-                    // The lit part with its inner shadow, computed instead of blurred.
+                    // The lit part with its inner shadow, computed instead of blurred. None over a part
+                    // lit less than a pixel wide, as a level just into a segment lights it: a painted item
+                    // of that size is asked to paint an image of no pixels (and the painter refuses it
+                    // with warnings), visible or not, while one of no size is asked for nothing.
                     SegmentGlow {
                         objectName: "glow"
-                        anchors.fill: lit
+                        width: lit.width >= 1 ? lit.width : 0
+                        height: lit.height
                         visible: meter.enableInnerGlow && lit.visible
                         color: "yellow"
                         partColor: lit.color
