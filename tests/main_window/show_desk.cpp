@@ -18,14 +18,25 @@
 namespace vemo::testing {
 namespace {
 
-// Rewrites the "networks" of the JSON document in `file` to send to 127.0.0.1:`port`.
-void PointNetworksAt(const std::filesystem::path& file, std::uint16_t port)
+QByteArray ReadBytes(const std::filesystem::path& file)
 {
     QFile in(QString::fromStdString(file.string()));
     if (!in.open(QIODevice::ReadOnly))
         throw std::runtime_error("Cannot read " + file.string());
-    QJsonObject root = QJsonDocument::fromJson(in.readAll()).object();
-    in.close();
+    return in.readAll();
+}
+
+void WriteBytes(const std::filesystem::path& file, const QByteArray& bytes)
+{
+    QFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("Cannot write " + file.string());
+}
+
+// The JSON document `original` with its "networks" sending to 127.0.0.1:`port`.
+QByteArray PointNetworksAt(const QByteArray& original, std::uint16_t port)
+{
+    QJsonObject root = QJsonDocument::fromJson(original).object();
     QJsonArray networks = root.value("networks").toArray();
     for (qsizetype i = 0; i < networks.size(); ++i) {
         QJsonObject network = networks[i].toObject();
@@ -34,9 +45,7 @@ void PointNetworksAt(const std::filesystem::path& file, std::uint16_t port)
         networks[i] = network;
     }
     root.insert("networks", networks);
-    QFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(QJsonDocument(root).toJson()) < 0)
-        throw std::runtime_error("Cannot write " + file.string());
+    return QJsonDocument(root).toJson();
 }
 
 } // namespace
@@ -48,8 +57,22 @@ ShowDesk::ShowDesk()
     InstallDemo();
     const std::filesystem::path folder = ShowRecordStore(DataDirectory()).CurrentShowFolder();
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename() == "show.json" || entry.path().extension() == ".logdata")
-            PointNetworksAt(entry.path(), Port());
+        if (entry.path().filename() == "show.json" || entry.path().extension() == ".logdata") {
+            const QByteArray original = ReadBytes(entry.path());
+            WriteBytes(entry.path(), PointNetworksAt(original, Port()));
+            originals_.emplace_back(entry.path(), original);
+        }
+    }
+}
+
+ShowDesk::~ShowDesk()
+{
+    for (const auto& [file, bytes] : originals_) {
+        try {
+            WriteBytes(file, bytes);
+        } catch (const std::exception& error) {
+            qWarning("%s", error.what());
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 // A lighting desk on a UDP port the system chose, at which every network destination of the current
-// show points: the show's cues arrive here, and no other program sends to it.
+// show points: the show's cues arrive here, and no other program sends to it. The show's files are
+// given back their bytes when the desk goes, so that later tests find the logs the service holds.
 
 #include <QStringList>
 #include <QUdpSocket>
 
 #include <cstdint>
+#include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace vemo::testing {
 
@@ -16,6 +20,9 @@ public:
     // log in its folder) at it, installing the demo show first when there is no current show. Make it
     // before the window loads the show.
     ShowDesk();
+    ~ShowDesk();
+    ShowDesk(const ShowDesk&) = delete;
+    ShowDesk& operator=(const ShowDesk&) = delete;
 
     std::uint16_t Port() const { return socket_.localPort(); }
     // The addresses of the datagrams that arrived since the last call, taken off the socket.
@@ -26,6 +33,7 @@ public:
 
 private:
     QUdpSocket socket_;
+    std::vector<std::pair<std::filesystem::path, QByteArray>> originals_;
 };
 
 } // namespace vemo::testing

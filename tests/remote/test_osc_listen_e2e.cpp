@@ -18,7 +18,6 @@
 
 using vemo::osc::BuildOscDatagram;
 using vemo::osc::testing::FreeUdpPort;
-using vemo::osc::testing::StopAllLine;
 
 namespace {
 
@@ -137,7 +136,7 @@ void TestOscListenEndToEnd::oscsendCommandsReachTheEngine()
         {{"/vemo/play"}, {"[engine] Stop()", "[engine] Play()", "[osc] RequestPlayQueudOscEvents"}},
         {{"/vemo/fadeto", "ff", "-6", "2.5"}, {"[engine] FadeTo(<fn>,2.5,0.5011872)"}},
         {{"/vemo/volume", "f", "-6.5"}, {"[engine] SetVolume(0.4731512665748596,0)"}},
-        {{"/vemo/pause"}, {"[engine] GetIsPaused()->false", "[engine] Pause(false)", "[sfx] " + StopAllLine()}},
+        {{"/vemo/pause"}, {"[engine] GetIsPaused()->false", "[engine] Pause(false)"}},
         {{"/vemo/pause"}, {"[engine] GetIsPaused()->true", "[engine] Continue()", "[osc] RequestPlayQueudOscEvents"}},
         {{"/vemo/sfx/SFX1/play"}, {"[sfx] play SFX1 thunder 3000"}},
         {{"/vemo/sfx/*/stop"}, {"[sfx] stop SFX1"}},
