@@ -39,7 +39,8 @@ endfunction()
 # suppressions of scripts/test.d/lsan.supp recognise those two caches.
 # ROWS: each row of that data-driven test function is a CTest test of its own, <name>_<row> (spaces
 # as underscores), with the TIMEOUT each, instead of one test for the executable: for rows whose work
-# grows with the machine's load (processes started and killed), so that the bound follows the work.
+# grows with the machine's load (processes started and killed), so that the bound follows the work;
+# a test <name>_rows_listed fails when the executable holds a row or a test function not listed.
 function(vemo_add_qt_test name)
     cmake_parse_arguments(ARG "DRAWS_IMAGES" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;LABELS;ROWS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -52,6 +53,13 @@ function(vemo_add_qt_test name)
             add_test(NAME ${name}_${suffix} COMMAND ${name} "${function}:${row}")
             list(APPEND tests ${name}_${suffix})
         endforeach()
+        # The rows listed here are all the executable runs: a row or function left out would never run.
+        list(JOIN ARG_ROWS "|" rows)
+        add_test(NAME ${name}_rows_listed
+            COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${name}> -DFUNCTION=${function}
+                "-DROWS=${rows}" -P ${PROJECT_SOURCE_DIR}/cmake/rows_listed.cmake)
+        set_tests_properties(${name}_rows_listed PROPERTIES
+            TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VEMO_NO_DEMO=1" REQUIRED_FILES $<TARGET_FILE:${name}>)
     else()
         add_test(NAME ${name} COMMAND ${name})
         set(tests ${name})
