@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -389,6 +390,62 @@ private slots:
         QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(start)), barAt(startUnit));
         QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(end)),
                  barAt(startUnit + drawn.property("baseWidth").toDouble()));
+        rig.timeline->setParentItem(nullptr);
+    }
+
+    // A region whose start and length each carry a fraction of a unit ends on the unit of its end tick,
+    // where the ruler draws that tick's line, whether or not the two fractions add up to a unit.
+    void aRegionEndsOnTheLineOfItsEndTick_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("startTick");
+        QTest::addColumn<int>("endTick");
+        // The line of this beat of bar 12 (1 for its bar line).
+        QTest::addColumn<int>("beat");
+        constexpr int kBeat = static_cast<int>(kBar) / 4;
+        for (const double scale : {1.0, 4.0}) {
+            const QByteArray at = QByteArray::number(scale);
+            // Units 768.88 to 844.8: fractions of .88 and .92.
+            QTest::newRow(at + ", on bar 12") << scale << int(10 * kBar + 22) << int(11 * kBar) << 1;
+            // Units 768.88 to 864, bar 12's second beat: fractions of .88 and .12.
+            QTest::newRow(at + ", on a beat") << scale << int(10 * kBar + 22) << int(11 * kBar) + kBeat << 2;
+            // Units 768.2 to 844.8: fractions of .2 and .6.
+            QTest::newRow(at + ", fractions short of a unit") << scale << int(10 * kBar + 5) << int(11 * kBar) << 1;
+        }
+    }
+
+    void aRegionEndsOnTheLineOfItsEndTick()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, startTick);
+        QFETCH(int, endTick);
+        QFETCH(int, beat);
+        TimelineRig rig(OneSongShow(
+            32, {std::make_shared<CL::Cut>(static_cast<UInt32>(startTick), static_cast<UInt32>(endTick), "CUT1", 0)}));
+        QQuickWindow window;
+        QVERIFY(ShownIn(rig, window));
+        rig.controller->Ruler().SetViewScale(scale, true);
+        rig.timeline->setProperty("viewScale", scale);
+        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart",
+                                          Q_ARG(int, static_cast<int>(startTick / 25 - 50 / scale))));
+        window.grabWindow();
+        // The ruler's lines run in tick order, each bar line followed by the lines of its other beats.
+        const std::vector<RulerLine>& lines = rig.controller->Ruler().Lines();
+        const auto bar = std::find_if(lines.begin(), lines.end(),
+                                      [](const RulerLine& line) { return line.bar && line.label == "12"; });
+        QVERIFY(lines.end() - bar > beat);
+        const RulerLine& line = *(bar + (beat - 1));
+        QCOMPARE(line.label, beat == 1 ? std::string("12") : std::to_string(beat));
+        auto* cut = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, "CUT1").drawnBy->QmlObject());
+        QCOMPARE(cut->property("basePosition").toInt() + cut->property("baseWidth").toInt(), line.position);
+        // Where the window draws them.
+        QQuickItem* lineItem = nullptr;
+        for (QQuickItem* item : RulerItems(rig)) {
+            if (item->isVisible() && item->property("basePos").toInt() == line.position)
+                lineItem = item;
+        }
+        QVERIFY(lineItem != nullptr);
+        QCOMPARE(cut->mapToScene(QPointF(cut->width(), 0)).x(), lineItem->mapToScene(QPointF(0, 0)).x());
         rig.timeline->setParentItem(nullptr);
     }
 
