@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -55,6 +56,27 @@ QString ItemsShowTheLinesInView(const TimelineRig& rig)
     if (!shown.empty())
         return QString("%1 items in view draw lines the ruler hides").arg(shown.size());
     return {};
+}
+
+// A show of 40 bars whose cuts and vamps start anywhere in a bar and last from a beat to two bars,
+// overlapping one another, as drawn from `seed`: starts and lengths carrying every fraction of a unit.
+std::filesystem::path RegionsAtRandom(unsigned seed)
+{
+    std::mt19937 draw(seed);
+    std::uniform_int_distribution<std::int64_t> within(0, kBar - 1);
+    std::uniform_int_distribution<std::int64_t> length(kBar / 4, 2 * kBar);
+    std::vector<std::shared_ptr<const cmn::VemoEvent>> events;
+    for (int bar = 1; bar < 36; ++bar) {
+        const auto place = [&] {
+            const std::int64_t start = bar * kBar + within(draw);
+            return std::pair(static_cast<UInt32>(start), static_cast<UInt32>(start + length(draw)));
+        };
+        const auto [cutStart, cutEnd] = place();
+        events.push_back(std::make_shared<CL::Cut>(cutStart, cutEnd, "CUT" + std::to_string(bar), 0));
+        const auto [vampStart, vampEnd] = place();
+        events.push_back(std::make_shared<CL::Vamp>(vampStart, vampEnd, "VMP" + std::to_string(bar), 2));
+    }
+    return OneSongShow(40, std::move(events));
 }
 
 // Shows the rig's timeline in `window`, 1000 by 220 pixels; false when the window is not exposed.
@@ -203,23 +225,31 @@ private slots:
     // The rows' strips draw the regions: the window shows what the regions drew of themselves, near in
     // and far out, also with one region under the pointer, which draws itself lightened, after the
     // rows moved, with a region reaching past the end of its row, and after the page was hidden,
-    // changed and shown again. The suite runs this at several device pixel ratios and on both renderers.
+    // changed and shown again; and regions at random places, their ends on every fraction of a unit.
+    // The suite runs this at several device pixel ratios and on both renderers.
     void regionsLookAsWhenEachDrewItself_data()
     {
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("hovered");
         QTest::addColumn<QString>("change");
-        QTest::newRow("1.0") << 1.0 << false << QString();
-        QTest::newRow("1.0, one under the pointer") << 1.0 << true << QString();
-        QTest::newRow("1.0, rows placed anew") << 1.0 << false << QString("rows placed anew");
-        QTest::newRow("1.0, a region past its row's end") << 1.0 << false << QString("rows cut short");
-        QTest::newRow("1.0, hidden, song switched") << 1.0 << false << QString("song switched");
-        QTest::newRow("1.0, hidden, playhead moved") << 1.0 << false << QString("playhead moved");
-        QTest::newRow("0.4") << 0.4 << false << QString();
-        QTest::newRow("0.25") << 0.25 << false << QString();
-        QTest::newRow("0.15") << 0.15 << false << QString();
-        QTest::newRow("0.15, one under the pointer") << 0.15 << true << QString();
-        QTest::newRow("0.15, hidden, playhead moved") << 0.15 << false << QString("playhead moved");
+        // The regions of `RegionsAtRandom(seed)`; 0 for the long show's.
+        QTest::addColumn<unsigned>("seed");
+        QTest::newRow("1.0") << 1.0 << false << QString() << 0u;
+        QTest::newRow("1.0, one under the pointer") << 1.0 << true << QString() << 0u;
+        QTest::newRow("1.0, rows placed anew") << 1.0 << false << QString("rows placed anew") << 0u;
+        QTest::newRow("1.0, a region past its row's end") << 1.0 << false << QString("rows cut short") << 0u;
+        QTest::newRow("1.0, hidden, song switched") << 1.0 << false << QString("song switched") << 0u;
+        QTest::newRow("1.0, hidden, playhead moved") << 1.0 << false << QString("playhead moved") << 0u;
+        QTest::newRow("0.4") << 0.4 << false << QString() << 0u;
+        QTest::newRow("0.25") << 0.25 << false << QString() << 0u;
+        QTest::newRow("0.15") << 0.15 << false << QString() << 0u;
+        QTest::newRow("0.15, one under the pointer") << 0.15 << true << QString() << 0u;
+        QTest::newRow("0.15, hidden, playhead moved") << 0.15 << false << QString("playhead moved") << 0u;
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            for (const double scale : {0.25, 0.4, 1.0, 4.0})
+                QTest::newRow(QByteArray::number(scale) + ", at random " + QByteArray::number(seed))
+                    << scale << false << QString() << seed;
+        }
     }
 
     void regionsLookAsWhenEachDrewItself()
@@ -227,7 +257,8 @@ private slots:
         QFETCH(double, scale);
         QFETCH(bool, hovered);
         QFETCH(QString, change);
-        TimelineRig rig(LongShow(true));
+        QFETCH(unsigned, seed);
+        TimelineRig rig(seed == 0 ? LongShow(true) : RegionsAtRandom(seed));
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
         // The page that holds the timeline, as the main window's tabs do.
