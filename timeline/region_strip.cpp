@@ -32,19 +32,31 @@ double WholeUnitsSpanning(int pixels, double ratio)
     return least;
 }
 
-// A place within an item, added to the item's place in the scene as a transform node adds it: in single
-// precision, as its matrix holds both.
-QPointF AddAsDrawn(QPointF place, QPointF within)
+// `value` as single precision holds it. Kept in memory on the way: the optimiser may otherwise keep the
+// double and drop the rounding.
+double AsSingle(double value)
 {
-    return {static_cast<float>(place.x()) + static_cast<float>(within.x()),
-            static_cast<float>(place.y()) + static_cast<float>(within.y())};
+    const volatile float held = static_cast<float>(value);
+    return held;
+}
+
+// A place within an item, added to the item's place in the scene as the scene graph adds it: each item's
+// place is held in single precision by its transform node. The graphics hardware's renderer adds them up in
+// single precision too, the software renderer in double precision.
+QPointF AddAsDrawn(QPointF place, QPointF within, bool software)
+{
+    const QPointF held(AsSingle(within.x()), AsSingle(within.y()));
+    if (software)
+        return place + held;
+    return {AsSingle(AsSingle(place.x()) + held.x()), AsSingle(AsSingle(place.y()) + held.y())};
 }
 
 // An item's place in the scene as the scene graph adds it up, from the window's content item down. An edge
 // that falls half-way between two device pixels is then rounded as the renderer rounds it.
-QPointF PlaceAsDrawn(const QQuickItem* item)
+QPointF PlaceAsDrawn(const QQuickItem* item, bool software)
 {
-    return item == nullptr ? QPointF() : AddAsDrawn(PlaceAsDrawn(item->parentItem()), item->position());
+    return item == nullptr ? QPointF()
+                           : AddAsDrawn(PlaceAsDrawn(item->parentItem(), software), item->position(), software);
 }
 
 } // namespace
@@ -139,7 +151,7 @@ void RegionStrip::updatePolish()
     const QRectF area(QPointF(0, 0), placement->rect.size());
     const QPointF stripInScene = QPointF(placement->devicePixel) / placement->ratio;
     const QPointF rowInScene = row->mapToScene(QPointF(0, 0));
-    const QPointF rowAsDrawn = PlaceAsDrawn(row);
+    const QPointF rowAsDrawn = PlaceAsDrawn(row, placement->software);
     for (QQuickItem* region : row->childItems()) {
         // The row is shown: a region is as visible as it is itself.
         if (!region->isVisible())
@@ -152,7 +164,7 @@ void RegionStrip::updatePolish()
         const QPointF offset = inScene - stripInScene;
         if (!local.translated(offset).intersects(area))
             continue;
-        Part part = Outline(*region, AddAsDrawn(rowAsDrawn, region->position()), offset,
+        Part part = Outline(*region, AddAsDrawn(rowAsDrawn, region->position(), placement->software), offset,
                             read->radius.read(region).toDouble(), *placement);
         part.color = read->baseColor.read(region).value<QColor>();
         part.opacity = region->opacity();
@@ -195,6 +207,10 @@ void RegionStrip::Crop(std::vector<Part>& drawn, const Placement& placement)
         part.outer.translate(-shift, 0);
         if (!part.inner.isEmpty())
             part.inner.translate(-shift, 0);
+        part.leftMark.translate(-shift, 0);
+        part.rightMark.translate(-shift, 0);
+        part.at.rx() -= shift;
+        part.rightMarkAt.rx() -= shift;
     }
     const QPoint devicePixel = placement.devicePixel + QPoint(left, 0);
     setPosition(parentItem()->mapFromScene(QPointF(devicePixel) / ratio));
@@ -213,7 +229,8 @@ RegionStrip::Part RegionStrip::Outline(const QQuickItem& region, QPointF inScene
         part.inner = part.outer.adjusted(1, 1, -1, -1);
         part.radius = std::min(radius, std::min(size.width(), size.height()) / 2);
         part.innerRadius = std::max(0.0, part.radius - 1);
-        part.handleWidth = kHandleWidth;
+        part.leftMark = QRectF(inStrip, QSizeF(kHandleWidth, size.height()));
+        part.rightMark = part.leftMark.translated(size.width() - kHandleWidth, 0);
         return part;
     }
     // An edge's place in the strip's image: the first pixel past it. Qt's software renderer rounds the
@@ -236,34 +253,37 @@ RegionStrip::Part RegionStrip::Outline(const QQuickItem& region, QPointF inScene
     // An edge of the region in the scene: the software renderer adds the region's place and the edge in
     // double precision, the hardware's vertices in single precision.
     const auto edge = [&placement](double place, double local) {
-        return placement.software ? place + local
-                                  : static_cast<double>(static_cast<float>(place) + static_cast<float>(local));
+        return placement.software ? place + local : AsSingle(AsSingle(place) + AsSingle(local));
     };
-    const auto pixels = [&](const QRectF& r) {
-        return QRectF(QPointF(pixelX(edge(inScene.x(), r.left())), pixelY(edge(inScene.y(), r.top()))),
-                      QPointF(pixelX(edge(inScene.x(), r.right())), pixelY(edge(inScene.y(), r.bottom()))));
+    // A rectangle `r` of an item standing at `place` in the scene.
+    const auto pixels = [&](QPointF place, const QRectF& r) {
+        return QRectF(QPointF(pixelX(edge(place.x(), r.left())), pixelY(edge(place.y(), r.top()))),
+                      QPointF(pixelX(edge(place.x(), r.right())), pixelY(edge(place.y(), r.bottom()))));
     };
     part.inPixels = true;
-    part.handleWidth = kHandleWidth * ratio;
     QRectF outer(QPointF(0, 0), size);
     double border = 1.0;
     if (placement.software) {
-        // The software renderer draws a Rectangle on the whole units around it, its straight parts as
-        // fills, and its corners with a whole radius.
+        // The software renderer draws a Rectangle on the whole units around it.
         outer.setSize(QSizeF(std::ceil(size.width()), std::ceil(size.height())));
-        if (part.smooth) {
-            const double corner = std::floor(std::min(radius, std::min(outer.width(), outer.height()) / 2));
-            part.radius = corner * ratio;
-            part.innerRadius = std::max(0.0, corner - 1) * ratio;
-        }
     } else {
         // The hardware's Rectangle rounds its border's width, to none when it would take more than half of
         // the rectangle's width or height.
         border = qRound(std::min(std::min(size.width(), size.height()) / 2, 1.0));
     }
     const QRectF inner = outer.marginsRemoved(QMarginsF(border, border, border, border));
-    part.outer = pixels(outer);
-    part.inner = inner.width() > 0 && inner.height() > 0 ? pixels(inner) : QRectF();
+    part.outer = pixels(inScene, outer);
+    part.inner = inner.width() > 0 && inner.height() > 0 ? pixels(inScene, inner) : QRectF();
+    if (placement.software && part.smooth) {
+        // A handle is a Rectangle of its own: the right one stands a handle's width before the region's
+        // own right end, which the region's Rectangle may draw past.
+        const QPointF rightHandle = AddAsDrawn(inScene, QPointF(size.width() - kHandleWidth, 0), true);
+        part.asSoftware = true;
+        part.at = inScene * ratio - QPointF(placement.devicePixel);
+        part.rightMarkAt = rightHandle * ratio - QPointF(placement.devicePixel);
+        part.units = outer.size().toSize();
+        part.radius = radius;
+    }
     return part;
 }
 
@@ -319,6 +339,78 @@ void PaintRounded(QPainter& painter, const QTransform& toPixels, const QRectF& o
     painter.setWorldTransform(kept);
 }
 
+// A smoothed Rectangle of `units` with corners of `radius` and a border `borderWidth` wide, painted as
+// Qt's software renderer paints one (as measured against it at several device pixel ratios): unsmoothed
+// fills for the border's and the inside's straight parts, each edge rounded to the nearest device pixel,
+// and its four corners cut from a smoothed circle drawn on device pixels. `toPixels` maps the Rectangle's
+// units to the painter's pixels.
+void PaintAsSoftware(QPainter& painter, const QTransform& toPixels, QSize units, double radius,
+                     double borderWidth, const QColor& color, const QColor& border, double ratio)
+{
+    const QRectF rect(QPointF(0, 0), QSizeF(units));
+    const int corner = static_cast<int>(std::floor(std::min(std::min(rect.width(), rect.height()) / 2, radius)));
+    painter.setTransform(toPixels);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const auto fill = [&painter](QPointF from, QPointF to, const QColor& in) {
+        const QRectF part(from, to);
+        if (part.isValid())
+            painter.fillRect(part, in);
+    };
+    const double w = rect.width();
+    const double h = rect.height();
+    if (borderWidth > 0) {
+        const double across = std::min(borderWidth, w / 2);
+        const double down = std::min(borderWidth, h / 2);
+        fill({static_cast<double>(corner), 0}, {w - corner, down}, border);
+        fill({static_cast<double>(corner), h - down}, {w - corner, h}, border);
+        fill({0, static_cast<double>(corner)}, {across, h - corner}, border);
+        fill({w - across, static_cast<double>(corner)}, {w, h - corner}, border);
+    }
+    if (corner > 0) {
+        const int side = qRound(corner * 2 * ratio);
+        QImage circle(side, side, QImage::Format_ARGB32_Premultiplied);
+        circle.setDevicePixelRatio(ratio);
+        circle.fill(Qt::transparent);
+        QPainter on(&circle);
+        on.setRenderHint(QPainter::Antialiasing);
+        on.setCompositionMode(QPainter::CompositionMode_Source);
+        on.setPen(Qt::NoPen);
+        const QRectF whole(0, 0, corner * 2.0, corner * 2.0);
+        if (borderWidth > 0) {
+            on.setBrush(border);
+            on.drawRoundedRect(whole, corner, corner);
+        }
+        if (corner > borderWidth) {
+            on.setBrush(color);
+            on.drawRoundedRect(whole.marginsRemoved(QMarginsF(borderWidth, borderWidth, borderWidth, borderWidth)),
+                               corner, corner);
+        }
+        on.end();
+        const double c = corner;
+        const int s = qRound(c * ratio);
+        painter.drawImage(QRectF(QPointF(0, 0), QPointF(c, c)), circle, QRectF(0, 0, s, s));
+        painter.drawImage(QRectF(QPointF(w - c, 0), QPointF(w, c)), circle, QRectF(s, 0, s, s));
+        painter.drawImage(QRectF(QPointF(0, h - c), QPointF(c, h)), circle, QRectF(0, s, s, s));
+        painter.drawImage(QRectF(QPointF(w - c, h - c), QPointF(w, h)), circle, QRectF(s, s, s, s));
+    }
+    if (color.alpha() == 0)
+        return;
+    const QRectF inside = rect.marginsRemoved(QMarginsF(borderWidth, borderWidth, borderWidth, borderWidth));
+    const double x = inside.x();
+    const double y = inside.y();
+    const double right = x + std::max(0.0, inside.width());
+    const double bottom = y + std::max(0.0, inside.height());
+    const double round = std::max(0.0, corner - borderWidth);
+    if (round <= 0) {
+        fill({x, y}, {right, bottom}, color);
+        return;
+    }
+    fill({x + round, y}, {right - round, bottom}, color);
+    fill({x, y + round}, {x + round, bottom - round}, color);
+    fill({right - round, y + round}, {right, bottom - round}, color);
+}
+
 } // namespace
 
 void RegionStrip::paint(QPainter* painter)
@@ -332,6 +424,19 @@ void RegionStrip::paint(QPainter* painter)
         painter->setOpacity(part.opacity);
         painter->setRenderHint(QPainter::Antialiasing, part.smooth);
         const QColor border = part.color.lighter(110);
+        if (part.asSoftware) {
+            const double ratio = window() == nullptr ? 1.0 : window()->effectiveDevicePixelRatio();
+            const auto at = [ratio, &pixels](QPointF place) {
+                return QTransform::fromScale(ratio, ratio) * QTransform::fromTranslate(place.x(), place.y()) * pixels;
+            };
+            PaintAsSoftware(*painter, at(part.at), part.units, part.radius, 1.0, part.color, border, ratio);
+            if (part.marks.alpha() != 0) {
+                const QSize handle(static_cast<int>(kHandleWidth), part.units.height());
+                for (const QPointF place : {part.at, part.rightMarkAt})
+                    PaintAsSoftware(*painter, at(place), handle, part.radius, 0.0, part.marks, part.marks, ratio);
+            }
+            continue;
+        }
         if (!part.smooth) {
             PaintPlain(*painter, part.outer.toRect(), part.inner.toRect(), part.color, border);
             continue;
@@ -339,10 +444,10 @@ void RegionStrip::paint(QPainter* painter)
         PaintRounded(*painter, painter->deviceTransform(), part.outer, part.inner, part.radius, part.innerRadius,
                      part.color, border);
         if (part.marks.alpha() != 0) {
-            const double corner = std::min(part.radius, std::min(part.handleWidth, part.outer.height()) / 2);
-            for (const double x : {part.outer.left(), part.outer.right() - part.handleWidth}) {
+            for (const QRectF& handle : {part.leftMark, part.rightMark}) {
+                const double corner = std::min(part.radius, std::min(handle.width(), handle.height()) / 2);
                 QPainterPath mark;
-                mark.addRoundedRect(QRectF(x, part.outer.top(), part.handleWidth, part.outer.height()), corner, corner);
+                mark.addRoundedRect(handle, corner, corner);
                 painter->fillPath(mark, part.marks);
             }
         }

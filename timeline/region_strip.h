@@ -56,11 +56,20 @@ private:
         QRectF inner;
         bool inPixels = false;
         bool smooth = false;
-        // The radii of the outline's and the inner part's corners, and the width of the handles' marks,
-        // in the same units.
+        // The radii of the outline's and the inner part's corners, in the same units.
         double radius = 0.0;
         double innerRadius = 0.0;
-        double handleWidth = 0.0;
+        // On the graphics hardware, where the handles' marks stand, in the same units: each handle is a
+        // Rectangle of its own, a handle wide, at the region's left end and before its right end.
+        QRectF leftMark;
+        QRectF rightMark;
+        // On the software renderer a smoothed region is painted the way that renderer paints a Rectangle
+        // and its handles: their top left corners in the pixels of the strip's image, and the region's
+        // size in whole units; `radius` is then in units.
+        bool asSoftware = false;
+        QPointF at;
+        QPointF rightMarkAt;
+        QSize units;
         QColor color;
         // The handles' marks; transparent for none.
         QColor marks;

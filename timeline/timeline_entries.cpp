@@ -77,7 +77,9 @@ void TimelineEntries::Build(const CL::SongLog& log, const TL::Timeline& timeline
     const auto addRegions = [&](const auto& events, const char* name, int kind, QObject* row) {
         for (const auto& event : events) {
             TimelineEntry entry = point(Family::Region, event.get(), row, name);
-            entry.width = Units(event->GetLengthTicks());
+            // Up to the unit of its end tick, where the ruler draws that tick's line: the fractions of
+            // its start and of its length may add up to a unit.
+            entry.width = Units(event->end()) - entry.position;
             entry.kind = kind;
             Add(std::move(entry));
         }

@@ -35,7 +35,7 @@ struct TimelineEntry {
     const cmn::VemoEvent* event = nullptr;
     QObject* row = nullptr;
     int position = 0; // units
-    int width = 0;    // a region's length in units
+    int width = 0;    // a region's length in units, to the unit of its end tick
     int kind = 0;     // a region's colour kind
     // A region's kind name, a label's text.
     std::string label;

@@ -11,9 +11,11 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -54,6 +56,27 @@ QString ItemsShowTheLinesInView(const TimelineRig& rig)
     if (!shown.empty())
         return QString("%1 items in view draw lines the ruler hides").arg(shown.size());
     return {};
+}
+
+// A show of 40 bars whose cuts and vamps start anywhere in a bar and last from a beat to two bars,
+// overlapping one another, as drawn from `seed`: starts and lengths carrying every fraction of a unit.
+std::filesystem::path RegionsAtRandom(unsigned seed)
+{
+    std::mt19937 draw(seed);
+    std::uniform_int_distribution<std::int64_t> within(0, kBar - 1);
+    std::uniform_int_distribution<std::int64_t> length(kBar / 4, 2 * kBar);
+    std::vector<std::shared_ptr<const cmn::VemoEvent>> events;
+    for (int bar = 1; bar < 36; ++bar) {
+        const auto place = [&] {
+            const std::int64_t start = bar * kBar + within(draw);
+            return std::pair(static_cast<UInt32>(start), static_cast<UInt32>(start + length(draw)));
+        };
+        const auto [cutStart, cutEnd] = place();
+        events.push_back(std::make_shared<CL::Cut>(cutStart, cutEnd, "CUT" + std::to_string(bar), 0));
+        const auto [vampStart, vampEnd] = place();
+        events.push_back(std::make_shared<CL::Vamp>(vampStart, vampEnd, "VMP" + std::to_string(bar), 2));
+    }
+    return OneSongShow(40, std::move(events));
 }
 
 // Shows the rig's timeline in `window`, 1000 by 220 pixels; false when the window is not exposed.
@@ -202,23 +225,31 @@ private slots:
     // The rows' strips draw the regions: the window shows what the regions drew of themselves, near in
     // and far out, also with one region under the pointer, which draws itself lightened, after the
     // rows moved, with a region reaching past the end of its row, and after the page was hidden,
-    // changed and shown again. The suite runs this at several device pixel ratios and on both renderers.
+    // changed and shown again; and regions at random places, their ends on every fraction of a unit.
+    // The suite runs this at several device pixel ratios and on both renderers.
     void regionsLookAsWhenEachDrewItself_data()
     {
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("hovered");
         QTest::addColumn<QString>("change");
-        QTest::newRow("1.0") << 1.0 << false << QString();
-        QTest::newRow("1.0, one under the pointer") << 1.0 << true << QString();
-        QTest::newRow("1.0, rows placed anew") << 1.0 << false << QString("rows placed anew");
-        QTest::newRow("1.0, a region past its row's end") << 1.0 << false << QString("rows cut short");
-        QTest::newRow("1.0, hidden, song switched") << 1.0 << false << QString("song switched");
-        QTest::newRow("1.0, hidden, playhead moved") << 1.0 << false << QString("playhead moved");
-        QTest::newRow("0.4") << 0.4 << false << QString();
-        QTest::newRow("0.25") << 0.25 << false << QString();
-        QTest::newRow("0.15") << 0.15 << false << QString();
-        QTest::newRow("0.15, one under the pointer") << 0.15 << true << QString();
-        QTest::newRow("0.15, hidden, playhead moved") << 0.15 << false << QString("playhead moved");
+        // The regions of `RegionsAtRandom(seed)`; 0 for the long show's.
+        QTest::addColumn<unsigned>("seed");
+        QTest::newRow("1.0") << 1.0 << false << QString() << 0u;
+        QTest::newRow("1.0, one under the pointer") << 1.0 << true << QString() << 0u;
+        QTest::newRow("1.0, rows placed anew") << 1.0 << false << QString("rows placed anew") << 0u;
+        QTest::newRow("1.0, a region past its row's end") << 1.0 << false << QString("rows cut short") << 0u;
+        QTest::newRow("1.0, hidden, song switched") << 1.0 << false << QString("song switched") << 0u;
+        QTest::newRow("1.0, hidden, playhead moved") << 1.0 << false << QString("playhead moved") << 0u;
+        QTest::newRow("0.4") << 0.4 << false << QString() << 0u;
+        QTest::newRow("0.25") << 0.25 << false << QString() << 0u;
+        QTest::newRow("0.15") << 0.15 << false << QString() << 0u;
+        QTest::newRow("0.15, one under the pointer") << 0.15 << true << QString() << 0u;
+        QTest::newRow("0.15, hidden, playhead moved") << 0.15 << false << QString("playhead moved") << 0u;
+        for (const unsigned seed : {1u, 2u, 3u}) {
+            for (const double scale : {0.25, 0.4, 1.0, 4.0})
+                QTest::newRow(QByteArray::number(scale) + ", at random " + QByteArray::number(seed))
+                    << scale << false << QString() << seed;
+        }
     }
 
     void regionsLookAsWhenEachDrewItself()
@@ -226,7 +257,8 @@ private slots:
         QFETCH(double, scale);
         QFETCH(bool, hovered);
         QFETCH(QString, change);
-        TimelineRig rig(LongShow(true));
+        QFETCH(unsigned, seed);
+        TimelineRig rig(seed == 0 ? LongShow(true) : RegionsAtRandom(seed));
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
         // The page that holds the timeline, as the main window's tabs do.
@@ -389,6 +421,62 @@ private slots:
         QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(start)), barAt(startUnit));
         QCOMPARE(rig.editModel->GetBarString(static_cast<unsigned>(end)),
                  barAt(startUnit + drawn.property("baseWidth").toDouble()));
+        rig.timeline->setParentItem(nullptr);
+    }
+
+    // A region whose start and length each carry a fraction of a unit ends on the unit of its end tick,
+    // where the ruler draws that tick's line, whether or not the two fractions add up to a unit.
+    void aRegionEndsOnTheLineOfItsEndTick_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("startTick");
+        QTest::addColumn<int>("endTick");
+        // The line of this beat of bar 12 (1 for its bar line).
+        QTest::addColumn<int>("beat");
+        constexpr int kBeat = static_cast<int>(kBar) / 4;
+        for (const double scale : {1.0, 4.0}) {
+            const QByteArray at = QByteArray::number(scale);
+            // Units 768.88 to 844.8: fractions of .88 and .92.
+            QTest::newRow(at + ", on bar 12") << scale << int(10 * kBar + 22) << int(11 * kBar) << 1;
+            // Units 768.88 to 864, bar 12's second beat: fractions of .88 and .12.
+            QTest::newRow(at + ", on a beat") << scale << int(10 * kBar + 22) << int(11 * kBar) + kBeat << 2;
+            // Units 768.2 to 844.8: fractions of .2 and .6.
+            QTest::newRow(at + ", fractions short of a unit") << scale << int(10 * kBar + 5) << int(11 * kBar) << 1;
+        }
+    }
+
+    void aRegionEndsOnTheLineOfItsEndTick()
+    {
+        QFETCH(double, scale);
+        QFETCH(int, startTick);
+        QFETCH(int, endTick);
+        QFETCH(int, beat);
+        TimelineRig rig(OneSongShow(
+            32, {std::make_shared<CL::Cut>(static_cast<UInt32>(startTick), static_cast<UInt32>(endTick), "CUT1", 0)}));
+        QQuickWindow window;
+        QVERIFY(ShownIn(rig, window));
+        rig.controller->Ruler().SetViewScale(scale, true);
+        rig.timeline->setProperty("viewScale", scale);
+        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart",
+                                          Q_ARG(int, static_cast<int>(startTick / 25 - 50 / scale))));
+        window.grabWindow();
+        // The ruler's lines run in tick order, each bar line followed by the lines of its other beats.
+        const std::vector<RulerLine>& lines = rig.controller->Ruler().Lines();
+        const auto bar = std::find_if(lines.begin(), lines.end(),
+                                      [](const RulerLine& line) { return line.bar && line.label == "12"; });
+        QVERIFY(lines.end() - bar > beat);
+        const RulerLine& line = *(bar + (beat - 1));
+        QCOMPARE(line.label, beat == 1 ? std::string("12") : std::to_string(beat));
+        auto* cut = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, "CUT1").drawnBy->QmlObject());
+        QCOMPARE(cut->property("basePosition").toInt() + cut->property("baseWidth").toInt(), line.position);
+        // Where the window draws them.
+        QQuickItem* lineItem = nullptr;
+        for (QQuickItem* item : RulerItems(rig)) {
+            if (item->isVisible() && item->property("basePos").toInt() == line.position)
+                lineItem = item;
+        }
+        QVERIFY(lineItem != nullptr);
+        QCOMPARE(cut->mapToScene(QPointF(cut->width(), 0)).x(), lineItem->mapToScene(QPointF(0, 0)).x());
         rig.timeline->setParentItem(nullptr);
     }
 

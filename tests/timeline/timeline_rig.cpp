@@ -96,8 +96,9 @@ std::string EntryAgainstEvent(const vemo::qt::TimelineEntry& entry)
     const std::string name = event.EventId();
     if (entry.position != static_cast<int>(event.abs_time() / 25.0))
         return name + " stands at " + std::to_string(entry.position);
-    if (entry.family == Family::Region
-        && (entry.width != static_cast<int>(event.GetLengthTicks() / 25.0) || entry.kind != RegionKind(event.code())))
+    // A region reaches the unit of its end tick.
+    const int width = static_cast<int>(event.end() / 25.0) - entry.position;
+    if (entry.family == Family::Region && (entry.width != width || entry.kind != RegionKind(event.code())))
         return name + " has width " + std::to_string(entry.width) + " and kind " + std::to_string(entry.kind);
     if (entry.family == Family::Marker && entry.label != " " + event.value())
         return name + " is labelled '" + entry.label + "'";
