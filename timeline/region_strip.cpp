@@ -339,16 +339,47 @@ void PaintRounded(QPainter& painter, const QTransform& toPixels, const QRectF& o
     painter.setWorldTransform(kept);
 }
 
-// A smoothed Rectangle of `units` with corners of `radius` and a border `borderWidth` wide, painted as
+// The corners of a Rectangle's corner radius as Qt's software renderer rounds it for a Rectangle of `units`.
+int CornerOf(QSize units, double radius)
+{
+    return static_cast<int>(std::floor(std::min(std::min(units.width(), units.height()) / 2.0, radius)));
+}
+
+// A smoothed circle drawn on device pixels, `corner` units in radius, with a border `borderWidth` wide:
+// Qt's software renderer cuts a smoothed Rectangle's four corners from one.
+QImage CornerCircle(int corner, double borderWidth, const QColor& color, const QColor& border, double ratio)
+{
+    const int side = qRound(corner * 2 * ratio);
+    QImage circle(side, side, QImage::Format_ARGB32_Premultiplied);
+    circle.setDevicePixelRatio(ratio);
+    circle.fill(Qt::transparent);
+    QPainter on(&circle);
+    on.setRenderHint(QPainter::Antialiasing);
+    on.setCompositionMode(QPainter::CompositionMode_Source);
+    on.setPen(Qt::NoPen);
+    const QRectF whole(0, 0, corner * 2.0, corner * 2.0);
+    if (borderWidth > 0) {
+        on.setBrush(border);
+        on.drawRoundedRect(whole, corner, corner);
+    }
+    if (corner > borderWidth) {
+        on.setBrush(color);
+        on.drawRoundedRect(whole.marginsRemoved(QMarginsF(borderWidth, borderWidth, borderWidth, borderWidth)),
+                           corner, corner);
+    }
+    on.end();
+    return circle;
+}
+
+// A smoothed Rectangle of `units` with corners of `corner` units and a border `borderWidth` wide, painted as
 // Qt's software renderer paints one (as measured against it at several device pixel ratios): unsmoothed
 // fills for the border's and the inside's straight parts, each edge rounded to the nearest device pixel,
-// and its four corners cut from a smoothed circle drawn on device pixels. `toPixels` maps the Rectangle's
-// units to the painter's pixels.
-void PaintAsSoftware(QPainter& painter, const QTransform& toPixels, QSize units, double radius,
-                     double borderWidth, const QColor& color, const QColor& border, double ratio)
+// and its four corners cut from `circle` (CornerCircle). `toPixels` maps the Rectangle's units to the
+// painter's pixels.
+void PaintAsSoftware(QPainter& painter, const QTransform& toPixels, QSize units, int corner, double borderWidth,
+                     const QColor& color, const QColor& border, const QImage& circle, double ratio)
 {
     const QRectF rect(QPointF(0, 0), QSizeF(units));
-    const int corner = static_cast<int>(std::floor(std::min(std::min(rect.width(), rect.height()) / 2, radius)));
     painter.setTransform(toPixels);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -368,25 +399,6 @@ void PaintAsSoftware(QPainter& painter, const QTransform& toPixels, QSize units,
         fill({w - across, static_cast<double>(corner)}, {w, h - corner}, border);
     }
     if (corner > 0) {
-        const int side = qRound(corner * 2 * ratio);
-        QImage circle(side, side, QImage::Format_ARGB32_Premultiplied);
-        circle.setDevicePixelRatio(ratio);
-        circle.fill(Qt::transparent);
-        QPainter on(&circle);
-        on.setRenderHint(QPainter::Antialiasing);
-        on.setCompositionMode(QPainter::CompositionMode_Source);
-        on.setPen(Qt::NoPen);
-        const QRectF whole(0, 0, corner * 2.0, corner * 2.0);
-        if (borderWidth > 0) {
-            on.setBrush(border);
-            on.drawRoundedRect(whole, corner, corner);
-        }
-        if (corner > borderWidth) {
-            on.setBrush(color);
-            on.drawRoundedRect(whole.marginsRemoved(QMarginsF(borderWidth, borderWidth, borderWidth, borderWidth)),
-                               corner, corner);
-        }
-        on.end();
         const double c = corner;
         const int s = qRound(c * ratio);
         painter.drawImage(QRectF(QPointF(0, 0), QPointF(c, c)), circle, QRectF(0, 0, s, s));
@@ -429,11 +441,16 @@ void RegionStrip::paint(QPainter* painter)
             const auto at = [ratio, &pixels](QPointF place) {
                 return QTransform::fromScale(ratio, ratio) * QTransform::fromTranslate(place.x(), place.y()) * pixels;
             };
-            PaintAsSoftware(*painter, at(part.at), part.units, part.radius, 1.0, part.color, border, ratio);
+            const int corner = CornerOf(part.units, part.radius);
+            PaintAsSoftware(*painter, at(part.at), part.units, corner, 1.0, part.color, border,
+                            Circle(corner, 1.0, part.color, border, ratio), ratio);
             if (part.marks.alpha() != 0) {
                 const QSize handle(static_cast<int>(kHandleWidth), part.units.height());
+                const int handleCorner = CornerOf(handle, part.radius);
+                const QImage& circle = Circle(handleCorner, 0.0, part.marks, part.marks, ratio);
                 for (const QPointF place : {part.at, part.rightMarkAt})
-                    PaintAsSoftware(*painter, at(place), handle, part.radius, 0.0, part.marks, part.marks, ratio);
+                    PaintAsSoftware(*painter, at(place), handle, handleCorner, 0.0, part.marks, part.marks, circle,
+                                    ratio);
             }
             continue;
         }
@@ -452,6 +469,18 @@ void RegionStrip::paint(QPainter* painter)
             }
         }
     }
+}
+
+const QImage& RegionStrip::Circle(int corner, double borderWidth, const QColor& color, const QColor& border,
+                                  double ratio)
+{
+    const CircleKey key{corner, borderWidth, ratio, color.rgba(), border.rgba()};
+    if (const auto found = circles.find(key); found != circles.end())
+        return found->second;
+    // A row holds a few kinds of region at one ratio: a long list means the colours or the ratio changed.
+    if (circles.size() >= kCirclesKept)
+        circles.clear();
+    return circles.emplace(key, CornerCircle(corner, borderWidth, color, border, ratio)).first->second;
 }
 
 } // namespace vemo::qt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -8,7 +9,9 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -107,9 +110,16 @@ private:
     static Part Outline(const QQuickItem& region, QPointF inScene, QPointF inStrip, double radius,
                         const Placement& placement);
 
+    // The circle whose quarters are the corners of a smoothed region or handle painted as the software
+    // renderer paints one, drawn once for each radius, border, colours and device pixel ratio.
+    const QImage& Circle(int corner, double borderWidth, const QColor& color, const QColor& border, double ratio);
+
     QPointer<QQuickItem> row;
     std::vector<Part> parts;
     std::unordered_map<const QMetaObject*, std::optional<RegionProperties>> properties;
+    using CircleKey = std::tuple<int, double, double, QRgb, QRgb>;
+    static constexpr std::size_t kCirclesKept = 64;
+    std::map<CircleKey, QImage> circles;
 };
 
 } // namespace vemo::qt
