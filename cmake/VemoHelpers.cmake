@@ -30,7 +30,8 @@ endfunction()
 # vemo_add_qt_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value ...] [TIMEOUT seconds]
 #                  [LABELS label ...] [DRAWS_IMAGES] [ROWS <test function> <row> ...])
 # A Qt Test executable registered with CTest. Every test runs headless, with its data, config,
-# cache and runtime folders inside a fresh temporary folder (see tests/support).
+# cache and runtime folders inside a fresh temporary folder (see tests/support). TIMEOUT (300 s unless
+# given) is multiplied by VEMO_TEST_TIME_FACTOR.
 # LABELS puts the test into the suites of those CTest labels: `asan` (AddressSanitizer, LeakSanitizer
 # and UndefinedBehaviorSanitizer, scripts/test.d/asan.sh) and `tsan` (ThreadSanitizer,
 # scripts/test.d/tsan.sh). The suites find their tests and the executables to build by label alone.
@@ -67,6 +68,7 @@ function(vemo_add_qt_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${VEMO_TEST_TIME_FACTOR}")
     foreach(test IN LISTS tests)
         set_tests_properties(${test} PROPERTIES
             TIMEOUT ${ARG_TIMEOUT}

@@ -19,8 +19,9 @@
 // In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
 // (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
 // with its listed size and digest, so that the start-up check plans no download that would repair
-// it; there the page walk's warning on standard error is accepted too. Goal: its first frame at most
-// 0.5 s after the program's own, on each backend.
+// it; there the page walk's warning on standard error is accepted too. Its delay, the bomb's first frame
+// beyond the program's own, grows with the machine's load as the bare window's time does: it is judged as
+// a share of the bare window's time, per backend (own_share.h).
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
@@ -57,7 +58,6 @@ using bench::Backend;
 
 constexpr int kRounds = 10;
 
-constexpr double kBombDelayGoalMs = 500.0;
 constexpr const char* kScoreName = "TheLanternKeeper.score";
 constexpr int kProductType = 1;
 // What the page walk says when it stops a bomb.
@@ -256,13 +256,13 @@ bool RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& sc
     const double bareTime = Median(times[Bare]);
     const double programMemory = Median(memory[Program]);
     const double bareMemory = Median(memory[Bare]);
+    const double bombTime = Median(times[Bomb]);
     const bench::startup::Verdict own =
-        bench::startup::Judge({programTime, bareTime, programMemory, bareMemory}, goal);
+        bench::startup::Judge({programTime, bareTime, programMemory, bareMemory, bombTime}, goal);
     const std::string name = bench::Name(backend);
     goals.Judge(name + " first frame: the program's own share", own.quick);
     goals.Judge(name + " VmRSS: the program's own", own.small);
-    const double delay = Median(times[Bomb]) - programTime;
-    const bool bombHeld = goals.Judge(name + " score bomb delay", delay <= kBombDelayGoalMs);
+    goals.Judge(name + " score bomb delay: its share", own.bombHeld);
     std::printf("\n%s backend: drawn with: program %s, bare Qt Quick %s\n", bench::Name(backend),
                 graphics[Program].c_str(), graphics[Bare].c_str());
     std::printf("  first frame: program %.1f ms, bare Qt Quick %.1f ms: the program's own %.1f ms, %.2f of the bare "
@@ -273,10 +273,10 @@ bool RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& sc
                 "%.0f): %s; ratio %.2f\n",
                 programMemory, bareMemory, own.ownMegabytes, goal.megabytes, own.small ? "met" : "missed",
                 programMemory / bareMemory);
-    std::printf("  score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own (goal at most "
-                "%.0f ms): %s; VmRSS %.1f MB\n",
-                static_cast<long long>(score.BombBytes()), Median(times[Bomb]), delay, kBombDelayGoalMs,
-                bombHeld ? "met" : "missed", Median(memory[Bomb]));
+    std::printf("  score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own, %.2f of the "
+                "bare one's (goal at most %.2f): %s; VmRSS %.1f MB\n",
+                static_cast<long long>(score.BombBytes()), bombTime, bombTime - programTime, own.bombShare,
+                goal.bombShare, own.bombHeld ? "met" : "missed", Median(memory[Bomb]));
     std::printf("  load average: %s\n", bench::LoadAverage().c_str());
     return true;
 }

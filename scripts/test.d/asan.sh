@@ -11,6 +11,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # GCC's -fsanitize=undefined leaves out float-cast-overflow (a double out of range cast to an integer).
 flags="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer"
 flags+=" -fno-sanitize-recover=undefined,float-cast-overflow"
+# Unoptimised and checked, a test runs up to twelve times longer than in the main tree (the edit tools'
+# tests, whose whole allocation stacks are recorded, the most): every bound is four times the main tree's.
 run_labelled_suite asan asan "${VEMO_ASAN_BUILD_DIR:-$project_root/build-asan}" \
-    -DCMAKE_BUILD_TYPE=Debug -DVEMO_BUILD_TESTS=ON -DVEMO_BUILD_BENCH=OFF -DVEMO_BUILD_FUZZ=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DVEMO_BUILD_TESTS=ON -DVEMO_BUILD_BENCH=OFF -DVEMO_BUILD_FUZZ=OFF -DVEMO_TEST_TIME_FACTOR=4 \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined,float-cast-overflow"
