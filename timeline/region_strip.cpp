@@ -346,9 +346,11 @@ int CornerOf(QSize units, double radius)
 }
 
 // A smoothed circle drawn on device pixels, `corner` units in radius, with a border `borderWidth` wide:
-// Qt's software renderer cuts a smoothed Rectangle's four corners from one.
+// Qt's software renderer cuts a smoothed Rectangle's four corners from one. None for square corners.
 QImage CornerCircle(int corner, double borderWidth, const QColor& color, const QColor& border, double ratio)
 {
+    if (corner <= 0)
+        return {};
     const int side = qRound(corner * 2 * ratio);
     QImage circle(side, side, QImage::Format_ARGB32_Premultiplied);
     circle.setDevicePixelRatio(ratio);
