@@ -27,7 +27,7 @@ QQuickWindow* ShownActive(vemo::qt::EditToolController* tool)
 {
     auto* window = qobject_cast<QQuickWindow*>(tool->QmlObject());
     window->requestActivate();
-    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    return QTest::qWaitForWindowActive(window, vemo::testing::kLoadedMachineWaitMs) ? window : nullptr;
 }
 
 void CloseWindow(vemo::qt::EditToolController* tool, QQuickWindow* window, const QString& how)

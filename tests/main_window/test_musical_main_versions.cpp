@@ -18,6 +18,7 @@
 
 namespace fs = std::filesystem;
 using vemo::qt::MusicalMainController;
+using vemo::testing::kLoadedMachineWaitMs;
 using vemo::testing::ServiceFixture;
 using vemo::testing::VersionsRig;
 
@@ -217,7 +218,7 @@ private slots:
         QVERIFY(VersionsRig::LogFiles().contains(VersionsRig::LogName("2.1")));
         rig.window.controller.reset();
         rig.window.Create();
-        QTRY_COMPARE(LogLabel(rig), "Log v2.1");
+        QTRY_COMPARE_WITH_TIMEOUT(LogLabel(rig), "Log v2.1", kLoadedMachineWaitMs);
     }
 
     void saveNamesAMissingShowFolder()
@@ -293,7 +294,7 @@ private slots:
 
         rig.window.controller.reset();
         rig.window.Create();
-        QTRY_COMPARE(LogLabel(rig), "Log v3.1");
+        QTRY_COMPARE_WITH_TIMEOUT(LogLabel(rig), "Log v3.1", kLoadedMachineWaitMs);
         Choose(rig, "local", 1);
         QCOMPARE(LogLabel(rig), "Log v2.0");
         rig.Edit();
@@ -309,7 +310,7 @@ private slots:
         QCOMPARE(after, mine);
         rig.window.controller.reset();
         rig.window.Create();
-        QTRY_COMPARE(LogLabel(rig), "Log v4.0");
+        QTRY_COMPARE_WITH_TIMEOUT(LogLabel(rig), "Log v4.0", kLoadedMachineWaitMs);
     }
 
     void touchSetsTheShowFilesTime()

@@ -68,7 +68,7 @@ bool Activate(QQuickWindow* window)
         return false;
     }
     window->requestActivate();
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window, kLoadedMachineWaitMs);
 }
 
 bool Settle(QQuickWindow* window)
