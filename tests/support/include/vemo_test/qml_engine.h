@@ -37,7 +37,8 @@ bool Settle(QQuickWindow* window);
 
 // The longest a test waits for a window to start or become active, or for a state that a shown window
 // reaches through an animation, a timer or its frames: a loaded machine (a load average of 20 on two cores,
-// or the sanitizer trees) gets there, and a test ends its wait as soon as the state is there. Quick Test documents read it as `loadedMachineWait`.
+// or the sanitizer trees) gets there, and a test ends its wait as soon as the state is there. Quick Test
+// documents read it as `loadedMachineWait`.
 inline constexpr int kLoadedMachineWaitMs = 60000;
 
 // Lets deleteLater() calls take effect.
