@@ -40,6 +40,7 @@ void Player::SetTables(PlayTables tables)
         clickGrid_ = SongGrid(*desc_, table_->ClickRegions());
         UpdateRegions(Arrival::Played);
         UpdateAmbient();
+        ReviseCuesAhead();
     }
 }
 
@@ -288,65 +289,11 @@ void Player::Land(std::uint32_t tick)
         SendCuesOn(tick);
 }
 
-void Player::SendCuesOn(std::uint32_t tick)
-{
-    if (CutAt(tick))
-        return;
-    if (tick >= effectsFrom_) {
-        for (const auto& effect : table_->sfx) {
-            if (effect.tick == tick)
-                sink_.EffectsCue(song_, effect);
-        }
-        effectsFrom_ = tick + 1;
-    }
-    if (tick >= oscFrom_) {
-        for (const auto& cue : table_->oscs) {
-            if (cue.tick == tick)
-                sink_.OscCue(cue, MsUntil(tick));
-        }
-        oscFrom_ = tick + 1;
-    }
-}
-
 void Player::CrossFromLanding(std::uint32_t tick)
 {
     MarkLanding(tick);
     crossFrom_ = tick;
     mapsReportedAt_ = tick;
-}
-
-void Player::MarkLanding(std::uint32_t tick)
-{
-    const bool back = tick < crossFrom_;
-    std::vector<PlayPoint> kept, withdrawn;
-    for (auto& cue : cuesAhead_)
-        (back || cue.tick < tick ? withdrawn : kept).push_back(std::move(cue));
-    for (std::size_t i = 0; i < withdrawn.size(); ++i)
-        sink_.OscWithdraw(withdrawn[i], kept.empty() && i + 1 == withdrawn.size());
-    effectsFrom_ = tick;
-    oscFrom_ = kept.empty() ? tick : std::max(tick, oscFrom_);
-    // The kept cues on the landing's tick are reached.
-    std::erase_if(kept, [tick](const PlayPoint& cue) { return cue.tick <= tick; });
-    cuesAhead_ = std::move(kept);
-    landedInStep_ = tick;
-}
-
-void Player::WithdrawCuesAhead()
-{
-    if (cuesAhead_.empty())
-        return;
-    for (std::size_t i = 0; i < cuesAhead_.size(); ++i)
-        sink_.OscWithdraw(cuesAhead_[i], i + 1 == cuesAhead_.size());
-    cuesAhead_.clear();
-    oscFrom_ = std::min(oscFrom_, crossFrom_);
-}
-
-double Player::MsUntil(std::uint32_t tick) const
-{
-    // The rate of the stretch between the two: a crossing ends at the next change of rate, and the
-    // look-ahead reaches no further.
-    const double rate = Rate(std::min(tick, Tick()));
-    return (static_cast<double>(tick) - pos_) / rate * 1000.0 - stepLeftMs_;
 }
 
 void Player::Seek(std::uint32_t tick)

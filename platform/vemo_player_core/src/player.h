@@ -22,7 +22,8 @@ public:
 
     Player(const ShowDescription& show, PlayerSink& sink);
 
-    // The playing copy of the change log; the position is kept.
+    // The playing copy of the change log; the position is kept, and the cues handed over ahead of it
+    // follow the edit (ReviseCuesAhead).
     void SetTables(PlayTables tables);
     const SongPlayTable& Table(const std::string& song) const;
     int Attacca(const std::string& song) const;
@@ -195,7 +196,15 @@ private:
     // skip not yet exited, or nothing.
     void ReportFlow();
     void UpdateAmbient();
+    // Hands over the OSC cues up to a step ahead, as far as the next jump allows.
     void LookAheadOsc();
+    // The last tick the look-ahead may reach from the position: the next boundary, or the tick before
+    // it when playback may jump there.
+    std::uint32_t LookAheadLimit() const;
+    // After an edit: of the cues the look-ahead handed over, those the new table no longer holds as
+    // they were on their tick, or that now lie in a cut or past where the look-ahead may reach, are
+    // withdrawn; the new table's cues on the ticks it covered that were not handed over are, once.
+    void ReviseCuesAhead();
     Boundary NextBoundary(std::uint32_t tick) const;
     bool LoopWillJump(const PlayRegion& region) const;
     // Whether a loop in `state` goes back at its end.

@@ -117,26 +117,6 @@ void Player::UpdateAmbient()
     ambient_ = std::move(wanted);
 }
 
-void Player::LookAheadOsc()
-{
-    if (transport_ != Transport::Playing)
-        return;
-    const auto tick = Tick();
-    const double rate = Rate(tick);
-    const auto boundary = NextBoundary(tick);
-    const double reach = std::min(pos_ + rate * 0.020,
-                                  static_cast<double>(boundary.jump ? boundary.tick - 1 : boundary.tick));
-    const auto limit = static_cast<std::uint32_t>(std::floor(reach));
-    for (const auto& cue : table_->oscs) {
-        if (cue.tick < oscFrom_ || cue.tick > limit || CutAt(cue.tick))
-            continue;
-        sink_.OscCue(cue, MsUntil(cue.tick));
-        cuesAhead_.push_back(cue);
-    }
-    if (limit + 1 > oscFrom_)
-        oscFrom_ = limit + 1;
-}
-
 Player::Boundary Player::NextBoundary(std::uint32_t tick) const
 {
     Boundary best{desc_->audioEndTick, true};
