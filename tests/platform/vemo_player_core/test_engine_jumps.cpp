@@ -102,8 +102,8 @@ private slots:
         QTest::newRow("seek while playing") << "seek";
         QTest::newRow("load at a time while playing") << "load at time";
         QTest::newRow("attacca into a song starting in a cut") << "attacca";
-        QTest::newRow("play from a parked position") << "play parked";
-        QTest::newRow("resume from a pause inside") << "resume";
+        QTest::newRow("seek while stopped, then play") << "play parked";
+        QTest::newRow("seek while paused, then resume") << "resume";
     }
 
     void playbackLeavesACutItStartsIn()
@@ -135,18 +135,18 @@ private slots:
             engine->Probe().Advance(milliseconds(4100));
             landing = barStart(3);
         } else if (how == "play parked") {
-            engine->Seek(4000);
-            QCOMPARE(engine->GetTickIndex(), UInt32(4000));
             engine->Probe().Drain();
             recorder.Clear();
+            engine->Seek(4000);
+            QCOMPARE(engine->GetTickIndex(), landing);
             engine->Play();
         } else {
             engine->Play();
             engine->Pause(false);
-            engine->Seek(4000);
-            QCOMPARE(engine->GetTickIndex(), UInt32(4000));
             engine->Probe().Drain();
             recorder.Clear();
+            engine->Seek(4000);
+            QCOMPARE(engine->GetTickIndex(), landing);
             engine->Play();
         }
         engine->Probe().Drain();
@@ -164,10 +164,9 @@ private slots:
                      qPrintable(QString::number(playhead.value)));
     }
 
-    // Going back while playing never lands inside a cut, where playback would only move on to the
-    // cut's end again: the bar start or marker before the cut is taken, or none. Paused, a press
-    // may park inside a cut as before.
-    void previousBarAndMarkerPassCutsWhilePlaying_data()
+    // Going back never lands inside a cut, where playback would only move on to the cut's end again:
+    // the bar start or marker before the cut is taken, or none; paused as playing.
+    void previousBarAndMarkerPassCuts_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("playing");
@@ -181,7 +180,7 @@ private slots:
         QTest::newRow("bar, playing, one cut") << "bar" << true << oneCut << QList<int>() << 7871
                                                << QList<int>{1920, 0, 0};
         QTest::newRow("bar, paused, one cut") << "bar" << false << oneCut << QList<int>() << 7871
-                                              << QList<int>{5760, 3840, 1920};
+                                              << QList<int>{1920, 0, 0};
         QTest::newRow("bar, playing, two adjoining cuts") << "bar" << true << twoCuts << QList<int>() << 7871
                                                           << QList<int>{1920, 0};
         QTest::newRow("bar, playing, no bar before the cut") << "bar" << true << QList<int>{0, 3840} << QList<int>()
@@ -189,7 +188,7 @@ private slots:
         QTest::newRow("marker, playing, one cut") << "marker" << true << oneCut << markers << 7871
                                                   << QList<int>{1000, 1000};
         QTest::newRow("marker, paused, one cut") << "marker" << false << oneCut << markers << 7871
-                                                 << QList<int>{6000, 4800, 1000};
+                                                 << QList<int>{1000, 1000};
         QTest::newRow("marker, playing, two adjoining cuts") << "marker" << true << twoCuts << markers << 7871
                                                              << QList<int>{1000, 1000};
         QTest::newRow("marker, playing, no marker before the cut") << "marker" << true << oneCut
@@ -197,7 +196,7 @@ private slots:
                                                                    << QList<int>{7871};
     }
 
-    void previousBarAndMarkerPassCutsWhilePlaying()
+    void previousBarAndMarkerPassCuts()
     {
         QFETCH(QString, target);
         QFETCH(bool, playing);

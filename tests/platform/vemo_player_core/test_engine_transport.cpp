@@ -224,12 +224,13 @@ private slots:
         QVERIFY(recorder.Of(EventKind::StatusFlowControl).empty());
     }
 
-    void cutDoesNotMoveAStoppedSeek()
+    // Stopped as playing, a seek into a cut lands where the music goes on after it.
+    void aStoppedSeekIntoACutLandsPastIt()
     {
         const auto show = MakeShow("[" + FourFourSong("1") + "]", {{"1", {Ev<CL::Cut>(barStart(2), barStart(4), "CUT1", 0)}}});
         auto engine = MakeEngine(show);
         engine->Seek(barStart(3));
-        QCOMPARE(engine->GetTickIndex(), barStart(3));
+        QCOMPARE(engine->GetTickIndex(), barStart(4));
         engine->Play();
         QCOMPARE(engine->GetTickIndex(), barStart(4));
     }
