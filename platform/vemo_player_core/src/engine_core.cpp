@@ -575,11 +575,13 @@ void EngineCore::EffectsStopped(bool ambientOnly)
             Send("sfx.StopAllEffects", [callback] { callback->StopAllEffects(); });
         return;
     }
-    // Without a callback the player stops each bed it started itself (EffectsAmbient), so a Pause
-    // leaves the primary effects ringing here too.
+    // Without a callback a Pause stops the ambient effects however they started (the player's own
+    // beds, an OSC command's, the sound-effect manager's), as the callback's path does, and leaves
+    // the primary effects ringing; the player also stops each bed it started itself (EffectsAmbient).
     if (ambientOnly)
-        return;
-    Send("fonexa.stop", [] { audio::SfxPlayerController().stop(); });
+        Send("fonexa.stopAmbient", [] { audio::SfxPlayerController().stopAmbient(); });
+    else
+        Send("fonexa.stop", [] { audio::SfxPlayerController().stop(); });
 }
 
 std::vector<audio::SfxInstanceInfo> EngineCore::Instances() const

@@ -2,6 +2,8 @@
 
 #include "handlers/vemo_osc_callbacks.h"
 
+#include <fonexa/sfx_player.h>
+
 #include <QtTest>
 
 using namespace enginetest;
@@ -625,6 +627,38 @@ private slots:
         QVERIFY(notes.size() > from);
         QCOMPARE(notes[from].kind, EventKind::PlaybackStopped);
         QCOMPARE(textsAfter(notes, from, EventKind::PlaybackStopped).size(), std::size_t(1));
+    }
+
+    // Without a sound-effect callback, as the program plays, a Pause stops every ambient effect however
+    // it started: a bed started by OSC ("/vemo/sfx/<id>/play") stops, and a primary effect the song
+    // started rings on (the sound-effect library's journal: a stop of the bed alone).
+    void aPauseStopsABedStartedByOsc()
+    {
+        vemo::testing::FixtureShow show;
+        CL::SfxProperties thunder, rain;
+        thunder.setEffectId("thunder");
+        rain.setEffectId("rain");
+        show.effects = {{.id = "thunder", .name = "Thunder", .durationMs = 60000},
+                        {.id = "rain", .name = "Rain", .ambient = true}};
+        show.songs = {{.number = "1", .events = {Ev<CL::Sfx>(480, "SFX1", thunder), Ev<CL::Sfx>(barStart(20), "SFX2", rain)}}};
+        const auto folder = show.Write();
+        auto engine = std::make_shared<vemo::AudioInterface>(folder.string(), (folder.parent_path() / "data").string(),
+                                                             true, nullptr, ManualClock());
+        engine->ThrowIfThreadExceptions();
+        vemo::VemoOscCallbacks osc(engine, "Fixture");
+        engine->Play();
+        engine->Probe().Advance(milliseconds(500));
+        osc.SfxPlay("", "SFX2");
+        vemo::audio::testing::ClearJournal();
+        engine->Pause(false);
+        engine->Probe().Drain();
+        QStringList stops;
+        for (const auto& line : vemo::audio::testing::Journal())
+            stops << QString::fromStdString(line);
+        QCOMPARE(stops, (QStringList{"stop ambient", "stop SFX2"}));
+        engine->Play();
+        engine->Stop();
+        engine->Probe().Drain();
     }
 };
 

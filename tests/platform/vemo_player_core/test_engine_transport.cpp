@@ -174,9 +174,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("effects");
-        QTest::newRow("pause") << QStringList{"pause"} << QStringList{"> fonexa.stop AMB1"};
-        QTest::newRow("pause, then resume")
-            << QStringList{"pause", "play"} << QStringList{"> fonexa.stop AMB1", "> fonexa.play AMB1"};
+        QTest::newRow("pause") << QStringList{"pause"} << QStringList{"> fonexa.stopAmbient", "> fonexa.stop AMB1"};
+        QTest::newRow("pause, then resume") << QStringList{"pause", "play"}
+                                            << QStringList{"> fonexa.stopAmbient", "> fonexa.stop AMB1", "> fonexa.play AMB1"};
         QTest::newRow("stop") << QStringList{"stop"} << QStringList{"> fonexa.stop", "> fonexa.stop AMB1"};
     }
 
