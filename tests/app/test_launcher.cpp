@@ -3,6 +3,7 @@
 // launcher, and the windows are driven through their signals.
 #include "launcher_rig.h"
 
+#include <vemo_test/posted_events.h>
 #include <vemo_test/qml_engine.h>
 #include <vemo_test/service_fixture.h>
 #include <vemo_test/stream_capture.h>
@@ -104,8 +105,7 @@ private:
     // Lets whatever is still queued arrive, then checks that `mainWindow` is the only main window.
     static void ExpectOnlyMainWindow(const QPointer<QQuickWindow>& mainWindow)
     {
-        QTest::qWait(300);
-        vemo::testing::DeliverDeferredDeletes();
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QVERIFY(!mainWindow.isNull());
         QCOMPARE(WindowsTitled(kMainTitle), 1);
     }
@@ -190,7 +190,7 @@ private slots:
 
         Start();
         QVERIFY(VisibleWindow(kMainTitle) != nullptr);
-        QTest::qWait(200);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kDownloadTitle), 0);
         QVERIFY(VisibleWindow("Files Were Updated") == nullptr);
 
@@ -227,7 +227,7 @@ private slots:
         Start();
         QVERIFY(VisibleWindow(kMainTitle) != nullptr);
         QVERIFY2(QString::fromStdString(errors.text()).contains(message), errors.text().c_str());
-        QTest::qWait(100);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kDownloadTitle), 0);
     }
 
@@ -258,7 +258,7 @@ private slots:
                          "be able to fix this issue by downloading the latest version of the application from the "
                          "VEMO website.")
                      .arg(kNewerLogName));
-        QTest::qWait(100);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kMainTitle), 0);
     }
 
@@ -272,7 +272,7 @@ private slots:
         Start();
         QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
         QTRY_VERIFY(VisibleWindow("OSC Server Error") != nullptr);
-        QTest::qWait(200);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
         VisibleWindow("OSC Server Error")->close();
         QTRY_VERIFY(VisibleWindow("Files Were Updated") != nullptr);
@@ -345,7 +345,7 @@ private slots:
         QVERIFY2(text.startsWith("Show description is not valid JSON: "), qPrintable(text));
         QVERIFY2(QString::fromStdString(rig->CrashLog()).endsWith("\tException: " + text + "\n\n"),
                  rig->CrashLog().c_str());
-        QTest::qWait(100);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kMainTitle), 0);
         QCOMPARE(ExitCodeAfterClosing(VisibleWindow(kFailureTitle)), 1);
         if (!downloaded) {
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(download != nullptr);
         QMetaObject::invokeMethod(download, "cancel");
         QTRY_VERIFY(VisibleWindow(kMainTitle) != nullptr);
-        QTest::qWait(300);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
         QCOMPARE(WindowsTitled("Download Failed"), 0);
         QVERIFY(!std::filesystem::exists(ShowFolder() / "TheLanternKeeper-2.0.logdata.part"));

@@ -5,6 +5,7 @@
 #include "main_window_rig.h"
 #include "show_desk.h"
 
+#include <vemo_test/posted_events.h>
 #include <vemo_test/qml_engine.h>
 
 #include <QHostAddress>
@@ -516,7 +517,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(ShownDialogs(rig), QStringList{title}, kLoadedMachineWaitMs);
             QVERIFY(ShownDialogWindows(rig).front()->close());
         }
-        QTest::qWait(50);
+        // A next dialog is opened by an event queued at the close.
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(ShownDialogs(rig), QStringList());
         rig.controller->showDialog("first", "First", 0);
         rig.controller->showDialog("second", "Second", 2);

@@ -4,6 +4,8 @@
 #include "osc_test_support.h"
 #include "show_fixture.h"
 
+#include <vemo_test/posted_events.h>
+
 #include <fonexa/sfx_player.h>
 
 #include <QTest>
@@ -378,7 +380,10 @@ void TestVemoOscCallbacks::fadeEndingAfterItsContextIsGone()
     context.reset();
     session.engine->Probe().Advance(std::chrono::milliseconds(1500));
     QTRY_VERIFY(Actions(*session.engine, true).contains("> fade.done"));
-    QTest::qWait(50);
+    // The fade's end has run once the engine's sent calls are delivered; what it would still ask for
+    // goes through this thread's queue.
+    session.engine->Probe().Drain();
+    QVERIFY(vemo::testing::PostedEventsArrived());
     QCOMPARE(Actions(*session.engine, true), (QStringList{call, "> fade.done"}));
     QCOMPARE(QString::fromStdString(session.engine->GetCurrentSongNumber()), QString("1"));
 }

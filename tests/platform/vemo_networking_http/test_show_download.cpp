@@ -336,7 +336,8 @@ private slots:
         auto download = std::async(std::launch::async, [&] {
             return vemo_download::PerformShowDownload(fixture.service.credential(), nullptr, &cancel, "", 1, plan.get());
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Under way: the first file's part is written a byte a second.
+        QVERIFY(QTest::qWaitFor([&fixture] { return !fixture.NoPartFiles(); }, 20000));
         QVERIFY(download.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
         cancel = true;
         QVERIFY(download.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
