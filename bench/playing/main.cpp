@@ -77,7 +77,8 @@ constexpr double kSoftwareRatioGoal = 5.0;
 // machine, above every unchanged run and far below the costlier frame.
 constexpr double kOpenGlFrameGoalMs = 24.0;
 // This build against another one on OpenGL, per frame and per second: 1 and a tenth for the noise
-// between runs of the same build.
+// between runs of the same build (this build against itself, four pairs at a load of 31-36: 0.97 a
+// frame, 1.06 a second).
 constexpr double kAgainstGoal = 1.1;
 // Where the program learns the cost to add to each frame; the bare window never does.
 constexpr const char* kSwapCost = "VEMO_BENCH_SWAP_COST_MS";
