@@ -43,6 +43,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kP99RatioGoal = 1.5;
+// How far past its goal a short run's p99 ratio may be: liblo's p99 is the noisier side on a busy
+// machine (0.23 to 33 ms in runs at a load of 31-35, ours 0.26 to 1.7 ms), and the ratio went from 0.03
+// to 4.1 (2.7 times the goal) in full runs there.
+constexpr double kP99GrossFactor = 10.0;
 
 // Handler time stamps by sequence number, written by whichever thread handles the datagram.
 struct Arrivals {
@@ -288,7 +292,8 @@ int main(int argc, char** argv)
         oursP99 / libloP99);
     bench::Goals goals;
     const bool rateMet = goals.AtLeast("highest rate without loss: ours, /s, against liblo's", oursBest, libloBest);
-    const bool latencyMet = goals.AtMost("p99 latency: ours / liblo", oursP99 / libloP99, kP99RatioGoal);
+    const bool latencyMet = goals.AtMost("p99 latency: ours / liblo", oursP99 / libloP99, kP99RatioGoal, true,
+                                         kP99GrossFactor);
     std::printf("Goals: highest rate without loss at least liblo's: %s; p99 at most %.1f times liblo's: %s\n",
         rateMet ? "met" : "missed", kP99RatioGoal, latencyMet ? "met" : "missed");
     return goals.Finish(mode);
