@@ -5,6 +5,7 @@
 #include "app/data_folder_lock.h"
 #include "main_window/musical_main_controller.h"
 #include "main_window/unsaved_changes_prompt.h"
+#include "shows/off_window_work.h"
 #include "shows/show_downloader_controller.h"
 
 #include <vemo_ui/controllers/dialog_controller.h>
@@ -53,7 +54,11 @@ Launcher::Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory>
     }
 }
 
-Launcher::~Launcher() = default;
+Launcher::~Launcher()
+{
+    // A share or download that was running when the loop ended finishes before the windows go.
+    WaitForOffWindowWork();
+}
 
 bool Launcher::MakeDataDirectory()
 {

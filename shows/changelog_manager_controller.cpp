@@ -2,6 +2,7 @@
 
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
+#include "shows/off_window_work.h"
 #include "shows/service_log.h"
 
 #include <vemo_networking_http/file_names.h>
@@ -9,13 +10,50 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <iostream>
-#include <map>
 
 namespace vemo::qt {
 namespace {
 
 const char* const kDocument = "qrc:/qt/qml/com/quorvane/musical_ui/qml/ChangelogManagerWindow.qml";
+
+// The service's versions, as a list of full records with empty texts; a failure writes its status
+// on standard output and gives an empty list.
+vemo::networking::ChangelogFullInfoList ServiceVersions(vemo::networking::NetworkApiInterface& web)
+{
+    using namespace vemo::networking;
+    const RequestResult<ChangelogInfoList> result = web.GetAvailableLogs();
+    ChangelogFullInfoList list;
+    if (result.status == API_SUCCESS) {
+        for (const ChangelogInfo& info : result.data.value_or(ChangelogInfoList()))
+            list.push_back({info.majorVersion, info.minorVersion, info.modified, {}, {}, {}, {}});
+        return list;
+    }
+    std::cout << "Networking Issue: ";
+    if (result.status == API_BAD_REQUEST)
+        std::cout << "API_BAD_REQUEST" << std::endl;
+    else if (result.status == API_UNAUTHORIZED)
+        std::cout << "API_UNAUTHORIZED" << std::endl;
+    return list;
+}
+
+// The files of one version whose bytes differ from the service's copy of it.
+std::vector<std::filesystem::path> FilesDifferingFromService(const std::string& credential, const QString& version,
+                                                             const std::vector<std::filesystem::path>& files)
+{
+    vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
+    web.SetCredentials(credential, 0);
+    cmn::VEMOVersion parsed;
+    parsed.SetWithString(version.toStdString());
+    const ServiceLog service = AskServiceForLog(web, parsed.majorVersion, parsed.minorVersion);
+    std::vector<std::filesystem::path> differing;
+    for (const std::filesystem::path& file : files) {
+        if (CompareWithService(service, file) == LogOnService::Other)
+            differing.push_back(file);
+    }
+    return differing;
+}
 
 template <class Step>
 void Reported(const Step& step)
@@ -68,10 +106,9 @@ void ChangelogManagerController::ConnectDocument()
 void ChangelogManagerController::Show()
 {
     Reported([this] { RefreshLocal(); });
-    Reported([this] { RefreshServer(); });
-    Reported([this] { MarkLocalAgainstService(); });
     if (QObject* window = QmlObject())
         window->setProperty("visible", true);
+    Reported([this] { RefreshServer(); });
 }
 
 void ChangelogManagerController::RefreshLocal()
@@ -81,8 +118,42 @@ void ChangelogManagerController::RefreshLocal()
 
 void ChangelogManagerController::RefreshServer()
 {
+    const int generation = ++generation_;
+    const std::string credential = store_->Record(store_->CurrentShowId()).credential;
+    pending_.clear();
+    differing_.clear();
+    for (int row = 0; row < localModel_->rowCount(); ++row) {
+        const QString version = localModel_->versionText(row);
+        const auto known = std::find_if(pending_.begin(), pending_.end(),
+                                        [&](const auto& entry) { return entry.first == version; });
+        if (known == pending_.end())
+            pending_.push_back({version, {localModel_->filePath(row)}});
+        else
+            known->second.push_back(localModel_->filePath(row));
+    }
+    asking_ = true;
+    SayWaitingFor(tr("Asking the service for its logs..."));
+    RunOffWindow<vemo::networking::ChangelogFullInfoList>(
+        this, "Event log manager",
+        [credential] {
+            vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
+            web.SetCredentials(credential, 0);
+            return ServiceVersions(web);
+        },
+        [this, generation](vemo::networking::ChangelogFullInfoList list) {
+            if (generation != generation_)
+                return;
+            FillServerList(list);
+            emit ServiceListed();
+            std::reverse(pending_.begin(), pending_.end());
+            MarkNextVersion(generation);
+        });
+}
+
+void ChangelogManagerController::FillServerList(const vemo::networking::ChangelogFullInfoList& list)
+{
     serverModel_->clear();
-    for (const vemo::networking::ChangelogFullInfo& info : GetAvailableLogs_()) {
+    for (const vemo::networking::ChangelogFullInfo& info : list) {
         CL::ChangeLog log;
         log.SetVersion(info.majorVersion, info.minorVersion);
         log.SetModificationTime(static_cast<UInt32>(info.modified));
@@ -91,23 +162,36 @@ void ChangelogManagerController::RefreshServer()
     serverModel_->sortByVersion();
 }
 
-void ChangelogManagerController::MarkLocalAgainstService()
+void ChangelogManagerController::MarkNextVersion(int generation)
 {
-    SendCredential();
-    std::map<QString, ServiceLog> asked;
-    std::vector<std::filesystem::path> differing;
-    for (int row = 0; row < localModel_->rowCount(); ++row) {
-        const QString version = localModel_->versionText(row);
-        auto [known, fresh] = asked.try_emplace(version);
-        if (fresh) {
-            cmn::VEMOVersion parsed;
-            parsed.SetWithString(version.toStdString());
-            known->second = AskServiceForLog(webClient_, parsed.majorVersion, parsed.minorVersion);
-        }
-        if (CompareWithService(known->second, localModel_->filePath(row)) == LogOnService::Other)
-            differing.push_back(localModel_->filePath(row));
+    if (pending_.empty()) {
+        asking_ = false;
+        SayWaitingFor(QString());
+        emit ServiceChecked();
+        return;
     }
-    localModel_->markDiffersFromService(differing);
+    auto [version, files] = std::move(pending_.back());
+    pending_.pop_back();
+    SayWaitingFor(tr("Comparing log %1 with the service's...").arg(version));
+    const std::string credential = store_->Record(store_->CurrentShowId()).credential;
+    RunOffWindow<std::vector<std::filesystem::path>>(
+        this, "Event log manager",
+        [credential, version = version, files = files] { return FilesDifferingFromService(credential, version, files); },
+        [this, generation](std::vector<std::filesystem::path> differing) {
+            if (generation != generation_)
+                return;
+            if (!differing.empty()) {
+                differing_.insert(differing_.end(), differing.begin(), differing.end());
+                localModel_->markDiffersFromService(differing_);
+            }
+            MarkNextVersion(generation);
+        });
+}
+
+void ChangelogManagerController::SayWaitingFor(const QString& text)
+{
+    if (QObject* window = QmlObject())
+        window->setProperty("waitingFor", text);
 }
 
 void ChangelogManagerController::RefreshLocalAndNotify()
@@ -121,26 +205,6 @@ void ChangelogManagerController::RefreshLocalAndNotify()
 void ChangelogManagerController::SendCredential()
 {
     webClient_.SetCredentials(store_->Record(store_->CurrentShowId()).credential, 0);
-}
-
-vemo::networking::ChangelogFullInfoList ChangelogManagerController::GetAvailableLogs_()
-{
-    using namespace vemo::networking;
-    SendCredential();
-    const RequestResult<ChangelogInfoList> result = webClient_.GetAvailableLogs();
-    ChangelogFullInfoList list;
-    if (result.status == API_SUCCESS) {
-        for (const ChangelogInfo& info : result.data.value_or(ChangelogInfoList())) {
-            list.push_back({info.majorVersion, info.minorVersion, info.modified, {}, {}, {}, {}});
-        }
-        return list;
-    }
-    std::cout << "Networking Issue: ";
-    if (result.status == API_BAD_REQUEST)
-        std::cout << "API_BAD_REQUEST" << std::endl;
-    else if (result.status == API_UNAUTHORIZED)
-        std::cout << "API_UNAUTHORIZED" << std::endl;
-    return list;
 }
 
 std::string ChangelogManagerController::DownloadLogByVersion(std::string versionText,

@@ -17,8 +17,10 @@ class QQmlEngine;
 namespace vemo::qt {
 
 // Drives the "Event Log Manager" window: lists the event-log versions of the current show's folder
-// (marking those the service holds with other bytes) and of the web service, downloads a chosen service version on request, and reports the row the
-// user picked. Everything runs on the GUI thread; the web calls are synchronous.
+// (marking those the service holds with other bytes) and of the web service, downloads a chosen
+// service version on request, and reports the row the user picked. The local rows are listed at
+// once; every question to the service runs on a thread of its own, and its answer fills the window
+// when it comes, while the window says what it waits for.
 class ChangelogManagerController : public QmlController {
     Q_OBJECT
 
@@ -32,14 +34,17 @@ public:
     ChangelogListModel& localModel() { return *localModel_; }
     ChangelogListModel& serverModel() { return *serverModel_; }
 
-    // Refreshes both lists (each on its own: a failure is reported on standard error) and shows the
-    // window.
+    // Lists the local rows (a failure is reported on standard error), shows the window and asks the
+    // service for its list and for the local rows' marks; both arrive later (ServiceListed,
+    // ServiceChecked).
     void Show();
     void RefreshLocal();
+    // Asks the service for its versions; the server list is refilled when the answer comes, then
+    // the local rows whose version the service holds with other bytes are marked, one version at a
+    // time as the service answers (a service that cannot be asked marks none).
     void RefreshServer();
-    // Marks the local rows whose version the service holds with other bytes (one question to the
-    // service per version listed here); a service that cannot be asked marks none.
-    void MarkLocalAgainstService();
+    // Whether the service has yet to answer a question of RefreshServer.
+    bool AskingService() const { return asking_; }
     // RefreshLocal() and a change notice to the views; failures go to standard error.
     void RefreshLocalAndNotify();
     // What the last DownloadLogByVersion met when it stored nothing.
@@ -72,15 +77,22 @@ signals:
     void ChangelogLocalSelected(int index);
     void ChangelogServerSelected(int index);
     void Closing();
+    // The service's list arrived and the server list holds it (empty when the service failed).
+    void ServiceListed();
+    // Every local row has its mark; the window waits for nothing more.
+    void ServiceChecked();
 
 public slots:
     void LoadSelectedLocal_(int index);
     void LoadSelectedServer_(int index);
-    vemo::networking::ChangelogFullInfoList GetAvailableLogs_();
 
 private:
     void ConnectDocument();
     void SendCredential();
+    void FillServerList(const vemo::networking::ChangelogFullInfoList& list);
+    // Asks the service about the next local version in `pending_`, or ends the check.
+    void MarkNextVersion(int generation);
+    void SayWaitingFor(const QString& text);
     std::string StoreServiceVersion(const std::string& versionText, vemo::networking::ExistingLog existing,
                                     const std::vector<std::string>& replaced);
 
@@ -91,6 +103,12 @@ private:
     std::filesystem::path recordFile_;
     vemo::networking::NetworkApiInterface webClient_;
     Refusal refusal_;
+    // The local versions still to be asked about, with the files of each.
+    std::vector<std::pair<QString, std::vector<std::filesystem::path>>> pending_;
+    std::vector<std::filesystem::path> differing_;
+    // Tells a later RefreshServer's answers from an earlier one's.
+    int generation_ = 0;
+    bool asking_ = false;
 };
 
 } // namespace vemo::qt

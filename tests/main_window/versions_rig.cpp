@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QWindow>
+#include <QtTest>
 
 
 namespace vemo::testing {
@@ -95,7 +96,19 @@ void VersionsRig::Edit()
     controller().onAttaccaStageChanged("1", 1);
 }
 
+void VersionsRig::WaitForService() const
+{
+    QVERIFY(QTest::qWaitFor([this] { return !window.controller || !window.controller->WaitingForService(); },
+                            kLoadedMachineWaitMs));
+}
+
 std::vector<ShownDialog> VersionsRig::Dialogs() const
+{
+    WaitForService();
+    return DialogsNow();
+}
+
+std::vector<ShownDialog> VersionsRig::DialogsNow() const
 {
     MainWindowRig::Unshow();
     DeliverDeferredDeletes();
@@ -129,10 +142,23 @@ bool VersionsRig::ManagerOpen()
     return TopLevel("ChangelogManagerWindow") != nullptr;
 }
 
+void VersionsRig::OpenManager()
+{
+    // A manager let go before is gone first, so that the rows read are the new one's.
+    DeliverDeferredDeletes();
+    DeliverDeferredDeletes();
+    controller().ShowChangelogManager_();
+    static_cast<void>(LocalRows());
+}
+
 QStringList VersionsRig::LocalRows()
 {
     QStringList rows;
     const QObject* manager = TopLevel("ChangelogManagerWindow");
+    // A manager still waiting for the service gives its rows as they are: the comparison then fails.
+    if (manager != nullptr)
+        static_cast<void>(QTest::qWaitFor(
+            [manager] { return manager->property("waitingFor").toString().isEmpty(); }, kLoadedMachineWaitMs));
     const auto* model = manager ? manager->property("localModel").value<QAbstractItemModel*>() : nullptr;
     if (model == nullptr)
         return rows;

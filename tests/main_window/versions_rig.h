@@ -46,16 +46,22 @@ public:
 
     // An edit of the log: song 1's attacca.
     void Edit();
-    // The message dialogs over the main window, oldest first.
+    // Waits until the main window has every answer of the web service it asked for.
+    void WaitForService() const;
+    // The message dialogs over the main window, oldest first, once the service has answered.
     std::vector<ShownDialog> Dialogs() const;
+    // The message dialogs over the main window now, oldest first.
+    std::vector<ShownDialog> DialogsNow() const;
     // The open unsaved-changes prompt, or null.
     static QObject* Prompt();
     // Answers the open prompt by emitting one of its signals, then lets its release happen.
     static void Answer(const char* signal);
+    // Opens the event-log manager and waits until the service has answered it.
+    void OpenManager();
     // Whether the event-log manager window is open.
     static bool ManagerOpen();
     // The open event-log manager's local rows as "version" or "version: detail" (the line a row
-    // shows under it); empty when the manager is not open.
+    // shows under it), once the service has answered it; empty when the manager is not open.
     static QStringList LocalRows();
 
     MainWindowRig window;

@@ -106,6 +106,15 @@ std::vector<QQuickItem*> Rows(QObject* window, const QString& list)
     return rows;
 }
 
+// Waits until the manager has every answer of the service.
+void WaitForService(ChangelogManagerController& manager)
+{
+    if (!manager.AskingService())
+        return;
+    QSignalSpy checked(&manager, &ChangelogManagerController::ServiceChecked);
+    QVERIFY(checked.wait(kLoadedMachineWaitMs));
+}
+
 } // namespace
 
 class TestChangelogManager : public QObject {
@@ -128,6 +137,7 @@ private slots:
         auto store = std::make_shared<ShowRecordStore>(data);
         ChangelogManagerController manager(engine_.get(), store, nullptr);
         manager.Show();
+        WaitForService(manager);
         QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1"}));
         QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0"}));
         CapturedStream output(std::cout);
@@ -140,6 +150,47 @@ private slots:
         QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1", "2.0"}));
     }
 
+    // A slow service holds nothing up: Show() returns with the local rows listed and nothing of the
+    // service's yet; its list and then each row's mark arrive as the service answers.
+    void aSlowServiceFillsTheWindowAsItAnswers()
+    {
+        Fixture fixture;
+        fixture.service.AddLog({.majorVersion = 1, .minorVersion = 0, .fileName = "Fixture-1.0.logdata",
+                                .bytes = LogText(1, 0) + "\n"});
+        fixture.Share(2, 0);
+        fixture.service.SetFaults(QJsonObject{{"journal", true}, {"latencyMs", 1000}});
+        ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
+        // How many requests the service had answered when each model signal came.
+        std::vector<std::size_t> answeredAtServerRows;
+        std::vector<std::size_t> answeredAtMarks;
+        connect(&manager.serverModel(), &QAbstractItemModel::rowsInserted, this,
+                [&] { answeredAtServerRows.push_back(fixture.service.JournalLines().size()); });
+        connect(&manager.localModel(), &QAbstractItemModel::dataChanged, this,
+                [&] { answeredAtMarks.push_back(fixture.service.JournalLines().size()); });
+        QSignalSpy checked(&manager, &ChangelogManagerController::ServiceChecked);
+
+        manager.Show();
+        QVERIFY(fixture.service.JournalLines().empty());
+        QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1"}));
+        QCOMPARE(manager.serverModel().rowCount(), 0);
+        QCOMPARE(manager.localModel().detail(0), QString());
+        QCOMPARE(manager.QmlObject()->property("waitingFor").toString(), QString("Asking the service for its logs..."));
+
+        QVERIFY(checked.wait(kLoadedMachineWaitMs));
+        QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0"}));
+        QCOMPARE(manager.localModel().detail(0), QString("Differs from the service's 1.0"));
+        QCOMPARE(manager.localModel().detail(1), QString());
+        QCOMPARE(manager.QmlObject()->property("waitingFor").toString(), QString());
+        // The list came with the first answer, the mark of 1.0 with its link; 1.1 was asked after.
+        QVERIFY(!answeredAtServerRows.empty());
+        QCOMPARE(answeredAtServerRows.front(), std::size_t(1));
+        QCOMPARE(answeredAtMarks, std::vector<std::size_t>{3});
+        const std::vector<std::string> journal = fixture.service.JournalLines();
+        QCOMPARE(journal.size(), std::size_t(4));
+        QVERIFY(journal.at(2).rfind("GetChangelogLinkByVersion 1.0 ", 0) == 0);
+        QVERIFY(journal.at(3).rfind("GetAvailableLogs ", 0) == 0);
+    }
+
     void theServerListIsSortedAndUnique()
     {
         Fixture fixture;
@@ -149,6 +200,7 @@ private slots:
         fixture.service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Again-2.0.logdata", .bytes = LogText(2, 0)});
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         manager.RefreshServer();
+        WaitForService(manager);
         QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0", "3.0"}));
     }
 
@@ -170,6 +222,7 @@ private slots:
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         CapturedStream captured(std::cout);
         manager.Show();
+        WaitForService(manager);
         QCOMPARE(QString::fromStdString(captured.text()), output);
         QCOMPARE(manager.serverModel().rowCount(), 0);
         QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1"}));
@@ -183,6 +236,7 @@ private slots:
         std::filesystem::remove_all(fixture.folder());
         CapturedStream errors(std::cerr);
         manager.Show();
+        WaitForService(manager);
         QVERIFY(errors.text().rfind("Event log manager: ", 0) == 0);
         QCOMPARE(Versions(manager.serverModel()), QStringList{"2.0"});
         QVERIFY(manager.QmlObject()->property("visible").toBool());
@@ -324,6 +378,7 @@ private slots:
         fixture.Share(2, 0, 200);
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         manager.Show();
+        WaitForService(manager);
         auto* window = qobject_cast<QQuickWindow*>(manager.QmlObject());
         QVERIFY(vemo::testing::Settle(window));
         const auto rows = Rows(window, "serverList");
