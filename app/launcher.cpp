@@ -251,7 +251,21 @@ void Launcher::EndRunWithErrorDialog()
 
 void Launcher::CloseApp()
 {
-    QCoreApplication::exit(0);
+    if (mainController == nullptr || mainController->RunningTransfer().empty()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    // A transfer cut off halfway could leave the service or the show folder half told: it ends first.
+    mainController->showDialog(mainController->RunningTransfer() + " is still running. " +
+                                   factory->displayName.toStdString() + " closes once it has finished.",
+                               "Closing After the Transfer", kInformationDialog);
+    if (closeAfterTransfer)
+        return;
+    closeAfterTransfer = true;
+    connect(mainController.get(), &MusicalMainController::ServiceAnswered, this, [this] {
+        if (mainController->RunningTransfer().empty())
+            QCoreApplication::exit(0);
+    });
 }
 
 void Launcher::ClosingSaveQuery()

@@ -7,6 +7,7 @@
 #include "main_window/dialog_queue.h"
 #include "main_window/log_versions.h"
 #include "main_window/permissions.h"
+#include "shows/changelog_manager_controller.h"
 #include "shows/off_window_work.h"
 
 #include <osc/osc_settings.h>
@@ -52,7 +53,6 @@ class AboutWindowController;
 class AmbientSFXToolController;
 class AudioManagerController;
 class CaesuraToolController;
-class ChangelogManagerController;
 class ClickToolController;
 class CutToolController;
 class DialogController;
@@ -322,11 +322,16 @@ private:
     void AskService(const std::string& what, std::function<Result()> work, std::function<void(Result)> done);
     // Loads `listedFile` of the show folder, or when none is given the first log file of that version.
     void LoadLocalVersion(const std::string& versionText, const std::string& listedFile);
-    // Fetches the service's version and loads it; a local log of that version with other bytes is
-    // kept, and the user asked, unless `existing` asks to replace the entries `replaced` names.
+    // Fetches the service's version off the window's thread and loads it; a local log of that version
+    // with other bytes is kept, and the user asked, unless `existing` asks to replace the entries
+    // `replaced` names. Refused, and said, while another transfer runs.
     void LoadServerVersion(const std::string& versionText,
                            vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep,
                            const std::vector<std::string>& replaced = {});
+    // The service's version was fetched, or refused: loads it (asking again about unsaved edits when
+    // `editedMeanwhile`), asks whether it may replace a local copy, or throws why it cannot.
+    void LoadFetchedVersion(const std::string& versionText,
+                            const ChangelogManagerController::ServiceVersionFetch& fetched, bool editedMeanwhile);
     // Loads a log file of the show folder by name; the log as loaded has nothing to save.
     void LoadVersionFile(const std::string& fileName);
     // Runs a load of an event-log manager's choice; a failure shows "Loading Edits Failed".

@@ -203,9 +203,27 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
 {
     if (!changelogManager)
         return;
-    const std::string fileName = changelogManager->DownloadLogByVersion(versionText, existing, replaced);
-    if (fileName.empty()) {
-        const ChangelogManagerController::Refusal& refusal = changelogManager->LastRefusal();
+    const bool replacing = existing == vemo::networking::ExistingLog::Replace;
+    if (!StartTransfer((replacing ? "The replacement of log " : "The download of log ") + versionText,
+                       "Downloading log " + versionText + "..."))
+        return;
+    const ChangelogManagerController::ServiceVersionRequest request =
+        changelogManager->RequestFor(versionText, existing, replaced);
+    const unsigned edits = EditCount();
+    AskService<ChangelogManagerController::ServiceVersionFetch>(
+        "Download", [request] { return ChangelogManagerController::FetchServiceVersion(request); },
+        [this, versionText, edits](ChangelogManagerController::ServiceVersionFetch fetched) {
+            EndTransfer();
+            LoadChosenVersion([&] { LoadFetchedVersion(versionText, fetched, edits != EditCount()); });
+        });
+}
+
+void MusicalMainController::LoadFetchedVersion(const std::string& versionText,
+                                               const ChangelogManagerController::ServiceVersionFetch& fetched,
+                                               bool editedMeanwhile)
+{
+    if (fetched.fileName.empty()) {
+        const ChangelogManagerController::Refusal& refusal = fetched.refusal;
         if (!refusal.keptLocal)
             throw std::runtime_error("Log " + versionText + " could not be downloaded: " + refusal.reason + ".");
         if (refusal.replaceable.empty()) {
@@ -216,12 +234,21 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
         AskToReplaceLocalVersion(versionText, refusal.kept, refusal.replaceable);
         return;
     }
-    LoadVersionFile(fileName);
-    changelogManager->CleanupDuplicateLogFiles();
-    changelogManager->RefreshLocalAndNotify();
-    ReloadSongAfterLogChange();
-    ReleaseChangelogManager();
-    emit SignalAttaccaUpdate();
+    const auto load = [this, fileName = fetched.fileName] {
+        LoadVersionFile(fileName);
+        if (changelogManager) {
+            changelogManager->CleanupDuplicateLogFiles();
+            changelogManager->RefreshLocalAndNotify();
+        }
+        ReloadSongAfterLogChange();
+        ReleaseChangelogManager();
+        emit SignalAttaccaUpdate();
+    };
+    // An edit made during the download is asked about again before the load.
+    if (editedMeanwhile)
+        SwitchVersion([this, load] { LoadChosenVersion(load); });
+    else
+        load();
 }
 
 void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,

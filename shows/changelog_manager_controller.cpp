@@ -75,7 +75,6 @@ ChangelogManagerController::ChangelogManagerController(QQmlEngine* engine, std::
     , store_(std::move(store))
     , showFolder_(store_->CurrentShowFolder())
     , recordFile_(store_->CurrentRecordFile())
-    , webClient_(vemo::networking::DefaultApiBaseAddress())
 {
     if (QObject* window = QmlObject()) {
         window->setProperty("localModel", QVariant::fromValue(localModel_.get()));
@@ -202,59 +201,55 @@ void ChangelogManagerController::RefreshLocalAndNotify()
     });
 }
 
-void ChangelogManagerController::SendCredential()
+ChangelogManagerController::ServiceVersionRequest
+ChangelogManagerController::RequestFor(std::string versionText, vemo::networking::ExistingLog existing,
+                                       std::vector<std::string> replaced) const
 {
-    webClient_.SetCredentials(store_->Record(store_->CurrentShowId()).credential, 0);
+    return {store_->Record(store_->CurrentShowId()).credential, store_->CurrentShowFolder(), recordFile_,
+            std::move(versionText), existing, std::move(replaced)};
 }
 
-std::string ChangelogManagerController::DownloadLogByVersion(std::string versionText,
-                                                            vemo::networking::ExistingLog existing,
-                                                            const std::vector<std::string>& replaced)
-{
-    refusal_ = Refusal{};
-    std::string fileName;
-    try {
-        fileName = StoreServiceVersion(versionText, existing, replaced);
-    } catch (const std::exception& failure) {
-        refusal_.reason = failure.what();
-    }
-    return fileName;
-}
-
-std::string ChangelogManagerController::StoreServiceVersion(const std::string& versionText,
-                                                            vemo::networking::ExistingLog existing,
-                                                            const std::vector<std::string>& replaced)
+ChangelogManagerController::ServiceVersionFetch
+ChangelogManagerController::FetchServiceVersion(const ServiceVersionRequest& request)
 {
     using namespace vemo::networking;
-    SendCredential();
-    cmn::VEMOVersion version;
-    version.SetWithString(versionText);
-    const RequestResult<ChangelogFullInfo> result = webClient_.GetChangelogLinkByVersion(
-        static_cast<UInt8>(version.majorVersion), static_cast<UInt8>(version.minorVersion));
-    if (result.status != API_SUCCESS || !result.data) {
-        refusal_.reason = "the service gave no link to it: " + result.GetDisplayMessage();
-        return std::string();
+    ServiceVersionFetch fetched;
+    try {
+        NetworkApiInterface web(DefaultApiBaseAddress());
+        web.SetCredentials(request.credential, 0);
+        cmn::VEMOVersion version;
+        version.SetWithString(request.versionText);
+        const RequestResult<ChangelogFullInfo> result = web.GetChangelogLinkByVersion(
+            static_cast<UInt8>(version.majorVersion), static_cast<UInt8>(version.minorVersion));
+        if (result.status != API_SUCCESS || !result.data) {
+            fetched.refusal.reason = "the service gave no link to it: " + result.GetDisplayMessage();
+            return fetched;
+        }
+        const ChangelogFullInfo& link = *result.data;
+        const std::optional<std::filesystem::path> target =
+            CheckServiceLogName(link.fileName, version.GetAsString(), request.showFolder);
+        if (!target) {
+            std::cerr << "Rejected unsafe file name from the web service: " << EscapeFileName(link.fileName)
+                      << std::endl;
+            fetched.refusal.reason = "the web service sent an unsafe file name";
+            return fetched;
+        }
+        const vemo::core::DataVector key = convertHexToVec(link.key);
+        const vemo_sec::AccessData access = vemo_sec::ReadAccessData(request.recordFile);
+        std::cout << link.link << std::endl;
+        VEMODownloader downloader;
+        const bool stored = downloader.Download(link.link, *target, link.text, key.data(), key.size(), "KQTZ5",
+                                                access.block1.data(), access.block1.size(), access.block2.data(),
+                                                access.block2.size(), request.existing, request.replaced);
+        if (stored)
+            fetched.fileName = downloader.StoredName();
+        else
+            fetched.refusal = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(),
+                                      downloader.ReplaceableCopies(), downloader.Problem()};
+    } catch (const std::exception& failure) {
+        fetched.refusal.reason = failure.what();
     }
-    const ChangelogFullInfo& link = *result.data;
-    const std::optional<std::filesystem::path> target =
-        CheckServiceLogName(link.fileName, version.GetAsString(), store_->CurrentShowFolder());
-    if (!target) {
-        std::cerr << "Rejected unsafe file name from the web service: " << EscapeFileName(link.fileName) << std::endl;
-        refusal_.reason = "the web service sent an unsafe file name";
-        return std::string();
-    }
-    const vemo::core::DataVector key = convertHexToVec(link.key);
-    const vemo_sec::AccessData access = vemo_sec::ReadAccessData(recordFile_);
-    std::cout << link.link << std::endl;
-    VEMODownloader downloader;
-    const bool stored = downloader.Download(link.link, *target, link.text, key.data(), key.size(), "KQTZ5",
-                                            access.block1.data(), access.block1.size(), access.block2.data(),
-                                            access.block2.size(), existing, replaced);
-    if (stored)
-        return downloader.StoredName();
-    refusal_ = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(), downloader.ReplaceableCopies(),
-                       downloader.Problem()};
-    return std::string();
+    return fetched;
 }
 
 void ChangelogManagerController::CleanupDuplicateLogFiles()

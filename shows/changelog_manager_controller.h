@@ -47,7 +47,7 @@ public:
     bool AskingService() const { return asking_; }
     // RefreshLocal() and a change notice to the views; failures go to standard error.
     void RefreshLocalAndNotify();
-    // What the last DownloadLogByVersion met when it stored nothing.
+    // What a fetch of a service version met when it stored nothing.
     struct Refusal {
         // The show folder holds something of that version that is not the service's copy, and kept
         // it; `kept` says what it is, after "Log X.Y on this computer" (VEMODownloader::KeptBecause).
@@ -60,15 +60,29 @@ public:
         std::string reason;
     };
 
-    // Stores the service's version `versionText` in the show folder and returns the name of the file
-    // that holds it, or "" when nothing was stored (then LastRefusal says why). A log of that version
-    // with the service's bytes counts as stored, under whichever name; anything else of that version
-    // is kept unless `existing` asks to replace the entries `replaced` names (a refusal's
-    // `replaceable`). Never throws.
-    std::string DownloadLogByVersion(std::string versionText,
+    // What fetching a service version needs, taken from the store on the window's thread.
+    struct ServiceVersionRequest {
+        std::string credential;
+        std::filesystem::path showFolder;
+        std::filesystem::path recordFile;
+        std::string versionText;
+        vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep;
+        std::vector<std::string> replaced;
+    };
+    // What a fetch stored: the name of the file that holds the version, or "" and why not.
+    struct ServiceVersionFetch {
+        std::string fileName;
+        Refusal refusal;
+    };
+    // The request for the service's version `versionText`: a log of that version with the service's
+    // bytes counts as stored, under whichever name; anything else of that version is kept unless
+    // `existing` asks to replace the entries `replaced` names (a refusal's `replaceable`).
+    ServiceVersionRequest RequestFor(std::string versionText,
                                      vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep,
-                                     const std::vector<std::string>& replaced = {});
-    const Refusal& LastRefusal() const { return refusal_; }
+                                     std::vector<std::string> replaced = {}) const;
+    // Stores the requested version in the show folder. Touches nothing of a controller, so that it
+    // runs off the window's thread; never throws.
+    static ServiceVersionFetch FetchServiceVersion(const ServiceVersionRequest& request);
     // Removes byte-identical copies of a version (see RemoveDuplicateLogFiles); failures go to
     // standard error.
     void CleanupDuplicateLogFiles();
@@ -88,21 +102,16 @@ public slots:
 
 private:
     void ConnectDocument();
-    void SendCredential();
     void FillServerList(const vemo::networking::ChangelogFullInfoList& list);
     // Asks the service about the next local version in `pending_`, or ends the check.
     void MarkNextVersion(int generation);
     void SayWaitingFor(const QString& text);
-    std::string StoreServiceVersion(const std::string& versionText, vemo::networking::ExistingLog existing,
-                                    const std::vector<std::string>& replaced);
 
     std::unique_ptr<ChangelogListModel> localModel_;
     std::unique_ptr<ChangelogListModel> serverModel_;
     std::shared_ptr<ShowRecordStore> store_;
     std::filesystem::path showFolder_;
     std::filesystem::path recordFile_;
-    vemo::networking::NetworkApiInterface webClient_;
-    Refusal refusal_;
     // The local versions still to be asked about, with the files of each.
     std::vector<std::pair<QString, std::vector<std::filesystem::path>>> pending_;
     std::vector<std::filesystem::path> differing_;

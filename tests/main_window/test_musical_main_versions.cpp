@@ -114,6 +114,7 @@ void Choose(VersionsRig& rig, const QString& kind, int row)
         rig.controller().ChangelogLocalSelected_(row);
     else
         rig.controller().ChangelogServerSelected_(row);
+    rig.WaitForService();
 }
 
 } // namespace
@@ -448,6 +449,29 @@ private slots:
         QCOMPARE(dialogs.front().text, "Log version 3.0 has been downloaded.");
     }
 
+    // An edit made while the latest log downloads is not lost to the load that follows: the load
+    // asks about it first; a share meanwhile is refused and says why.
+    void anEditDuringADownloadIsAskedAboutBeforeTheLoad()
+    {
+        VersionsRig rig;
+        rig.ShareOnService(3, 0);
+        rig.WaitForService();
+        rig.Service().SetFaults(QJsonObject{{"latencyMs", 1000}});
+        rig.controller().GetLatestLogClicked_();
+        QCOMPARE(rig.controller().RunningTransfer(), std::string("The download of the latest log"));
+        rig.Edit();
+        rig.controller().onSaveAndUploadButton();
+        QCOMPARE(rig.DialogsNow().back().text,
+                 "The download of the latest log is still running. Try again once it has finished.");
+        QVERIFY(!Switched(rig));
+        QVERIFY(VersionsRig::Prompt() != nullptr);
+        QVERIFY(rig.controller().hasUnsavedEdits());
+        VersionsRig::Answer("cancelled");
+        QVERIFY(Switched(rig));
+        QCOMPARE(LogLabel(rig), "Log v3.0");
+        QVERIFY(!fs::exists(rig.Service().showFolder() / "uploads.jsonl"));
+    }
+
     void downloadLatestFailures_data()
     {
         QTest::addColumn<QString>("latest");
@@ -546,6 +570,7 @@ private slots:
         rig.OpenManager();
         QSignalSpy attacca(&rig.controller(), &MusicalMainController::SignalAttaccaUpdate);
         rig.controller().ChangelogServerSelected_(0);
+        rig.WaitForService();
         QVERIFY(VersionsRig::LogFiles().contains(VersionsRig::LogName("2.0")));
         QVERIFY(rig.window.JournalHas("SetChangelogFilename(\"" + VersionsRig::LogName("2.0") + "\")"));
         QCOMPARE(attacca.count(), 1);

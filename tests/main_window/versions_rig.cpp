@@ -26,8 +26,22 @@ QObject* TopLevel(const char* classPrefix)
 
 } // namespace
 
+namespace {
+
+// The rig of the running test, whose service work the static readers wait for.
+const VersionsRig* current = nullptr;
+
+void WaitForCurrentService()
+{
+    if (current != nullptr)
+        current->WaitForService();
+}
+
+} // namespace
+
 VersionsRig::VersionsRig(const std::vector<std::string>& versions)
 {
+    current = this;
     // No service until Service(): a start never asks the service an earlier test left behind.
     qputenv("VEMO_WEB_BASE", QByteArray("file://") + QByteArray::fromStdString((TestRoot() / "no-service").string()));
     for (const auto& [name, bytes] : LogFiles())
@@ -96,6 +110,12 @@ void VersionsRig::Edit()
     controller().onAttaccaStageChanged("1", 1);
 }
 
+VersionsRig::~VersionsRig()
+{
+    if (current == this)
+        current = nullptr;
+}
+
 void VersionsRig::WaitForService() const
 {
     QVERIFY(QTest::qWaitFor([this] { return !window.controller || !window.controller->WaitingForService(); },
@@ -122,6 +142,7 @@ std::vector<ShownDialog> VersionsRig::DialogsNow() const
 
 QObject* VersionsRig::Prompt()
 {
+    WaitForCurrentService();
     DeliverDeferredDeletes();
     return TopLevel("FlatInputWindow");
 }
@@ -131,6 +152,7 @@ void VersionsRig::Answer(const char* signal)
     QObject* prompt = Prompt();
     if (prompt != nullptr)
         QMetaObject::invokeMethod(prompt, signal);
+    WaitForCurrentService();
     DeliverDeferredDeletes();
 }
 

@@ -29,6 +29,9 @@ public:
     // The demo show's folder holds exactly the logs `versions` ("1.0", ...), named as the engine
     // names them; the engine is made after, with no web service to reach.
     explicit VersionsRig(const std::vector<std::string>& versions = {"1.0", "1.1"});
+    ~VersionsRig();
+    VersionsRig(const VersionsRig&) = delete;
+    VersionsRig& operator=(const VersionsRig&) = delete;
 
     static std::filesystem::path ShowFolder();
     // The engine's file name of a version: "TheLanternKeeper-<version>.logdata".
@@ -52,9 +55,11 @@ public:
     std::vector<ShownDialog> Dialogs() const;
     // The message dialogs over the main window now, oldest first.
     std::vector<ShownDialog> DialogsNow() const;
-    // The open unsaved-changes prompt, or null.
+    // The open unsaved-changes prompt, or null, once the running test's rig has every answer of the
+    // service.
     static QObject* Prompt();
-    // Answers the open prompt by emitting one of its signals, then lets its release happen.
+    // Answers the open prompt by emitting one of its signals, then lets its release happen and the
+    // service work it started end.
     static void Answer(const char* signal);
     // Opens the event-log manager and waits until the service has answered it.
     void OpenManager();

@@ -106,6 +106,12 @@ std::vector<QQuickItem*> Rows(QObject* window, const QString& list)
     return rows;
 }
 
+ChangelogManagerController::ServiceVersionFetch Fetch(const ChangelogManagerController& manager,
+                                                     const std::string& version)
+{
+    return ChangelogManagerController::FetchServiceVersion(manager.RequestFor(version));
+}
+
 // Waits until the manager has every answer of the service.
 void WaitForService(ChangelogManagerController& manager)
 {
@@ -141,7 +147,7 @@ private slots:
         QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1"}));
         QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0"}));
         CapturedStream output(std::cout);
-        QCOMPARE(manager.DownloadLogByVersion("2.0"), std::string("TheLanternKeeper-2.0.logdata"));
+        QCOMPARE(Fetch(manager, "2.0").fileName, std::string("TheLanternKeeper-2.0.logdata"));
         QFile resource(":/vemo_demo/TheLanternKeeper-2.0.logdata");
         QVERIFY(resource.open(QIODevice::ReadOnly));
         QCOMPARE(ServiceFixture::ReadBytes(store->CurrentShowFolder() / "TheLanternKeeper-2.0.logdata"),
@@ -276,9 +282,10 @@ private slots:
         fixture.Share(2, 0);
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         const auto before = fixture.Snapshot();
-        QCOMPARE(manager.DownloadLogByVersion("4.0"), std::string());
-        QCOMPARE(manager.LastRefusal().reason, std::string("the service gave no link to it: Version 4.0 is not on the server"));
-        QVERIFY(!manager.LastRefusal().keptLocal);
+        const auto fetched = Fetch(manager, "4.0");
+        QCOMPARE(fetched.fileName, std::string());
+        QCOMPARE(fetched.refusal.reason, std::string("the service gave no link to it: Version 4.0 is not on the server"));
+        QVERIFY(!fetched.refusal.keptLocal);
         QCOMPARE(fixture.Snapshot(), before);
     }
 
@@ -306,11 +313,12 @@ private slots:
         if (failure == "access")
             std::filesystem::remove(fixture.folder() / "show.record");
         CapturedStream output(std::cout);
-        QCOMPARE(manager.DownloadLogByVersion("2.0"), std::string());
+        const auto fetched = Fetch(manager, "2.0");
+        QCOMPARE(fetched.fileName, std::string());
         QCOMPARE(ServiceFixture::ReadBytes(fixture.folder() / name), std::string("old 2.0"));
         QVERIFY(!std::filesystem::exists(fixture.folder() / (name + ".part")));
         if (failure == "access")
-            QVERIFY(manager.LastRefusal().reason.rfind("Cannot read show access data: ", 0) == 0);
+            QVERIFY(fetched.refusal.reason.rfind("Cannot read show access data: ", 0) == 0);
     }
 
     void hostileServiceNamesAreRejected_data()
@@ -336,7 +344,7 @@ private slots:
         const auto before = fixture.Snapshot();
         CapturedStream output(std::cout);
         CapturedStream errors(std::cerr);
-        QCOMPARE(manager.DownloadLogByVersion("2.0"), std::string());
+        QCOMPARE(Fetch(manager, "2.0").fileName, std::string());
         QCOMPARE(errors.text(), "Rejected unsafe file name from the web service: "
                                     + vemo::networking::EscapeFileName(name.toStdString()) + "\n");
         QCOMPARE(fixture.Snapshot(), before);
