@@ -87,55 +87,102 @@ void MusicalMainController::LoadChosenVersion(const std::function<void()>& load)
 void MusicalMainController::LoadVersionFile(const std::string& fileName)
 {
     showManager->LoadChangelog(fileName);
-    if (editController)
-        editController->MarkChangeLogLoaded(LoadedLogNeedsShare());
+    ++logLoads;
+    if (editController) {
+        editController->MarkChangeLogLoaded(LoadedLogVersion().minor != 0);
+        LightShareIfLoadedLogNeedsIt();
+    }
 }
 
-bool MusicalMainController::LoadedLogNeedsShare() const
-{
-    const CL::Editor* editor = showManager->GetEditor();
-    if (editor == nullptr)
-        return false;
-    const cmn::VEMOVersion version = editor->GetVersion();
-    return ServiceLacksLog(showRecords->CurrentRecord().credential,
-                           std::filesystem::path(showFolder) / player->GetChangelogFilename(), version.majorVersion,
-                           version.minorVersion);
-}
-
-void MusicalMainController::SettleStartingLog(bool shareLit)
+void MusicalMainController::LightShareIfLoadedLogNeedsIt()
 {
     const LocalLogVersion loaded = LoadedLogVersion();
-    const ServiceLog service = AskServiceForLog(showRecords->CurrentRecord().credential, loaded.major, loaded.minor);
-    std::string file = player->GetChangelogFilename();
-    if (!file.empty()) {
-        const std::string preferred =
-            PreferredLogCopy(showFolder, LocalLogCopies(showFolder, loaded.Text()),
-                             service.kind == ServiceLog::Kind::Listed ? service.sha256 : std::string());
-        if (!preferred.empty() && preferred != file) {
-            try {
-                showManager->LoadChangelog(preferred);
-                ReloadSongAfterLogChange();
-                file = preferred;
-            } catch (const std::exception& failure) {
-                std::cerr << "Keeping event log " << file << " over " << preferred << ": " << failure.what()
-                          << std::endl;
-            }
-        }
-    }
-    const LogOnService standing =
-        file.empty() ? (service.kind == ServiceLog::Kind::NotListed ? LogOnService::Lacking : LogOnService::Unknown)
-                     : CompareWithService(service, std::filesystem::path(showFolder) / file);
-    if (!shareLit && NeedsShare(loaded.minor, standing))
-        editController->MarkChangeLogLoaded(true);
-    if (standing != LogOnService::Other)
+    if (loaded.minor != 0)
         return;
-    const std::string version = loaded.Text();
-    showDialog("Log " + version + " on this computer (" + file + ") is not the company's: the service holds "
-               "another log under the same number. The show opens with this computer's " + version + ". To give "
-               "its edits to the company, choose Share Edits: they are shared as the next version. To use the "
-               "company's " + version + " instead, choose it under View Past Logs, Server Logs, and answer Yes to "
-               "replace this computer's copy.",
-               "Another Log " + version + " on the Service", 0);
+    const int load = logLoads;
+    const std::string credential = showRecords->CurrentRecord().credential;
+    const std::string file = player->GetChangelogFilename();
+    const std::filesystem::path path = std::filesystem::path(showFolder) / file;
+    AskService<bool>(
+        "Share check", [credential, path, loaded] { return ServiceLacksLog(credential, path, loaded.major, loaded.minor); },
+        [this, load, file](bool lacks) {
+            const bool stillLoaded = load == logLoads && file == player->GetChangelogFilename() && editController;
+            if (lacks && stillLoaded && !editController->GetEditModel()->needsUpload)
+                editController->MarkChangeLogLoaded(true);
+        });
+}
+
+namespace {
+
+// What the start learns of its log from the service and the show folder.
+struct StartingLog {
+    ServiceLog service;
+    // The copy of the version PreferredLogCopy chooses; "" for none.
+    std::string preferred;
+    LogOnService loadedStanding = LogOnService::Unknown;
+    LogOnService preferredStanding = LogOnService::Unknown;
+};
+
+StartingLog AskAboutStartingLog(const std::string& credential, const std::filesystem::path& folder,
+                                const std::string& file, const LocalLogVersion& loaded)
+{
+    StartingLog answer;
+    answer.service = AskServiceForLog(credential, loaded.major, loaded.minor);
+    if (file.empty())
+        return answer;
+    answer.preferred = PreferredLogCopy(folder, LocalLogCopies(folder, loaded.Text()),
+                                        answer.service.kind == ServiceLog::Kind::Listed ? answer.service.sha256
+                                                                                        : std::string());
+    answer.loadedStanding = CompareWithService(answer.service, folder / file);
+    if (!answer.preferred.empty())
+        answer.preferredStanding = CompareWithService(answer.service, folder / answer.preferred);
+    return answer;
+}
+
+} // namespace
+
+void MusicalMainController::SettleStartingLog()
+{
+    const LocalLogVersion loaded = LoadedLogVersion();
+    const int load = logLoads;
+    const std::string credential = showRecords->CurrentRecord().credential;
+    const std::string started = player->GetChangelogFilename();
+    const std::filesystem::path folder = showFolder;
+    AskService<StartingLog>(
+        "Start", [credential, folder, started, loaded] { return AskAboutStartingLog(credential, folder, started, loaded); },
+        [this, load, started, loaded](StartingLog answer) {
+            if (load != logLoads || started != player->GetChangelogFilename() || !editController)
+                return;
+            std::string file = started;
+            LogOnService standing = answer.loadedStanding;
+            const bool edited = editController->GetEditModel()->needsSave;
+            if (!file.empty() && !answer.preferred.empty() && answer.preferred != file && !edited) {
+                try {
+                    showManager->LoadChangelog(answer.preferred);
+                    ++logLoads;
+                    ReloadSongAfterLogChange();
+                    file = answer.preferred;
+                    standing = answer.preferredStanding;
+                } catch (const std::exception& failure) {
+                    std::cerr << "Keeping event log " << file << " over " << answer.preferred << ": "
+                              << failure.what() << std::endl;
+                }
+            }
+            if (file.empty())
+                standing = answer.service.kind == ServiceLog::Kind::NotListed ? LogOnService::Lacking
+                                                                              : LogOnService::Unknown;
+            if (!editController->GetEditModel()->needsUpload && NeedsShare(loaded.minor, standing))
+                editController->MarkChangeLogLoaded(true);
+            if (standing != LogOnService::Other)
+                return;
+            const std::string version = loaded.Text();
+            showDialog("Log " + version + " on this computer (" + file + ") is not the company's: the service holds "
+                       "another log under the same number. The show opens with this computer's " + version + ". To "
+                       "give its edits to the company, choose Share Edits: they are shared as the next version. To "
+                       "use the company's " + version + " instead, choose it under View Past Logs, Server Logs, and "
+                       "answer Yes to replace this computer's copy.",
+                       "Another Log " + version + " on the Service", 0);
+        });
 }
 
 void MusicalMainController::LoadLocalVersion(const std::string& versionText, const std::string& listedFile)
@@ -156,9 +203,27 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
 {
     if (!changelogManager)
         return;
-    const std::string fileName = changelogManager->DownloadLogByVersion(versionText, existing, replaced);
-    if (fileName.empty()) {
-        const ChangelogManagerController::Refusal& refusal = changelogManager->LastRefusal();
+    const bool replacing = existing == vemo::networking::ExistingLog::Replace;
+    if (!StartTransfer((replacing ? "The replacement of log " : "The download of log ") + versionText,
+                       "Downloading log " + versionText + "..."))
+        return;
+    const ChangelogManagerController::ServiceVersionRequest request =
+        changelogManager->RequestFor(versionText, existing, replaced);
+    const unsigned edits = EditCount();
+    AskService<ChangelogManagerController::ServiceVersionFetch>(
+        "Download", [request] { return ChangelogManagerController::FetchServiceVersion(request); },
+        [this, versionText, edits](ChangelogManagerController::ServiceVersionFetch fetched) {
+            EndTransfer();
+            LoadChosenVersion([&] { LoadFetchedVersion(versionText, fetched, edits != EditCount()); });
+        });
+}
+
+void MusicalMainController::LoadFetchedVersion(const std::string& versionText,
+                                               const ChangelogManagerController::ServiceVersionFetch& fetched,
+                                               bool editedMeanwhile)
+{
+    if (fetched.fileName.empty()) {
+        const ChangelogManagerController::Refusal& refusal = fetched.refusal;
         if (!refusal.keptLocal)
             throw std::runtime_error("Log " + versionText + " could not be downloaded: " + refusal.reason + ".");
         if (refusal.replaceable.empty()) {
@@ -169,12 +234,21 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
         AskToReplaceLocalVersion(versionText, refusal.kept, refusal.replaceable);
         return;
     }
-    LoadVersionFile(fileName);
-    changelogManager->CleanupDuplicateLogFiles();
-    changelogManager->RefreshLocalAndNotify();
-    ReloadSongAfterLogChange();
-    ReleaseChangelogManager();
-    emit SignalAttaccaUpdate();
+    const auto load = [this, fileName = fetched.fileName] {
+        LoadVersionFile(fileName);
+        if (changelogManager) {
+            changelogManager->CleanupDuplicateLogFiles();
+            changelogManager->RefreshLocalAndNotify();
+        }
+        ReloadSongAfterLogChange();
+        ReleaseChangelogManager();
+        emit SignalAttaccaUpdate();
+    };
+    // An edit made during the download is asked about again before the load.
+    if (editedMeanwhile)
+        SwitchVersion([this, load] { LoadChosenVersion(load); });
+    else
+        load();
 }
 
 void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,

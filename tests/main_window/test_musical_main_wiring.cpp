@@ -279,6 +279,8 @@ private slots:
         }
         rig.Engine().ClearJournal();
         QVERIFY(QMetaObject::invokeMethod(menu, qPrintable(command)));
+        // A share or a download calls the engine once the service has answered.
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.controller->WaitingForService(); }, kLoadedMachineWaitMs));
         QCOMPARE(Calls(rig, call.toStdString()), 1);
     }
 

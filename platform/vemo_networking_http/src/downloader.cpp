@@ -210,6 +210,7 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
             return false;
         }
         const detail::Faults faults(service.folder);
+        faults.WaitLatency();
         std::optional<std::filesystem::path> source;
         std::string reason = Refusal(service, faults, link, target, source);
         const Local there =
@@ -235,6 +236,8 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
             copy.source = *source;
             copy.sha256 = text;
             copy.target = target;
+            copy.bytesPerSecond = faults.BytesPerSecond();
+            copy.failHalfway = faults.FailsFile(target.filename().string());
             const detail::CopyResult copied = detail::CopyThroughPart(copy);
             reason = copied.outcome == detail::CopyOutcome::Written ? std::string() : copied.reason;
             if (reason.empty() && existing == ExistingLog::Replace)

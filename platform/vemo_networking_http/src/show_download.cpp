@@ -93,6 +93,7 @@ ShowRecord PerformShowDownload(const std::string& credential, std::shared_ptr<Do
     if (!service.reachable())
         throw DownloadException(service.problem);
     const Faults faults(service.folder);
+    faults.WaitLatency();
     const Faults::Scripted scripted = faults.For("PerformShowDownload");
     const std::string journalLine = "PerformShowDownload files=" + std::to_string(plan->entries.size())
                                     + " product=" + std::to_string(productType);
