@@ -275,6 +275,7 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
     connect(editController.get(), &QmlController::information, this, &MusicalMainController::onInformation);
     connect(editController.get(), &QmlController::error, this, &MusicalMainController::onError);
     SettleStartingLog(editModel->needsUpload);
+    SayUnopenedLogCopies();
 
     outputPathsController = std::make_shared<OutputPathsManagerController>(player->GetOutputPathMap(), engine,
                                                                            QmlObject());

@@ -284,6 +284,9 @@ private:
     // loads the one PreferredLogCopy chooses, lights Share when the service lacks the log or holds
     // other bytes under its number (unless `shareLit` already), and says the latter.
     void SettleStartingLog(bool shareLit);
+    // Once the start has settled which copy of its log's version opens: when the show folder holds
+    // several, says which opened and names every other.
+    void SayUnopenedLogCopies();
     // Loads `listedFile` of the show folder, or when none is given the first log file of that version.
     void LoadLocalVersion(const std::string& versionText, const std::string& listedFile);
     // Fetches the service's version and loads it; a local log of that version with other bytes is
@@ -297,10 +300,14 @@ private:
     void LoadChosenVersion(const std::function<void()>& load);
     // The show folder keeps another log of the service version `versionText`: asks whether the
     // service's may replace it, naming each entry of `replaced` (the loaded log as such), and on Yes
-    // fetches and loads it, removing exactly those; otherwise everything stays. `kept` says what the
-    // show folder holds of that version instead (after "on this computer").
+    // fetches and loads it, removing exactly those once the service's copy has opened; otherwise
+    // everything stays. `kept` says what the show folder holds of that version instead (after "on
+    // this computer"); `serviceCopyLoads` false says that the service's copy is the damaged side.
     void AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,
-                                  const std::vector<std::string>& replaced);
+                                  const std::vector<std::string>& replaced, bool serviceCopyLoads);
+    // Loads the file a Replace of the entries `replaced` stored; when that fails and the loaded log's
+    // file was among them, the log in memory is marked as holding unsaved edits.
+    void LoadReplacingVersionFile(const std::string& fileName, const std::vector<std::string>& replaced);
     // Runs `switchVersion` at once while the log holds no unsaved edits; otherwise asks first and
     // runs it after the answer: once saved, without saving, or not at all.
     void SwitchVersion(std::function<void()> switchVersion);

@@ -197,18 +197,30 @@ void MusicalMainController::LoadLatestLog()
     if (!downloader.Download(link.link, *target, link.text, convertHexToVec(link.key), "KQTZ5", record.keyMaterial1,
                              record.keyMaterial2)) {
         if (downloader.KeptDifferingFile()) {
+            const std::string damaged = downloader.ServiceCopyLoads()
+                                            ? std::string()
+                                            : "The service's " + VersionText(major, minor) + " is damaged: it is "
+                                              "not an event log this program can open. ";
             throw std::runtime_error("Log " + VersionText(major, minor) + " on this computer " +
-                                     downloader.KeptBecause() + ". It was kept. " +
+                                     downloader.KeptBecause() + ". It was kept. " + damaged +
                                      KeptLogAdvice(VersionText(major, minor), downloader));
         }
         throw std::runtime_error("Could not store " + link.fileName + ": " + downloader.Problem() + ".");
     }
     showDialog("Log version " + VersionText(major, minor) + " has been downloaded.", "Download successful", 2);
 
-    // The copy it reported, unless the show folder holds a newer version.
+    // The copy it reported, unless the show folder holds a newer version: then the copy of that
+    // version the start would open.
     const std::string newest = newestLocalLogPath(showFolder);
-    const bool fetchedIsNewest = newest.empty() || LogNameVersion(newest) == VersionText(major, minor);
-    LoadVersionFile(fetchedIsNewest ? downloader.StoredName() : newest);
+    const std::optional<std::string> newestVersion = LogNameVersion(newest);
+    const bool fetchedIsNewest = newest.empty() || newestVersion == VersionText(major, minor);
+    std::string file = downloader.StoredName();
+    if (!fetchedIsNewest) {
+        const std::optional<std::filesystem::path> copy =
+            newestVersion ? FindLocalLogFile(showFolder, *newestVersion) : std::nullopt;
+        file = copy ? copy->filename().string() : newest;
+    }
+    LoadVersionFile(file);
     ReloadSongAfterLogChange();
 }
 

@@ -189,7 +189,7 @@ std::string ChangelogManagerController::StoreServiceVersion(const std::string& v
     if (stored)
         return downloader.StoredName();
     refusal_ = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(), downloader.ReplaceableCopies(),
-                       downloader.Problem()};
+                       downloader.Problem(), downloader.ServiceCopyLoads(), downloader.ServiceCopyDamaged()};
     return std::string();
 }
 

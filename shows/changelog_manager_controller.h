@@ -53,6 +53,10 @@ public:
         std::vector<std::string> replaceable;
         // Why nothing was stored.
         std::string reason;
+        // Then whether the service's copy loads as an event log (VEMODownloader::ServiceCopyLoads).
+        bool serviceCopyLoads = true;
+        // A Replace fetched a copy that does not load: nothing was replaced.
+        bool serviceCopyDamaged = false;
     };
 
     // Stores the service's version `versionText` in the show folder and returns the name of the file
