@@ -361,6 +361,8 @@ private slots:
             controller.reset();
             DeliverDeferredDeletes();
             player->Probe().ClearJournal();
+            // The main window reloads the general settings before it opens the window again.
+            QVERIFY(settings->Load());
             Open();
         }
         QCOMPARE(window()->property("sourceIndex").toInt(), 2);
