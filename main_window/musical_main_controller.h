@@ -314,8 +314,12 @@ private:
     // thread): among copies of its version loads the one PreferredLogCopy chooses (unless the log
     // has been edited meanwhile), lights Share when the service lacks the log or holds other bytes
     // under its number (unless Share is lit already), and says the latter. Nothing happens when
-    // another log was loaded or saved before the answer came.
+    // another log was loaded or saved before the answer came. Then says the copies it did not open
+    // (SayUnopenedLogCopies).
     void SettleStartingLog();
+    // Once the start has settled which copy of its log's version opens: when the show folder holds
+    // several, says which opened and names every other.
+    void SayUnopenedLogCopies();
     // Runs `work` off the window's thread and `done` with its result on it (RunOffWindow), counted
     // by WaitingForService.
     template <class Result>
@@ -329,19 +333,25 @@ private:
                            vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep,
                            const std::vector<std::string>& replaced = {});
     // The service's version was fetched, or refused: loads it (asking again about unsaved edits when
-    // `editedMeanwhile`), asks whether it may replace a local copy, or throws why it cannot.
+    // `editedMeanwhile`), asks whether it may replace a local copy, or throws why it cannot. `replaced`
+    // names the entries the fetch was to replace (LoadReplacingVersionFile).
     void LoadFetchedVersion(const std::string& versionText,
-                            const ChangelogManagerController::ServiceVersionFetch& fetched, bool editedMeanwhile);
+                            const ChangelogManagerController::ServiceVersionFetch& fetched,
+                            const std::vector<std::string>& replaced, bool editedMeanwhile);
     // Loads a log file of the show folder by name; the log as loaded has nothing to save.
     void LoadVersionFile(const std::string& fileName);
     // Runs a load of an event-log manager's choice; a failure shows "Loading Edits Failed".
     void LoadChosenVersion(const std::function<void()>& load);
     // The show folder keeps another log of the service version `versionText`: asks whether the
     // service's may replace it, naming each entry of `replaced` (the loaded log as such), and on Yes
-    // fetches and loads it, removing exactly those; otherwise everything stays. `kept` says what the
-    // show folder holds of that version instead (after "on this computer").
+    // fetches and loads it, removing exactly those once the service's copy has opened; otherwise
+    // everything stays. `kept` says what the show folder holds of that version instead (after "on
+    // this computer"); `serviceCopyLoads` false says that the service's copy is the damaged side.
     void AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,
-                                  const std::vector<std::string>& replaced);
+                                  const std::vector<std::string>& replaced, bool serviceCopyLoads);
+    // Loads the file a Replace of the entries `replaced` stored; when that fails and the loaded log's
+    // file was among them, the log in memory is marked as holding unsaved edits.
+    void LoadReplacingVersionFile(const std::string& fileName, const std::vector<std::string>& replaced);
     // Runs `switchVersion` at once while the log holds no unsaved edits; otherwise asks first and
     // runs it after the answer: once saved, without saving, or not at all.
     void SwitchVersion(std::function<void()> switchVersion);

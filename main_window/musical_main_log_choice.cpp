@@ -8,6 +8,9 @@
 #include "shows/changelog_manager_controller.h"
 #include "shows/log_file_names.h"
 
+#include <vemo_player_core/show_log_name.h>
+
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 
@@ -20,6 +23,16 @@ std::string RowVersion(const ChangelogListModel& model, int row)
     if (row < 0 || row >= model.rowCount())
         return std::string();
     return model.versionText(row).toStdString();
+}
+
+// What the Replace question says of the service's copy: that it is the damaged side, when it does
+// not open as an event log.
+std::string ServiceCopyDamage(const std::string& versionText, bool serviceCopyLoads)
+{
+    if (serviceCopyLoads)
+        return std::string();
+    return " The service's " + versionText + " is the damaged one: it is not an event log this program can open, "
+           "so replacing will most likely fail and remove nothing.";
 }
 
 } // namespace
@@ -173,16 +186,37 @@ void MusicalMainController::SettleStartingLog()
                                                                               : LogOnService::Unknown;
             if (!editController->GetEditModel()->needsUpload && NeedsShare(loaded.minor, standing))
                 editController->MarkChangeLogLoaded(true);
-            if (standing != LogOnService::Other)
-                return;
-            const std::string version = loaded.Text();
-            showDialog("Log " + version + " on this computer (" + file + ") is not the company's: the service holds "
-                       "another log under the same number. The show opens with this computer's " + version + ". To "
-                       "give its edits to the company, choose Share Edits: they are shared as the next version. To "
-                       "use the company's " + version + " instead, choose it under View Past Logs, Server Logs, and "
-                       "answer Yes to replace this computer's copy.",
-                       "Another Log " + version + " on the Service", 0);
+            if (standing == LogOnService::Other) {
+                const std::string version = loaded.Text();
+                showDialog("Log " + version + " on this computer (" + file + ") is not the company's: the service "
+                           "holds another log under the same number. The show opens with this computer's " + version +
+                           ". To give its edits to the company, choose Share Edits: they are shared as the next "
+                           "version. To use the company's " + version + " instead, choose it under View Past Logs, "
+                           "Server Logs, and answer Yes to replace this computer's copy.",
+                           "Another Log " + version + " on the Service", 0);
+            }
+            SayUnopenedLogCopies();
         });
+}
+
+void MusicalMainController::SayUnopenedLogCopies()
+{
+    const std::string file = player->GetChangelogFilename();
+    const std::string version = LoadedLogVersion().Text();
+    std::vector<std::string> others = LocalLogCopies(showFolder, version);
+    const auto opened = std::find(others.begin(), others.end(), file);
+    if (file.empty() || opened == others.end() || others.size() < 2)
+        return;
+    others.erase(opened);
+    std::string names;
+    for (std::size_t at = 0; at < others.size(); ++at)
+        names += (at == 0 ? "" : at + 1 == others.size() ? " and " : ", ") + others[at];
+    const bool own = file == ShowLogFileNameIn(showFolder, version);
+    showDialog("The show folder holds " + std::to_string(others.size() + 1) + " files of log " + version + ". The "
+               "show opens with " + file + (own ? ", the show's own file" : "") + "; " + names +
+               (others.size() == 1 ? " was" : " were") + " not opened. To use another copy, choose it under View "
+               "Past Logs, Local Logs.",
+               "Several Copies of Log " + version, 1);
 }
 
 void MusicalMainController::LoadLocalVersion(const std::string& versionText, const std::string& listedFile)
@@ -212,18 +246,23 @@ void MusicalMainController::LoadServerVersion(const std::string& versionText, ve
     const unsigned edits = EditCount();
     AskService<ChangelogManagerController::ServiceVersionFetch>(
         "Download", [request] { return ChangelogManagerController::FetchServiceVersion(request); },
-        [this, versionText, edits](ChangelogManagerController::ServiceVersionFetch fetched) {
+        [this, versionText, replaced, edits](ChangelogManagerController::ServiceVersionFetch fetched) {
             EndTransfer();
-            LoadChosenVersion([&] { LoadFetchedVersion(versionText, fetched, edits != EditCount()); });
+            LoadChosenVersion([&] { LoadFetchedVersion(versionText, fetched, replaced, edits != EditCount()); });
         });
 }
 
 void MusicalMainController::LoadFetchedVersion(const std::string& versionText,
                                                const ChangelogManagerController::ServiceVersionFetch& fetched,
-                                               bool editedMeanwhile)
+                                               const std::vector<std::string>& replaced, bool editedMeanwhile)
 {
     if (fetched.fileName.empty()) {
         const ChangelogManagerController::Refusal& refusal = fetched.refusal;
+        if (refusal.serviceCopyDamaged) {
+            throw std::runtime_error("The service's " + versionText + " is damaged: it is not an event log this "
+                                     "program can open. Nothing was replaced: this computer's " + versionText +
+                                     " stays as it was, and the loaded log stays open.");
+        }
         if (!refusal.keptLocal)
             throw std::runtime_error("Log " + versionText + " could not be downloaded: " + refusal.reason + ".");
         if (refusal.replaceable.empty()) {
@@ -231,11 +270,11 @@ void MusicalMainController::LoadFetchedVersion(const std::string& versionText,
                                      "service's log cannot replace. Move it out of the show folder, then choose the "
                                      "service's " + versionText + " again.");
         }
-        AskToReplaceLocalVersion(versionText, refusal.kept, refusal.replaceable);
+        AskToReplaceLocalVersion(versionText, refusal.kept, refusal.replaceable, refusal.serviceCopyLoads);
         return;
     }
-    const auto load = [this, fileName = fetched.fileName] {
-        LoadVersionFile(fileName);
+    const auto load = [this, fileName = fetched.fileName, replaced] {
+        LoadReplacingVersionFile(fileName, replaced);
         if (changelogManager) {
             changelogManager->CleanupDuplicateLogFiles();
             changelogManager->RefreshLocalAndNotify();
@@ -251,8 +290,23 @@ void MusicalMainController::LoadFetchedVersion(const std::string& versionText,
         load();
 }
 
-void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,
+void MusicalMainController::LoadReplacingVersionFile(const std::string& fileName,
                                                      const std::vector<std::string>& replaced)
+{
+    const std::string loaded = player->GetChangelogFilename();
+    try {
+        LoadVersionFile(fileName);
+    } catch (const std::exception&) {
+        // The loaded log's file was written over or removed: its edits are only in memory now, and
+        // quitting or switching has to ask before they go.
+        if (std::find(replaced.begin(), replaced.end(), loaded) != replaced.end() && editController)
+            editController->MarkChangeLogModified();
+        throw;
+    }
+}
+
+void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,
+                                                     const std::vector<std::string>& replaced, bool serviceCopyLoads)
 {
     const std::string loaded = player->GetChangelogFilename();
     std::string names;
@@ -262,8 +316,9 @@ void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionT
     }
     auto prompt = std::make_shared<QuestionPrompt>(
         engine, "Replace Local Event Log",
-        "Log " + versionText + " on this computer " + kept + ". Load the service's log in its place? Yes removes " +
-            names + "; what only " + (replaced.size() == 1 ? "it holds" : "they hold") + " will be lost.",
+        "Log " + versionText + " on this computer " + kept + "." + ServiceCopyDamage(versionText, serviceCopyLoads) +
+            " Load the service's log in its place? Yes removes " + names + " once the service's copy has opened; "
+            "what only " + (replaced.size() == 1 ? "it holds" : "they hold") + " will be lost.",
         "Yes", "No");
     prompt->MakeCancelTheDefault();
     connect(prompt.get(), &QuestionPrompt::accepted, this, [this, versionText, replaced] {

@@ -255,7 +255,11 @@ LatestLogDownload DownloadLatestLog(const ShowRecord& record, int productType, c
     if (!downloader.Download(link.link, *target, link.text, convertHexToVec(link.key), "KQTZ5", record.keyMaterial1,
                              record.keyMaterial2)) {
         if (downloader.KeptDifferingFile()) {
-            return {"Log " + version + " on this computer " + downloader.KeptBecause() + ". It was kept. " +
+            const std::string damaged = downloader.ServiceCopyLoads()
+                                            ? std::string()
+                                            : "The service's " + version + " is damaged: it is not an event log "
+                                              "this program can open. ";
+            return {"Log " + version + " on this computer " + downloader.KeptBecause() + ". It was kept. " + damaged +
                         KeptLogAdvice(version, downloader),
                     version, {}};
         }
@@ -293,10 +297,18 @@ void MusicalMainController::FinishLatestLogDownload(const LatestLogDownload& dow
     showDialog("Log version " + download.version + " has been downloaded.", "Download successful", 2);
     const auto load = [this, download] {
         try {
-            // The copy it reported, unless the show folder holds a newer version.
+            // The copy it reported, unless the show folder holds a newer version: then the copy of that
+            // version the start would open.
             const std::string newest = newestLocalLogPath(showFolder);
-            const bool fetchedIsNewest = newest.empty() || LogNameVersion(newest) == download.version;
-            LoadVersionFile(fetchedIsNewest ? download.storedName : newest);
+            const std::optional<std::string> newestVersion = LogNameVersion(newest);
+            const bool fetchedIsNewest = newest.empty() || newestVersion == download.version;
+            std::string file = download.storedName;
+            if (!fetchedIsNewest) {
+                const std::optional<std::filesystem::path> copy =
+                    newestVersion ? FindLocalLogFile(showFolder, *newestVersion) : std::nullopt;
+                file = copy ? copy->filename().string() : newest;
+            }
+            LoadVersionFile(file);
             ReloadSongAfterLogChange();
         } catch (const std::exception& failure) {
             showDialog(std::string("Log failed to download. ") + failure.what(), "Download Error", 0);

@@ -245,7 +245,8 @@ ChangelogManagerController::FetchServiceVersion(const ServiceVersionRequest& req
             fetched.fileName = downloader.StoredName();
         else
             fetched.refusal = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(),
-                                      downloader.ReplaceableCopies(), downloader.Problem()};
+                                      downloader.ReplaceableCopies(), downloader.Problem(),
+                                      downloader.ServiceCopyLoads(), downloader.ServiceCopyDamaged()};
     } catch (const std::exception& failure) {
         fetched.refusal.reason = failure.what();
     }

@@ -58,6 +58,10 @@ public:
         std::vector<std::string> replaceable;
         // Why nothing was stored.
         std::string reason;
+        // Then whether the service's copy loads as an event log (VEMODownloader::ServiceCopyLoads).
+        bool serviceCopyLoads = true;
+        // A Replace fetched a copy that does not load: nothing was replaced.
+        bool serviceCopyDamaged = false;
     };
 
     // What fetching a service version needs, taken from the store on the window's thread.

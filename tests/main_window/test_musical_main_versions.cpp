@@ -963,7 +963,8 @@ private slots:
         QCOMPARE(question->property("title").toString(), "Replace Local Event Log");
         QCOMPARE(question->property("text").toString(),
                  "Log 3.0 on this computer differs from the one on the service. Load the service's log in its "
-                 "place? Yes removes TheLanternKeeper-3.0.logdata (the loaded log); what only it holds will be lost.");
+                 "place? Yes removes TheLanternKeeper-3.0.logdata (the loaded log) once the service's copy has "
+                 "opened; what only it holds will be lost.");
         QCOMPARE(question->property("acceptButtonText").toString(), "Yes");
         QCOMPARE(question->property("cancelButtonText").toString(), "No");
         QVERIFY(!question->property("showNegateButton").toBool());
@@ -990,7 +991,7 @@ private slots:
     }
 
     // Copies of one version under several names: the one with the service's bytes loads at the
-    // start, on Download Latest Log and from the manager; without the service, the first by name.
+    // start, on Download Latest Log and from the manager; without the service, the show's own.
     void oneCopyOfAVersionLoadsEverywhere_data()
     {
         QTest::addColumn<bool>("reachable");
@@ -1013,10 +1014,12 @@ private slots:
         rig.window.controller.reset();
         rig.window.Create();
         rig.WaitForService();
-        QCOMPARE(rig.controller().loadedLogFile(), reachable ? service : std::string("Copy-3.0.logdata"));
+        QCOMPARE(rig.controller().loadedLogFile(), reachable ? service : VersionsRig::LogName("3.0"));
+        const auto dialogs = rig.Dialogs();
+        QCOMPARE(dialogs.size(), std::size_t(1));
+        QCOMPARE(dialogs[0].title, QString("Several Copies of Log 3.0"));
         if (!reachable)
             return;
-        QVERIFY(rig.Dialogs().empty());
 
         for (const char* kind : {"latest", "server"}) {
             Choose(rig, "local", 4);
@@ -1052,7 +1055,7 @@ private slots:
         QCOMPARE(question->property("text").toString(),
                  "Log 3.0 on this computer (Old-Keeper-3.0.logdata) differs from the one on the service. Load the "
                  "service's log in its place? Yes removes Old-Keeper-3.0.logdata and TheLanternKeeper-3.0.logdata "
-                 "(the loaded log); what only they hold will be lost.");
+                 "(the loaded log) once the service's copy has opened; what only they hold will be lost.");
         // A copy that comes after the question is not among them.
         VersionsRig::WriteLog("Later-3.0.logdata", theirs + "\n\n\n");
         auto expected = VersionsRig::LogFiles();

@@ -496,6 +496,7 @@ private slots:
         QCOMPARE(QString::fromStdString(downloader.KeptBecause()), because);
         QCOMPARE(downloader.KeptOtherBytes(), entry.endsWith("elsewhere"));
         QCOMPARE(downloader.KeptReadsAsLog(), entry == "log elsewhere");
+        QVERIFY(downloader.ServiceCopyLoads());
         // Nothing can replace a folder at the log's name: no copy is offered for replacing.
         QCOMPARE(downloader.ReplaceableCopies().empty(), entry == "folder");
         // Replacing what cannot be replaced says why.
@@ -604,6 +605,43 @@ private slots:
         const qint64 elapsed = timer.elapsed();
         qunsetenv("VEMO_WEB_LATENCY_MS");
         QVERIFY2(elapsed >= atLeastMs, QByteArray::number(elapsed).constData());
+    }
+
+    // A service copy that does not load as a log, its checksum matching: the refusal before says so,
+    // and Replace writes over and removes nothing.
+    void replacingWithADamagedServiceCopyReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("theirs");
+        QTest::newRow("cut short") << QString::fromStdString(kLog.substr(0, kLog.size() / 2));
+        QTest::newRow("a newer program's log") << QString::fromStdString(kLog).replace("\"2.0\"", "\"9.0\"");
+    }
+
+    void replacingWithADamagedServiceCopyReplacesNothing()
+    {
+        QFETCH(QString, theirs);
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Show-2.0.logdata",
+                        .bytes = theirs.toStdString()});
+        const auto link = ClientOf(service).GetChangelogLinkByVersion(2, 0).data.value();
+        const auto show = FreshFolder("show");
+        const auto target = show / "Show-2.0.logdata";
+        ServiceFixture::WriteBytes(target, kLog);
+        ServiceFixture::WriteBytes(show / "Mine-2.0.logdata", kLog + " ");
+        VEMODownloader downloader;
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}));
+        QVERIFY(downloader.KeptReadsAsLog());
+        QVERIFY(!downloader.ServiceCopyLoads());
+        const std::vector<std::string> offered = downloader.ReplaceableCopies();
+        QCOMPARE(offered, (std::vector<std::string>{"Mine-2.0.logdata", "Show-2.0.logdata"}));
+
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace, offered));
+        QVERIFY(downloader.ServiceCopyDamaged());
+        QCOMPARE(downloader.Problem(),
+                 std::string("the service's copy is not an event log this program can open; nothing was replaced"));
+        QCOMPARE(ServiceFixture::ReadBytes(target), kLog);
+        QCOMPARE(ServiceFixture::ReadBytes(show / "Mine-2.0.logdata"), kLog + " ");
+        QVERIFY(!std::filesystem::exists(target.string() + ".part"));
     }
 
     void aLeftoverOrPlantedPartFileIsReplacedNotFollowed()

@@ -271,7 +271,7 @@ private slots:
                                  "outputpathdevices.json.Xy12Zw"})
             QTest::addRow("unknown type under %s", name) << "EXTRA" << name << -1 << unsafe;
         QTest::newRow("log over a local log that does not open")
-            << "LOG" << "Show-2.0.logdata" << 2 << "the show folder already holds this event log";
+            << "LOG" << "Show-2.0.logdata" << 2 << "the show folder already holds a file of that name, which was kept";
     }
 
     void entriesOutsideTheirTypeAreRefused()
