@@ -233,7 +233,7 @@ void SfxPlayerControllerImpl::stopAmbient()
 {
     const auto ids = playingIds();
     detail::WriteJournal("stop ambient");
-    const sfx::SfxManifest manifest;
+    const vemo::sfx::SfxManifest manifest;
     for (const auto& id : ids) {
         const auto instance = resolve(id);
         if (instance && manifest.type(instance->effectId) == SfxType::Ambient)
