@@ -1,6 +1,6 @@
 #include "main_window/log_versions.h"
 
-#include <vemo_core/change_log.h>
+#include <vemo_core/change_log_header.h>
 #include <vemo_core/version.h>
 
 #include <algorithm>
@@ -63,7 +63,7 @@ std::optional<LocalLogVersion> NameVersion(const std::string& name)
 std::optional<LocalLogVersion> HeldVersion(const std::filesystem::path& file)
 {
     try {
-        const cmn::VEMOVersion held = CL::ChangeLog(file, std::filesystem::path()).version();
+        const cmn::VEMOVersion held = CL::ChangeLogHeaders::Shared().Read(file).version;
         return LocalLogVersion{held.majorVersion & 0xFF, held.minorVersion & 0xFF};
     } catch (const std::exception&) {
         return std::nullopt;
@@ -82,8 +82,9 @@ LocalLogVersion highestLocalLogVersion(const std::filesystem::path& folder)
         if (!named)
             continue;
         highest = std::max(highest, *named);
+        // The listing's own word on the entry's type, where the file system gives one: no look at each file.
         std::error_code statusError;
-        if (entries->symlink_status(statusError).type() != std::filesystem::file_type::regular)
+        if (entries->is_symlink(statusError) || !entries->is_regular_file(statusError) || statusError)
             continue;
         if (const std::optional<LocalLogVersion> held = HeldVersion(entries->path()))
             highest = std::max(highest, *held);

@@ -2,7 +2,14 @@
 
 #include <QFile>
 
-JournalWatch::JournalWatch(QString path) : path_(std::move(path)), watcher_([this] { Watch(); }) {}
+#include <algorithm>
+
+JournalWatch::JournalWatch(QString path) : JournalWatch(std::move(path), {"LoadSong", "Stop", "Play"}) {}
+
+JournalWatch::JournalWatch(QString path, std::vector<std::string> calls)
+    : path_(std::move(path)), watched_(std::move(calls)), watcher_([this] { Watch(); })
+{
+}
 
 JournalWatch::~JournalWatch()
 {
@@ -35,13 +42,12 @@ void JournalWatch::Watch()
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
             const QByteArray line = pending.mid(start, end - start);
             start = end + 1;
-            const char* call = line.startsWith("LoadSong(") ? "LoadSong"
-                : line.startsWith("Stop()")                 ? "Stop"
-                : line.startsWith("Play()")                 ? "Play"
-                                                            : nullptr;
-            if (call != nullptr) {
+            const auto call = std::find_if(watched_.begin(), watched_.end(), [&line](const std::string& name) {
+                return line.startsWith(QByteArray::fromStdString(name + "("));
+            });
+            if (call != watched_.end()) {
                 const std::lock_guard lock(mutex_);
-                calls_.push_back({call, now});
+                calls_.push_back({*call, now});
             }
         }
         pending.remove(0, start);

@@ -15,12 +15,14 @@ class JournalWatch {
 public:
     using Clock = std::chrono::steady_clock;
     struct Seen {
-        // "LoadSong", "Stop" or "Play".
+        // One of the calls watched: "LoadSong", "Stop" or "Play" unless others were named.
         std::string call;
         Clock::time_point at;
     };
 
     explicit JournalWatch(QString path);
+    // Notes the lines of the engine calls named in `calls` ("Pause" for "Pause(false)").
+    JournalWatch(QString path, std::vector<std::string> calls);
     ~JournalWatch();
     JournalWatch(const JournalWatch&) = delete;
     JournalWatch& operator=(const JournalWatch&) = delete;
@@ -32,6 +34,7 @@ private:
     void Watch();
 
     const QString path_;
+    const std::vector<std::string> watched_;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<Seen> calls_;

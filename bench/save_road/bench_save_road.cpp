@@ -1,10 +1,11 @@
 // Times one save's road through the main window over a generated song of 400 bars with 300 events
-// in all, 25 of each kind spread over the song (bench::FillEveryKind), in a show folder of 300 event logs, offscreen, on the simulated engine's manual
-// clock: (a) onSaveButton() up to its SaveCompleted(), against (b) the engine's bare
-// SaveChangelog() and LoadNewChangeLog() in the same run. Each run's new file is removed again
-// (untimed), so every run scans the same 300 files. Prints the medians of 50 runs after warm-up and
-// the ratio of (a) to (b) against the goal of at most 1.5; a full run exits 1 when it is missed, a
-// short run when it is missed grossly (goals.h).
+// in all, 25 of each kind spread over the song (bench::FillEveryKind), in a show folder of 300 event
+// logs, offscreen, on the simulated engine's manual clock: (a) onSaveButton() up to its
+// SaveCompleted(), against (b) the engine's bare SaveChangelog() and LoadNewChangeLog() in the same
+// run. Each run's new file is removed again (untimed), so every run scans the same 300 files, written
+// (as a user's are) well before the saves. Prints the medians of 50 runs after warm-up and the ratio
+// of (a) to (b) against the goal of at most 1.5; a full run exits 1 when it is missed, a short run
+// when it is missed grossly (goals.h).
 
 #include "app/data_directory.h"
 #include "app/tolbrin_player_factory.h"
@@ -13,7 +14,7 @@
 #include "bench_support.h"
 #include "goals.h"
 
-#include <vemo_core/show_record.h>
+#include <vemo_core/change_log_header.h>
 #include <vemo_core/types.h>
 
 #include <QGuiApplication>
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(com_quorvane_vemo_uiPlugin)
@@ -55,25 +57,13 @@ fs::path InstallShow(const QTemporaryDir& root, const fs::path& dataDirectory)
     const fs::path written = bench::WriteShow(root, kBars, [](CL::SongDocument& events) {
         bench::FillEveryKind(events, kBars, kEachKind);
     });
-    const fs::path folder = dataDirectory / "shows" / "bench";
-    fs::create_directories(folder.parent_path());
-    fs::rename(written, folder);
+    const fs::path folder = bench::InstallAsCurrentShow(written, dataDirectory, "bench");
     for (int file = 1; file < kLogFiles; ++file) {
         const int major = file <= 255 ? 0 : 1;
         const int minor = file <= 255 ? file : file - 255;
         fs::copy_file(folder / "Bench-1.0.logdata",
                       folder / ("Bench-" + std::to_string(major) + "." + std::to_string(minor) + ".logdata"));
     }
-    ShowRecordStore store(dataDirectory);
-    ShowRecord record;
-    record.id = "bench";
-    record.showName = "Bench";
-    record.customerName = "Bench";
-    record.directory = "shows/bench";
-    record.credential = "bench";
-    store.Put(record);
-    store.SetCurrent("bench");
-    store.Save();
     return folder;
 }
 
@@ -110,6 +100,9 @@ int main(int argc, char** argv)
     vemo::qt::TolbrinPlayerFactory factory;
     factory.oscEnabled = false;
     const fs::path folder = InstallShow(root, vemo::ProductDataDirectory(factory.productKey));
+    // A show folder's logs were written days before the save that lists them: long enough ago that
+    // the version reader keeps what it read of each (ChangeLogHeaders), as it does for a user's.
+    std::this_thread::sleep_for(CL::ChangeLogHeaders::kSettle);
     QQmlApplicationEngine qml;
     qml.addImportPath("qrc:/qt/qml");
     vemo::qt::MusicalMainController window(&qml, &factory);

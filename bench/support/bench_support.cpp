@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <vemo_core/events.h>
+#include <vemo_core/show_record.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -150,6 +151,25 @@ std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
     if (fillSecond)
         songs.push_back({"2", bars, fillSecond});
     return WriteShow(root, songs);
+}
+
+std::filesystem::path InstallAsCurrentShow(const std::filesystem::path& written,
+                                           const std::filesystem::path& dataDirectory, const std::string& credential)
+{
+    const std::filesystem::path folder = dataDirectory / "shows" / "bench";
+    std::filesystem::create_directories(folder.parent_path());
+    std::filesystem::rename(written, folder);
+    ShowRecordStore store(dataDirectory);
+    ShowRecord record;
+    record.id = "bench";
+    record.showName = "Bench";
+    record.customerName = "Bench";
+    record.directory = "shows/bench";
+    record.credential = credential;
+    store.Put(record);
+    store.SetCurrent("bench");
+    store.Save();
+    return folder;
 }
 
 SongSpec ShortSong(std::string number)

@@ -70,6 +70,12 @@ std::filesystem::path WriteShow(const QTemporaryDir& root, int bars,
                                 const std::function<void(CL::SongDocument&)>& fill,
                                 const std::function<void(CL::SongDocument&)>& fillSecond = {});
 
+// Moves the show folder `written` (WriteShow's) to the shows of the product's data folder
+// `dataDirectory` and makes it the current show, known to the web service by `credential`. Returns
+// its new folder.
+std::filesystem::path InstallAsCurrentShow(const std::filesystem::path& written,
+                                           const std::filesystem::path& dataDirectory, const std::string& credential);
+
 // The length in ticks of the song WriteShow writes with `bars` bars: 100 bars of 4/4, 100 of 3/4,
 // the rest in 4/4.
 UInt32 SongTicks(int bars);

@@ -1,6 +1,6 @@
 // The end of a run through the program's real launcher: a close request quits at once without
 // unsaved edits, and otherwise asks "Unsaved Changes" first; each answer of that prompt, and what a
-// later save does after the program went on.
+// later save does after the program went on; a close while a share uploads waits for it.
 #include "launcher_rig.h"
 
 #include <vemo_player_core/engine_probe.h>
@@ -11,8 +11,11 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 using vemo::testing::CloseAndAnswer;
 using vemo::testing::kPromptTitle;
@@ -28,6 +31,17 @@ const char* const kSavedLog = "TheLanternKeeper-2.1.logdata";
 QQuickWindow* Prompt()
 {
     return VisibleWindow(kPromptTitle);
+}
+
+// What the web service's upload records say, all shows together; "" before the first upload.
+std::string ServiceUploads(const std::filesystem::path& service)
+{
+    std::ostringstream text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(service)) {
+        if (entry.path().filename() == "uploads.jsonl")
+            text << std::ifstream(entry.path()).rdbuf();
+    }
+    return text.str();
 }
 
 qreal XOf(QObject* item)
@@ -72,6 +86,7 @@ private slots:
     void cleanup()
     {
         rig.reset();
+        qunsetenv("VEMO_WEB_LATENCY_MS");
     }
 
     void withoutEditsACloseQuitsAtOnce()
@@ -140,6 +155,28 @@ private slots:
             return;
         QCOMPARE(RunLoop([this] { Save(); }), kStillRunning);
         QVERIFY(Saved());
+    }
+
+    // A share cut off by the close could leave the service without the log the show folder now
+    // holds: the close says that it waits, and the run ends once the upload has reached the service.
+    void aCloseDuringAShareSaysSoAndEndsTheRunOnceItHasUploaded()
+    {
+        qputenv("VEMO_WEB_LATENCY_MS", "1000");
+        const std::string shared = R"("version":"3.0")";
+        std::string uploadsAtClose;
+        QString said;
+        QCOMPARE(RunLoop(
+                     [&] {
+                         QVERIFY(QMetaObject::invokeMethod(EditBar(), "shareButton"));
+                         mainWindow->close();
+                         uploadsAtClose = ServiceUploads(rig->ServiceFolder());
+                         said = vemo::testing::TextOf("Closing After the Transfer");
+                     },
+                     vemo::testing::kLoadedMachineWaitMs),
+                 0);
+        QCOMPARE(said, "The share of your edits is still running. Tol|brin closes once it has finished.");
+        QVERIFY(uploadsAtClose.find(shared) == std::string::npos);
+        QVERIFY(ServiceUploads(rig->ServiceFolder()).find(shared) != std::string::npos);
     }
 
     void failedSaveAndCloseGoesOnAndALaterSaveDoesNotQuit()

@@ -205,27 +205,37 @@ ChangeLogHeaders& ChangeLogHeaders::Shared()
 ChangeLogHeader ChangeLogHeaders::Read(const std::filesystem::path& file)
 {
     const std::int64_t began = NowNs();
-    const std::optional<vemo::core::OpenedRegularFile> opened =
-        AsChangeLogFile([&] { return vemo::core::OpenedRegularFile::OpenIfPresent(file); });
-    if (!opened)
-        throw std::runtime_error(std::string(kCannotOpen) + file.string());
-    // A file too large to load is refused as loading it would be (ReadAll throws before reading).
-    if (opened->Size() > vemo::core::kMaxUserFileBytes)
-        AsChangeLogFile([&] { return opened->ReadAll(); });
-    const std::optional<std::string> leading =
-        LeadingHeaderMembers(AsChangeLogFile([&] { return opened->ReadAt(0, kHeadBytes); }));
-    if (leading && AsChangeLogFile([&] { return EndsWithTopLevelBrace(*opened); }))
-        return ReadChangeLogHeader(*leading, file.filename().string());
-    {
+    if (const std::optional<vemo::core::FileStamp> stamp = vemo::core::RegularFileStamp(file)) {
         std::lock_guard lock(mutex_);
         const auto found = known_.find(file.string());
-        if (found != known_.end() && found->second.stamp == opened->Stamp()) {
+        if (found != known_.end() && found->second.stamp == *stamp) {
             if (found->second.failure)
                 std::rethrow_exception(found->second.failure);
             return found->second.header;
         }
     }
-    return ReadWhole(file, *opened, began);
+    const std::optional<vemo::core::OpenedRegularFile> opened =
+        AsChangeLogFile([&] { return vemo::core::OpenedRegularFile::OpenIfPresent(file); });
+    if (!opened)
+        throw std::runtime_error(std::string(kCannotOpen) + file.string());
+    ++opens_;
+    // A file too large to load is refused as loading it would be (ReadAll throws before reading).
+    if (opened->Size() > vemo::core::kMaxUserFileBytes)
+        AsChangeLogFile([&] { return opened->ReadAll(); });
+    const std::optional<std::string> leading =
+        LeadingHeaderMembers(AsChangeLogFile([&] { return opened->ReadAt(0, kHeadBytes); }));
+    if (!leading || !AsChangeLogFile([&] { return EndsWithTopLevelBrace(*opened); }))
+        return ReadWhole(file, *opened, began);
+    Known known{opened->Stamp(), {}, {}};
+    try {
+        known.header = ReadChangeLogHeader(*leading, file.filename().string());
+    } catch (const ChangeLogFormatError&) {
+        known.failure = std::current_exception();
+    }
+    Keep(file, known, began);
+    if (known.failure)
+        std::rethrow_exception(known.failure);
+    return known.header;
 }
 
 ChangeLogHeader ChangeLogHeaders::ReadWhole(const std::filesystem::path& file,
@@ -239,19 +249,22 @@ ChangeLogHeader ChangeLogHeaders::ReadWhole(const std::filesystem::path& file,
     } catch (const ChangeLogFormatError&) {
         known.failure = std::current_exception();
     }
-    const bool settled = known.stamp.changedNs <= readBeganNs - std::chrono::nanoseconds(settle_).count();
-    {
-        std::lock_guard lock(mutex_);
-        if (known_.size() >= kMostKnown)
-            known_.clear();
-        if (settled)
-            known_.insert_or_assign(file.string(), known);
-        else
-            known_.erase(file.string());
-    }
+    Keep(file, known, readBeganNs);
     if (known.failure)
         std::rethrow_exception(known.failure);
     return known.header;
+}
+
+void ChangeLogHeaders::Keep(const std::filesystem::path& file, const Known& known, std::int64_t readBeganNs)
+{
+    const bool settled = known.stamp.changedNs <= readBeganNs - std::chrono::nanoseconds(settle_).count();
+    std::lock_guard lock(mutex_);
+    if (known_.size() >= kMostKnown)
+        known_.clear();
+    if (settled)
+        known_.insert_or_assign(file.string(), known);
+    else
+        known_.erase(file.string());
 }
 
 } // namespace CL

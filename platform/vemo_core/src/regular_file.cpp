@@ -38,7 +38,22 @@ FileReadError TooLarge(const std::filesystem::path& file, std::uintmax_t size, s
                          + std::to_string(maxBytes) + ")");
 }
 
+FileStamp StampOf(const struct stat& status)
+{
+    return FileStamp{static_cast<std::uintmax_t>(status.st_dev), static_cast<std::uintmax_t>(status.st_ino),
+                     static_cast<std::uintmax_t>(status.st_size), Nanoseconds(status.st_mtim),
+                     Nanoseconds(status.st_ctim)};
+}
+
 } // namespace
+
+std::optional<FileStamp> RegularFileStamp(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return StampOf(status);
+}
 
 OpenedRegularFile::OpenedRegularFile(int descriptor, std::filesystem::path file)
     : descriptor_(descriptor)
@@ -82,9 +97,7 @@ std::optional<OpenedRegularFile> OpenedRegularFile::OpenIfPresent(const std::fil
         throw Unreadable(file, errno);
     if (!S_ISREG(status.st_mode))
         throw NotRegular(file);
-    opened->stamp_ = FileStamp{static_cast<std::uintmax_t>(status.st_dev), static_cast<std::uintmax_t>(status.st_ino),
-                               static_cast<std::uintmax_t>(status.st_size), Nanoseconds(status.st_mtim),
-                               Nanoseconds(status.st_ctim)};
+    opened->stamp_ = StampOf(status);
     return opened;
 }
 

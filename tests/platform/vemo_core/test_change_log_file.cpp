@@ -325,6 +325,35 @@ private slots:
         QCOMPARE(headers.WholeReads(), std::uint64_t(5));
     }
 
+    // A log as written now is kept too: listing it again opens nothing until the file changes, and
+    // a file just written is opened on every read until it has settled.
+    void aLogWrittenNowIsKeptWhileUnchanged()
+    {
+        CL::ChangeLogHeaders headers(std::chrono::milliseconds(0));
+        const std::filesystem::path file = Folder("kept-leading") / "Show-1.2.logdata";
+        CL::ChangeLogDocument log;
+        log.SetVersion({1, 2});
+        core_tests::WriteFile(file, log.Serialize());
+        const auto written = std::filesystem::last_write_time(file);
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 2}));
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 2}));
+        QCOMPARE(headers.Opens(), std::uint64_t(1));
+        QCOMPARE(headers.WholeReads(), std::uint64_t(0));
+
+        log.SetVersion({1, 3});
+        const std::string rewritten = log.Serialize();
+        QCOMPARE(rewritten.size(), std::filesystem::file_size(file));
+        std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << rewritten;
+        std::filesystem::last_write_time(file, written);
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 3}));
+        QCOMPARE(headers.Opens(), std::uint64_t(2));
+
+        CL::ChangeLogHeaders settling;
+        QCOMPARE(settling.Read(file).version, (cmn::VEMOVersion{1, 3}));
+        QCOMPARE(settling.Read(file).version, (cmn::VEMOVersion{1, 3}));
+        QCOMPARE(settling.Opens(), std::uint64_t(2));
+    }
+
     void missingFile()
     {
         const std::filesystem::path file = Folder("missing") / "none.logdata";

@@ -25,15 +25,16 @@ struct ChangeLogHeader {
 // finding a show's versions costs about as much with hundreds of files as with one.
 // - A file that begins with its "format", "version" and "show" members, before any other, and ends
 //   with a line holding only the top-level object's "}", as ChangeLogDocument writes it, gives its
-//   header from its first and last bytes, on every read. Its events are not looked at: a file whose
-//   middle is damaged is found by its header and refused when it is loaded, as a file whose events
-//   are wrong always was.
+//   header from its first and last bytes. Its events are not looked at: a file whose middle is
+//   damaged is found by its header and refused when it is loaded, as a file whose events are wrong
+//   always was.
 // - Any other file (written before the members came first, or by another program) is read whole.
-//   Its header, or the format error that says it is no change log, is kept with the file's stamp
-//   (vemo::core::FileStamp) under its path and given again while the file there has that stamp. It
-//   is kept only when the file's status changed at least `settle` before the read began: any later
-//   write then has a later status-change time, even one of the same size, within the file system's
-//   time resolution and with its modification time put back.
+// What a read found, the header or the format error that says the file is no change log, is kept
+// with the file's stamp (vemo::core::FileStamp) under its path and given again, without opening the
+// file, while the file there has that stamp: a listing of the show's logs then costs one look at each
+// file's status. It is kept only when the file's status changed at least `settle` before the read
+// began: any later write then has a later status-change time, even one of the same size, within the
+// file system's time resolution and with its modification time put back.
 // Safe to call from any thread.
 class ChangeLogHeaders {
 public:
@@ -53,6 +54,8 @@ public:
 
     // How many files this reader has read whole.
     std::uint64_t WholeReads() const { return wholeReads_.load(); }
+    // How many files this reader has opened, whole or in part.
+    std::uint64_t Opens() const { return opens_.load(); }
 
 private:
     struct Known {
@@ -63,9 +66,12 @@ private:
 
     ChangeLogHeader ReadWhole(const std::filesystem::path& file, const vemo::core::OpenedRegularFile& opened,
                               std::int64_t readBeganNs);
+    // Keeps what the read of `file` that began at `readBeganNs` found, when the file had settled.
+    void Keep(const std::filesystem::path& file, const Known& known, std::int64_t readBeganNs);
 
     const std::chrono::milliseconds settle_;
     std::atomic<std::uint64_t> wholeReads_{0};
+    std::atomic<std::uint64_t> opens_{0};
     std::mutex mutex_;
     std::unordered_map<std::string, Known> known_;
 };

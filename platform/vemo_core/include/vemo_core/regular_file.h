@@ -66,6 +66,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// The stamp of the regular file under that name, read without opening it; nullopt when nothing is
+// there, when it is no regular file or cannot be looked at (opening it says why).
+std::optional<FileStamp> RegularFileStamp(const std::filesystem::path& file);
+
 // A regular file opened for reading, for readers that read parts of it or keep what they learned
 // together with its stamp. Refuses what is not a regular file as ReadRegularFile does.
 class OpenedRegularFile {
