@@ -99,10 +99,10 @@ double Milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The median of a row's times; every row takes at least one.
+// The median of a row's times; 0 for the quiet row, which times nothing.
 double Median(const std::vector<double>& values)
 {
-    return bench::Summarize(values, 50).median;
+    return values.empty() ? 0.0 : bench::Summarize(values, 50).median;
 }
 
 // Lets the window's thread run its events until `done` holds; false when `limit` passed first.
