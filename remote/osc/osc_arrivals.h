@@ -38,7 +38,7 @@ public:
 
     static constexpr std::size_t kMaxMessages = 4096;
     static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
-    static constexpr std::size_t kMaxPerSender = 1024;
+    static constexpr std::size_t kMaxPerSender = 256;
     static constexpr std::chrono::milliseconds kMaxWait{1000};
     static constexpr std::chrono::milliseconds kLevelFrame{16};
     static constexpr std::chrono::milliseconds kNoticeInterval{100};
