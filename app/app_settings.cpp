@@ -67,6 +67,9 @@ AppSettings::AppSettings(std::unique_ptr<QSettings> settings) : settings(std::mo
 
 bool AppSettings::Load()
 {
+    // Choices a failed Save could not write stand until the program ends: the file is older.
+    if (heldOverFile)
+        return true;
     defaultVolume = ReadVolume(kDefaultVolumeKey, volumeDefault);
     clickVolumeLinear = ReadVolume(kClickVolumeKey, clickVolumeDefault);
     defaultOutputDeviceString = settings->value(kOutputDeviceKey, outputDeviceDefault).toString();
@@ -88,12 +91,14 @@ double AppSettings::ReadVolume(const QString& key, double fallback) const
 
 bool AppSettings::Save()
 {
-    return Write([this](QSettings& next) {
+    const bool written = Write([this](QSettings& next) {
         next.setValue(kDefaultVolumeKey, defaultVolume);
         next.setValue(kOutputDeviceKey, defaultOutputDeviceString);
         next.setValue(kClickVolumeKey, clickVolumeLinear);
         next.setValue(kMidiSourceKey, currentMidiSourceName);
     });
+    heldOverFile = !written;
+    return written;
 }
 
 // QSettings guards a file it writes with "<file>.lock"; a run that ends between making that lock and

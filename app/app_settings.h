@@ -16,6 +16,8 @@ class AppSettings : public QObject {
 public:
     explicit AppSettings(std::unique_ptr<QSettings> settings);
 
+    // Reads the file, unless the last Save could not write it: what this run chose then stands
+    // until a Save succeeds or the program ends.
     bool Load();
     // Writes the file at once; false when it could not be written (the old file then stays).
     bool Save();
@@ -43,6 +45,8 @@ private:
     double defaultVolume = 1.0;
     double clickVolumeLinear = 1.0;
     QString defaultOutputDeviceString;
+    // The last Save failed: the values held here are newer than the file's.
+    bool heldOverFile = false;
 
 public:
     // Written directly by the MIDI manager window, which then calls Save().

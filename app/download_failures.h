@@ -16,8 +16,9 @@ public:
 
     // One sentence a line for each file of `missing` (the plan's files the folder still lacks), with
     // the reason reported for that file, else for the whole run; a log's sentence names
-    // `openedVersion`, the log the show opens with. When no file is missing, each reported error is
-    // said as it was reported. "" when nothing failed.
+    // `openedVersion`, the log the show opens with, and when the show folder holds an entry at the
+    // log's name, the route that puts the service's copy there. When no file is missing, each
+    // reported error is said as it was reported. "" when nothing failed.
     std::string Describe(const vemo::networking::DownloadPlan& missing, const std::string& openedVersion) const;
 
 private:

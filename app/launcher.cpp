@@ -5,6 +5,7 @@
 #include "app/data_folder_lock.h"
 #include "main_window/musical_main_controller.h"
 #include "main_window/unsaved_changes_prompt.h"
+#include "shows/off_window_work.h"
 #include "shows/show_downloader_controller.h"
 
 #include <vemo_ui/controllers/dialog_controller.h>
@@ -53,7 +54,11 @@ Launcher::Launcher(QQmlApplicationEngine* engine, std::unique_ptr<PlayerFactory>
     }
 }
 
-Launcher::~Launcher() = default;
+Launcher::~Launcher()
+{
+    // A share or download that was running when the loop ended finishes before the windows go.
+    WaitForOffWindowWork();
+}
 
 bool Launcher::MakeDataDirectory()
 {
@@ -246,7 +251,21 @@ void Launcher::EndRunWithErrorDialog()
 
 void Launcher::CloseApp()
 {
-    QCoreApplication::exit(0);
+    if (mainController == nullptr || mainController->RunningTransfer().empty()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    // A transfer cut off halfway could leave the service or the show folder half told: it ends first.
+    mainController->showDialog(mainController->RunningTransfer() + " is still running. " +
+                                   factory->displayName.toStdString() + " closes once it has finished.",
+                               "Closing After the Transfer", kInformationDialog);
+    if (closeAfterTransfer)
+        return;
+    closeAfterTransfer = true;
+    connect(mainController.get(), &MusicalMainController::ServiceAnswered, this, [this] {
+        if (mainController->RunningTransfer().empty())
+            QCoreApplication::exit(0);
+    });
 }
 
 void Launcher::ClosingSaveQuery()

@@ -103,6 +103,8 @@ private:
     // Releases its window on every answer.
     std::unique_ptr<UnsavedChangesPrompt> savePrompt;
     bool closeAfterSave = false;
+    // A close came while a share or a download ran: the program ends once it has finished.
+    bool closeAfterTransfer = false;
     std::unique_ptr<DialogController> errorDialog;
     QString updateText;
     std::string dataDirectory;

@@ -152,8 +152,9 @@ function(vemo_add_rendered_qml_test name runner file)
 endfunction()
 
 # vemo_add_bench_short_run(<benchmark> FIGURES <regex> ... [ON_DISPLAY] [TIMEOUT seconds])
-# Registers the benchmark's short run (`--short`: one round of each measurement, goals printed but not
-# enforced; see bench/support/run_mode.h) as a CTest test labelled `bench`, which the test command runs
+# Registers the benchmark's short run (`--short`: one round of each measurement, failing only on a goal
+# missed by more than its gross factor; see bench/support/run_mode.h and goals.h) as a CTest test
+# labelled `bench`, which the test command runs
 # after the main suite. It fails when the benchmark exits non-zero or prints no match for one of
 # FIGURES, the regular expressions of the figures it must print (none may hold a semicolon, CMake's
 # list separator). ON_DISPLAY runs it on a virtual X server (xvfb-run, xcb platform), for the
@@ -185,6 +186,34 @@ function(vemo_add_bench_short_run target)
         set_tests_properties(${target}_short PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
     endif()
     vemo_label_test(${target}_short ${target} bench)
+endfunction()
+
+# vemo_add_bench_gross_run(<benchmark> <name> ENVIRONMENT <VAR=value> ... [ON_DISPLAY] [TIMEOUT seconds])
+# Registers `<benchmark>_<name>`: the benchmark's short run as vemo_add_bench_short_run runs it, with a
+# test switch in ENVIRONMENT that makes the measured work many times slower. It passes only when the short
+# run fails on a goal missed by more than its gross factor: the check that CI sees such a regression.
+# Labelled `bench`, like the short runs.
+function(vemo_add_bench_gross_run target name)
+    cmake_parse_arguments(ARG "ON_DISPLAY" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+    if(NOT VEMO_BUILD_TESTS)
+        return()
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 600)
+    endif()
+    set(display)
+    set(environment ${ARG_ENVIRONMENT})
+    if(ARG_ON_DISPLAY)
+        find_program(VEMO_XVFB_RUN xvfb-run REQUIRED)
+        set(display -DXVFB_RUN=${VEMO_XVFB_RUN})
+        list(APPEND environment QT_QPA_PLATFORM=xcb)
+    endif()
+    add_test(NAME ${target}_${name}
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DEXPECT_GROSS=ON ${display}
+            -P ${PROJECT_SOURCE_DIR}/cmake/bench_short_run.cmake)
+    set_tests_properties(${target}_${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ON
+        ENVIRONMENT "${environment}")
+    vemo_label_test(${target}_${name} ${target} bench)
 endfunction()
 
 # vemo_unity_build_qml_cache(<target>)

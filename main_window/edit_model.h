@@ -52,6 +52,8 @@ public:
     cmn::VemoEvent* selectedEvent = nullptr;
     bool needsSave = false;
     bool needsUpload = false;
+    // Counts the edits of the log, so that work that ran meanwhile (a download) can tell whether one came.
+    unsigned edits = 0;
     std::string currentSong;
     std::vector<std::unique_ptr<cmn::VemoEvent>> panelEvents;
     std::vector<cmn::VemoEvent*> markers;

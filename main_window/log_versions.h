@@ -26,8 +26,7 @@ LocalLogVersion highestLocalLogVersion(const std::filesystem::path& folder);
 
 // The name of the regular file of `folder` whose name ends in ".logdata" and holds the greatest
 // version (the text between the name's last "-" and its last ".", compared as cmn::FileVersion);
-// among equal versions the first by name in byte order, as PreferredLogCopy chooses without the
-// service's bytes, whatever the directory order. "" when no name qualifies or the folder cannot be
+// among equal versions the first by name in byte order, whatever the directory order. "" when no name qualifies or the folder cannot be
 // read. Never throws.
 std::string newestLocalLogPath(const std::filesystem::path& folder);
 

@@ -276,7 +276,7 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
             &MusicalMainController::onMarkerItemChanged);
     connect(editController.get(), &QmlController::information, this, &MusicalMainController::onInformation);
     connect(editController.get(), &QmlController::error, this, &MusicalMainController::onError);
-    SettleStartingLog(editModel->needsUpload);
+    SettleStartingLog();
 
     outputPathsController = std::make_shared<OutputPathsManagerController>(player->GetOutputPathMap(), engine,
                                                                            QmlObject());

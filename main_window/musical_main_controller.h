@@ -7,6 +7,8 @@
 #include "main_window/dialog_queue.h"
 #include "main_window/log_versions.h"
 #include "main_window/permissions.h"
+#include "shows/changelog_manager_controller.h"
+#include "shows/off_window_work.h"
 
 #include <osc/osc_settings.h>
 #include <send/held_osc_cues.h>
@@ -17,6 +19,7 @@
 #include <vemo_core/timeline_records.h>
 #include <vemo_core/types.h>
 #include <vemo_networking_http/downloader.h>
+#include <vemo_networking_http/types.h>
 #include <vemo_player_core/interface.h>
 
 #include <QObject>
@@ -51,7 +54,6 @@ class AboutWindowController;
 class AmbientSFXToolController;
 class AudioManagerController;
 class CaesuraToolController;
-class ChangelogManagerController;
 class ClickToolController;
 class CutToolController;
 class DialogController;
@@ -79,6 +81,9 @@ class VampToolController;
 // manager, timeline, edit panel, output paths, score, sound-effect manager), turns the window's
 // transport buttons into engine calls, shows the engine's notifications, and runs the OSC server and
 // the queue of OSC cues held while playback is stopped.
+// What a download of the service's latest log brought (musical_main_versions.cpp).
+struct LatestLogDownload;
+
 class MusicalMainController : public QmlController {
     Q_OBJECT
 
@@ -100,6 +105,10 @@ public:
     std::string loadedLogVersion() const;
     // The show folder's file the loaded log was read from; "" when none was.
     std::string loadedLogFile() const;
+    // Whether a question to the web service or a transfer started here has yet to end.
+    bool WaitingForService() const { return serviceWork > 0; }
+    // What transfer runs (a share or a download), as said in a sentence; "" for none.
+    const std::string& RunningTransfer() const { return runningTransfer; }
 
     void evaluatePermissions();
     void showAlbumArt();
@@ -135,6 +144,8 @@ signals:
     void SignalAttaccaUpdate();
     // Another event-log version has been loaded.
     void ChangeLogLoaded();
+    // A question to the web service or a transfer started here ended and its answer was taken.
+    void ServiceAnswered();
 
 public slots:
     void SetAdminPermission(bool admin);
@@ -251,9 +262,13 @@ public slots:
 public slots:
     // Saves the edited log as the next minor version.
     void onSaveButton();
-    // Saves the edited log as the next major version and shares it through the web service.
+    // Saves the edited log as the next major version and shares it through the web service: the
+    // service's list and the upload run off the window's thread, the save between them on it. Refused,
+    // and said, while another transfer runs.
     void onSaveAndUploadButton();
-    // Fetches the web service's latest version, then loads the newest local version.
+    // Fetches the web service's latest version off the window's thread, then loads the newest local
+    // version (asking again about edits made during the download). Refused, and said, while another
+    // transfer runs.
     void GetLatestLogClicked_();
     // Opens the event-log manager window (a new one replaces an open one).
     void ShowChangelogManager_();
@@ -272,36 +287,72 @@ private:
     bool SaveEdits();
     // A save or a share whose failures throw.
     void SaveNextMinorVersion();
-    void ShareNextMajorVersion();
+    // The save and the upload of a share, once the service has listed its versions.
+    void ShareNextMajorVersion(const vemo::networking::RequestResult<vemo::networking::ChangelogInfoList>& listed);
+    // The upload of a share ended: lights down Share and Save unless the log changed meanwhile.
+    void FinishShare(bool uploaded, const std::string& version, const std::string& fileName, int load);
+    // Refuses, saying so, when a transfer runs; otherwise marks `transfer` as running ("The share
+    // of log 4.0") and says so on the edit panel.
+    bool StartTransfer(const std::string& transfer, const std::string& activity);
+    void EndTransfer();
+    // Says on the edit panel what the window waits for from the web service; "" for nothing.
+    void SetServiceActivity(const std::string& activity);
+    // The latest version's download ended: says so, then loads the newest local version, asking
+    // again about unsaved edits when `editedMeanwhile`.
+    void FinishLatestLogDownload(const LatestLogDownload& download, bool editedMeanwhile);
+    // The edits made on the loaded show so far (EditModel::edits).
+    unsigned EditCount() const;
     // The version the loaded log holds; (0, 0) when none is loaded.
     LocalLogVersion LoadedLogVersion() const;
     // Throws, naming the folder and what to do before trying `retry` ("save") again, when the show
     // folder is gone.
     void RequireShowFolder(const std::string& retry) const;
-    void LoadLatestLog();
-    // Whether the loaded log has something to share (ServiceLacksLog).
-    bool LoadedLogNeedsShare() const;
-    // At a show's start, with the service's word on the engine's log: among copies of its version
-    // loads the one PreferredLogCopy chooses, lights Share when the service lacks the log or holds
-    // other bytes under its number (unless `shareLit` already), and says the latter.
-    void SettleStartingLog(bool shareLit);
+    // Lights Share when the loaded log has something to share (ServiceLacksLog). A minor version
+    // above 0 lights it at once; for an X.0 the service is asked off the window's thread and Share
+    // lights when it answers, unless another log was loaded or saved meanwhile.
+    void LightShareIfLoadedLogNeedsIt();
+    // At a show's start, with the service's word on the engine's log (asked off the window's
+    // thread): among copies of its version loads the one PreferredLogCopy chooses (unless the log
+    // has been edited meanwhile), lights Share when the service lacks the log or holds other bytes
+    // under its number (unless Share is lit already), and says the latter. Nothing happens when
+    // another log was loaded or saved before the answer came. Then says the copies it did not open
+    // (SayUnopenedLogCopies).
+    void SettleStartingLog();
+    // Once the start has settled which copy of its log's version opens: when the show folder holds
+    // several, says which opened and names every other.
+    void SayUnopenedLogCopies();
+    // Runs `work` off the window's thread and `done` with its result on it (RunOffWindow), counted
+    // by WaitingForService.
+    template <class Result>
+    void AskService(const std::string& what, std::function<Result()> work, std::function<void(Result)> done);
     // Loads `listedFile` of the show folder, or when none is given the first log file of that version.
     void LoadLocalVersion(const std::string& versionText, const std::string& listedFile);
-    // Fetches the service's version and loads it; a local log of that version with other bytes is
-    // kept, and the user asked, unless `existing` asks to replace the entries `replaced` names.
+    // Fetches the service's version off the window's thread and loads it; a local log of that version
+    // with other bytes is kept, and the user asked, unless `existing` asks to replace the entries
+    // `replaced` names. Refused, and said, while another transfer runs.
     void LoadServerVersion(const std::string& versionText,
                            vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep,
                            const std::vector<std::string>& replaced = {});
+    // The service's version was fetched, or refused: loads it (asking again about unsaved edits when
+    // `editedMeanwhile`), asks whether it may replace a local copy, or throws why it cannot. `replaced`
+    // names the entries the fetch was to replace (LoadReplacingVersionFile).
+    void LoadFetchedVersion(const std::string& versionText,
+                            const ChangelogManagerController::ServiceVersionFetch& fetched,
+                            const std::vector<std::string>& replaced, bool editedMeanwhile);
     // Loads a log file of the show folder by name; the log as loaded has nothing to save.
     void LoadVersionFile(const std::string& fileName);
     // Runs a load of an event-log manager's choice; a failure shows "Loading Edits Failed".
     void LoadChosenVersion(const std::function<void()>& load);
     // The show folder keeps another log of the service version `versionText`: asks whether the
     // service's may replace it, naming each entry of `replaced` (the loaded log as such), and on Yes
-    // fetches and loads it, removing exactly those; otherwise everything stays. `kept` says what the
-    // show folder holds of that version instead (after "on this computer").
+    // fetches and loads it, removing exactly those once the service's copy has opened; otherwise
+    // everything stays. `kept` says what the show folder holds of that version instead (after "on
+    // this computer"); `serviceCopyLoads` false says that the service's copy is the damaged side.
     void AskToReplaceLocalVersion(const std::string& versionText, const std::string& kept,
-                                  const std::vector<std::string>& replaced);
+                                  const std::vector<std::string>& replaced, bool serviceCopyLoads);
+    // Loads the file a Replace of the entries `replaced` stored; when that fails and the loaded log's
+    // file was among them, the log in memory is marked as holding unsaved edits.
+    void LoadReplacingVersionFile(const std::string& fileName, const std::vector<std::string>& replaced);
     // Runs `switchVersion` at once while the log holds no unsaved edits; otherwise asks first and
     // runs it after the answer: once saved, without saving, or not at all.
     void SwitchVersion(std::function<void()> switchVersion);
@@ -312,6 +363,12 @@ private:
 
     std::shared_ptr<UnsavedChangesPrompt> switchPrompt;
     std::shared_ptr<QuestionPrompt> replacePrompt;
+    // Counts the logs loaded, so that a late answer about one is not taken for another's.
+    int logLoads = 0;
+    // The transfer that runs; "" for none.
+    std::string runningTransfer;
+    // Service work started here that has not ended.
+    int serviceWork = 0;
 
 private slots:
     void onOscOutgoingNotification();
@@ -440,5 +497,17 @@ private:
 
     QPointer<QObject> soundEffectsWiredTo;
 };
+
+template <class Result>
+inline void MusicalMainController::AskService(const std::string& what, std::function<Result()> work,
+                                              std::function<void(Result)> done)
+{
+    ++serviceWork;
+    RunOffWindow<Result>(this, what, std::move(work), [this, done = std::move(done)](Result result) {
+        --serviceWork;
+        done(std::move(result));
+        emit ServiceAnswered();
+    });
+}
 
 } // namespace vemo::qt

@@ -17,6 +17,9 @@
 #include <stdexcept>
 
 namespace vemo::qt {
+
+using namespace vemo::networking;
+
 namespace {
 
 constexpr int kLastVersion = 255;
@@ -52,6 +55,11 @@ void MusicalMainController::onSaveButton()
 
 bool MusicalMainController::SaveEdits()
 {
+    if (!runningTransfer.empty()) {
+        showDialog(runningTransfer + " is still running; the edits stay open here. Save again once it has finished.",
+                   "Save Failed", 0);
+        return false;
+    }
     try {
         SaveNextMinorVersion();
         return true;
@@ -114,21 +122,30 @@ void MusicalMainController::RequireShowFolder(const std::string& retry) const
 
 void MusicalMainController::onSaveAndUploadButton()
 {
-    try {
-        ShareNextMajorVersion();
-    } catch (const std::exception& failure) {
-        showDialog(std::string("The edits could not be shared. ") + failure.what(), "Save and Share Failed", 0);
-    }
+    if (!StartTransfer("The share of your edits", "Sharing: asking the service for its logs..."))
+        return;
+    const std::string credential = showRecords->CurrentRecord().credential;
+    AskService<RequestResult<ChangelogInfoList>>(
+        "Share",
+        [credential] {
+            NetworkApiInterface web(DefaultApiBaseAddress());
+            web.SetCredentials(credential, 0);
+            return web.GetAvailableLogs();
+        },
+        [this](RequestResult<ChangelogInfoList> listed) {
+            try {
+                ShareNextMajorVersion(listed);
+            } catch (const std::exception& failure) {
+                EndTransfer();
+                showDialog(std::string("The edits could not be shared. ") + failure.what(), "Save and Share Failed", 0);
+            }
+        });
 }
 
-void MusicalMainController::ShareNextMajorVersion()
+void MusicalMainController::ShareNextMajorVersion(const RequestResult<ChangelogInfoList>& listed)
 {
-    using namespace vemo::networking;
-    const ShowRecord& record = showRecords->CurrentRecord();
-    NetworkApiInterface web(DefaultApiBaseAddress());
-    web.SetCredentials(record.credential, 0);
-    const RequestResult<ChangelogInfoList> listed = web.GetAvailableLogs();
     if (!listed.data) {
+        EndTransfer();
         showDialog("Failed to get current log on server. Check internet connectivity?", "Server Error on Save", 0);
         return;
     }
@@ -143,73 +160,170 @@ void MusicalMainController::ShareNextMajorVersion()
 
     player->SaveChangelog(highestMajor + 1, 0);
     showManager->GetPlayer()->LoadNewChangeLog();
+    // Saved: from here an edit is one the upload does not carry.
+    editController->MarkChangeLogSaved();
     const cmn::VEMOVersion version = showManager->GetEditorForEdit()->GetVersion();
     const std::string fileName = player->GetChangelogFilename();
-    const bool uploaded = UploadChangelog(player->GetShowAuthorizationData(), fileName, version.majorVersion,
-                                          version.minorVersion, record.credential, showFolder, factory->productType);
+    const int load = logLoads;
+    runningTransfer = "The share of log " + version.GetAsString();
+    SetServiceActivity("Sharing log " + version.GetAsString() + ": uploading...");
+    const vemo::core::DataVector authorization = player->GetShowAuthorizationData();
+    const std::string credential = showRecords->CurrentRecord().credential;
+    const std::filesystem::path folder = showFolder;
+    const int majorVersion = version.majorVersion;
+    const int minorVersion = version.minorVersion;
+    const int productType = factory->productType;
+    AskService<bool>(
+        "Share",
+        [=] { return UploadChangelog(authorization, fileName, majorVersion, minorVersion, credential, folder, productType); },
+        [this, version = version.GetAsString(), fileName, load](bool uploaded) {
+            FinishShare(uploaded, version, fileName, load);
+        });
+}
+
+void MusicalMainController::FinishShare(bool uploaded, const std::string& version, const std::string& fileName,
+                                        int load)
+{
+    EndTransfer();
+    // An edit made during the upload, or another log loaded meanwhile, is not what was shared.
+    const bool unchanged = load == logLoads && fileName == player->GetChangelogFilename() && !hasUnsavedEdits();
     if (!uploaded) {
-        editController->MarkChangeLogSaved();
-        showDialog("Log " + version.GetAsString() + " was saved on this computer but not shared: the upload "
-                   "returned an error. Share again when the service can be reached.",
+        showDialog("Log " + version + " was saved on this computer but not shared: the upload returned an error. "
+                   "Share again when the service can be reached.",
                    "Save and Share Failed", 0);
         return;
     }
-    editController->MarkChangeLogUploaded();
+    if (unchanged)
+        editController->MarkChangeLogUploaded();
     touchFile(QString::fromStdString(fileName));
     showDialog("Your edits are now available in Vask|ora and Tol|brin.", "Share Complete", 2);
 }
 
-void MusicalMainController::GetLatestLogClicked_()
+bool MusicalMainController::StartTransfer(const std::string& transfer, const std::string& activity)
 {
-    SwitchVersion([this] {
-        try {
-            LoadLatestLog();
-        } catch (const std::exception& failure) {
-            showDialog(std::string("Log failed to download. ") + failure.what(), "Download Error", 0);
-        }
-    });
+    if (!runningTransfer.empty()) {
+        showDialog(runningTransfer + " is still running. Try again once it has finished.", "Please Wait", 1);
+        return false;
+    }
+    runningTransfer = transfer;
+    SetServiceActivity(activity);
+    return true;
 }
 
-void MusicalMainController::LoadLatestLog()
+void MusicalMainController::EndTransfer()
 {
-    using namespace vemo::networking;
-    const ShowRecord& record = showRecords->CurrentRecord();
+    runningTransfer.clear();
+    SetServiceActivity(std::string());
+}
+
+void MusicalMainController::SetServiceActivity(const std::string& activity)
+{
+    if (QObject* panel = RootItem("editPanelControl"))
+        panel->setProperty("serviceActivity", QString::fromStdString(activity));
+}
+
+// What a download of the service's latest log brought: the version and the name of the file that
+// holds it, or why there is none.
+struct LatestLogDownload {
+    std::string problem;
+    std::string version;
+    std::string storedName;
+};
+
+namespace {
+
+LatestLogDownload DownloadLatestLog(const ShowRecord& record, int productType, const std::string& showFolder)
+{
     NetworkApiInterface web(DefaultApiBaseAddress());
-    web.SetCredentials(record.credential, factory->productType);
+    web.SetCredentials(record.credential, productType);
     const RequestResult<LogVersion> latest = web.GetLatestLog();
     if (!latest.data)
-        throw std::runtime_error("Get Latest Log Version Failed. " + latest.GetDisplayMessage());
-    const int major = latest.data->majorVersion;
-    const int minor = latest.data->minorVersion;
+        return {"Get Latest Log Version Failed. " + latest.GetDisplayMessage(), {}, {}};
+    const std::string version = VersionText(latest.data->majorVersion, latest.data->minorVersion);
     const RequestResult<ChangelogFullInfo> linked = web.GetChangelogLinkByVersion(latest.data->majorVersion,
                                                                                    latest.data->minorVersion);
     if (!linked.data)
-        throw std::runtime_error("Latest Log Link Request Failed. " + linked.GetDisplayMessage());
+        return {"Latest Log Link Request Failed. " + linked.GetDisplayMessage(), version, {}};
     const ChangelogFullInfo& link = *linked.data;
     std::error_code error;
     if (!std::filesystem::is_directory(showFolder, error))
-        throw std::runtime_error("The show folder " + showFolder + " is missing.");
-    const std::optional<std::filesystem::path> target =
-        CheckServiceLogName(link.fileName, VersionText(major, minor), showFolder);
+        return {"The show folder " + showFolder + " is missing.", version, {}};
+    const std::optional<std::filesystem::path> target = CheckServiceLogName(link.fileName, version, showFolder);
     if (!target)
-        throw std::runtime_error("The web service sent an unsafe file name");
+        return {"The web service sent an unsafe file name", version, {}};
     VEMODownloader downloader;
     if (!downloader.Download(link.link, *target, link.text, convertHexToVec(link.key), "KQTZ5", record.keyMaterial1,
                              record.keyMaterial2)) {
         if (downloader.KeptDifferingFile()) {
-            throw std::runtime_error("Log " + VersionText(major, minor) + " on this computer " +
-                                     downloader.KeptBecause() + ". It was kept. " +
-                                     KeptLogAdvice(VersionText(major, minor), downloader));
+            const std::string damaged = downloader.ServiceCopyLoads()
+                                            ? std::string()
+                                            : "The service's " + version + " is damaged: it is not an event log "
+                                              "this program can open. ";
+            return {"Log " + version + " on this computer " + downloader.KeptBecause() + ". It was kept. " + damaged +
+                        KeptLogAdvice(version, downloader),
+                    version, {}};
         }
-        throw std::runtime_error("Could not store " + link.fileName + ": " + downloader.Problem() + ".");
+        return {"Could not store " + link.fileName + ": " + downloader.Problem() + ".", version, {}};
     }
-    showDialog("Log version " + VersionText(major, minor) + " has been downloaded.", "Download successful", 2);
+    return {std::string(), version, downloader.StoredName()};
+}
 
-    // The copy it reported, unless the show folder holds a newer version.
-    const std::string newest = newestLocalLogPath(showFolder);
-    const bool fetchedIsNewest = newest.empty() || LogNameVersion(newest) == VersionText(major, minor);
-    LoadVersionFile(fetchedIsNewest ? downloader.StoredName() : newest);
-    ReloadSongAfterLogChange();
+} // namespace
+
+void MusicalMainController::GetLatestLogClicked_()
+{
+    SwitchVersion([this] {
+        if (!StartTransfer("The download of the latest log", "Downloading the latest log..."))
+            return;
+        const ShowRecord record = showRecords->CurrentRecord();
+        const int productType = factory->productType;
+        const std::string folder = showFolder;
+        const unsigned edits = EditCount();
+        AskService<LatestLogDownload>(
+            "Download", [record, productType, folder] { return DownloadLatestLog(record, productType, folder); },
+            [this, edits](LatestLogDownload download) {
+                EndTransfer();
+                FinishLatestLogDownload(download, edits != EditCount());
+            });
+    });
+}
+
+void MusicalMainController::FinishLatestLogDownload(const LatestLogDownload& download, bool editedMeanwhile)
+{
+    if (!download.problem.empty()) {
+        showDialog("Log failed to download. " + download.problem, "Download Error", 0);
+        return;
+    }
+    showDialog("Log version " + download.version + " has been downloaded.", "Download successful", 2);
+    const auto load = [this, download] {
+        try {
+            // The copy it reported, unless the show folder holds a newer version: then the copy of that
+            // version the start would open.
+            const std::string newest = newestLocalLogPath(showFolder);
+            const std::optional<std::string> newestVersion = LogNameVersion(newest);
+            const bool fetchedIsNewest = newest.empty() || newestVersion == download.version;
+            std::string file = download.storedName;
+            if (!fetchedIsNewest) {
+                const std::optional<std::filesystem::path> copy =
+                    newestVersion ? FindLocalLogFile(showFolder, *newestVersion) : std::nullopt;
+                file = copy ? copy->filename().string() : newest;
+            }
+            LoadVersionFile(file);
+            ReloadSongAfterLogChange();
+        } catch (const std::exception& failure) {
+            showDialog(std::string("Log failed to download. ") + failure.what(), "Download Error", 0);
+        }
+    };
+    // An edit made during the download is asked about again before the load.
+    if (editedMeanwhile)
+        SwitchVersion(load);
+    else
+        load();
+}
+
+unsigned MusicalMainController::EditCount() const
+{
+    return editController ? editController->GetEditModel()->edits : 0;
 }
 
 bool MusicalMainController::touchFile(QString path)

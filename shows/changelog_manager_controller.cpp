@@ -2,6 +2,7 @@
 
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
+#include "shows/off_window_work.h"
 #include "shows/service_log.h"
 
 #include <vemo_networking_http/file_names.h>
@@ -9,13 +10,50 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <iostream>
-#include <map>
 
 namespace vemo::qt {
 namespace {
 
 const char* const kDocument = "qrc:/qt/qml/com/quorvane/musical_ui/qml/ChangelogManagerWindow.qml";
+
+// The service's versions, as a list of full records with empty texts; a failure writes its status
+// on standard output and gives an empty list.
+vemo::networking::ChangelogFullInfoList ServiceVersions(vemo::networking::NetworkApiInterface& web)
+{
+    using namespace vemo::networking;
+    const RequestResult<ChangelogInfoList> result = web.GetAvailableLogs();
+    ChangelogFullInfoList list;
+    if (result.status == API_SUCCESS) {
+        for (const ChangelogInfo& info : result.data.value_or(ChangelogInfoList()))
+            list.push_back({info.majorVersion, info.minorVersion, info.modified, {}, {}, {}, {}});
+        return list;
+    }
+    std::cout << "Networking Issue: ";
+    if (result.status == API_BAD_REQUEST)
+        std::cout << "API_BAD_REQUEST" << std::endl;
+    else if (result.status == API_UNAUTHORIZED)
+        std::cout << "API_UNAUTHORIZED" << std::endl;
+    return list;
+}
+
+// The files of one version whose bytes differ from the service's copy of it.
+std::vector<std::filesystem::path> FilesDifferingFromService(const std::string& credential, const QString& version,
+                                                             const std::vector<std::filesystem::path>& files)
+{
+    vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
+    web.SetCredentials(credential, 0);
+    cmn::VEMOVersion parsed;
+    parsed.SetWithString(version.toStdString());
+    const ServiceLog service = AskServiceForLog(web, parsed.majorVersion, parsed.minorVersion);
+    std::vector<std::filesystem::path> differing;
+    for (const std::filesystem::path& file : files) {
+        if (CompareWithService(service, file) == LogOnService::Other)
+            differing.push_back(file);
+    }
+    return differing;
+}
 
 template <class Step>
 void Reported(const Step& step)
@@ -37,7 +75,6 @@ ChangelogManagerController::ChangelogManagerController(QQmlEngine* engine, std::
     , store_(std::move(store))
     , showFolder_(store_->CurrentShowFolder())
     , recordFile_(store_->CurrentRecordFile())
-    , webClient_(vemo::networking::DefaultApiBaseAddress())
 {
     if (QObject* window = QmlObject()) {
         window->setProperty("localModel", QVariant::fromValue(localModel_.get()));
@@ -68,10 +105,9 @@ void ChangelogManagerController::ConnectDocument()
 void ChangelogManagerController::Show()
 {
     Reported([this] { RefreshLocal(); });
-    Reported([this] { RefreshServer(); });
-    Reported([this] { MarkLocalAgainstService(); });
     if (QObject* window = QmlObject())
         window->setProperty("visible", true);
+    Reported([this] { RefreshServer(); });
 }
 
 void ChangelogManagerController::RefreshLocal()
@@ -81,8 +117,42 @@ void ChangelogManagerController::RefreshLocal()
 
 void ChangelogManagerController::RefreshServer()
 {
+    const int generation = ++generation_;
+    const std::string credential = store_->Record(store_->CurrentShowId()).credential;
+    pending_.clear();
+    differing_.clear();
+    for (int row = 0; row < localModel_->rowCount(); ++row) {
+        const QString version = localModel_->versionText(row);
+        const auto known = std::find_if(pending_.begin(), pending_.end(),
+                                        [&](const auto& entry) { return entry.first == version; });
+        if (known == pending_.end())
+            pending_.push_back({version, {localModel_->filePath(row)}});
+        else
+            known->second.push_back(localModel_->filePath(row));
+    }
+    asking_ = true;
+    SayWaitingFor(tr("Asking the service for its logs..."));
+    RunOffWindow<vemo::networking::ChangelogFullInfoList>(
+        this, "Event log manager",
+        [credential] {
+            vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
+            web.SetCredentials(credential, 0);
+            return ServiceVersions(web);
+        },
+        [this, generation](vemo::networking::ChangelogFullInfoList list) {
+            if (generation != generation_)
+                return;
+            FillServerList(list);
+            emit ServiceListed();
+            std::reverse(pending_.begin(), pending_.end());
+            MarkNextVersion(generation);
+        });
+}
+
+void ChangelogManagerController::FillServerList(const vemo::networking::ChangelogFullInfoList& list)
+{
     serverModel_->clear();
-    for (const vemo::networking::ChangelogFullInfo& info : GetAvailableLogs_()) {
+    for (const vemo::networking::ChangelogFullInfo& info : list) {
         CL::ChangeLog log;
         log.SetVersion(info.majorVersion, info.minorVersion);
         log.SetModificationTime(static_cast<UInt32>(info.modified));
@@ -91,23 +161,36 @@ void ChangelogManagerController::RefreshServer()
     serverModel_->sortByVersion();
 }
 
-void ChangelogManagerController::MarkLocalAgainstService()
+void ChangelogManagerController::MarkNextVersion(int generation)
 {
-    SendCredential();
-    std::map<QString, ServiceLog> asked;
-    std::vector<std::filesystem::path> differing;
-    for (int row = 0; row < localModel_->rowCount(); ++row) {
-        const QString version = localModel_->versionText(row);
-        auto [known, fresh] = asked.try_emplace(version);
-        if (fresh) {
-            cmn::VEMOVersion parsed;
-            parsed.SetWithString(version.toStdString());
-            known->second = AskServiceForLog(webClient_, parsed.majorVersion, parsed.minorVersion);
-        }
-        if (CompareWithService(known->second, localModel_->filePath(row)) == LogOnService::Other)
-            differing.push_back(localModel_->filePath(row));
+    if (pending_.empty()) {
+        asking_ = false;
+        SayWaitingFor(QString());
+        emit ServiceChecked();
+        return;
     }
-    localModel_->markDiffersFromService(differing);
+    auto [version, files] = std::move(pending_.back());
+    pending_.pop_back();
+    SayWaitingFor(tr("Comparing log %1 with the service's...").arg(version));
+    const std::string credential = store_->Record(store_->CurrentShowId()).credential;
+    RunOffWindow<std::vector<std::filesystem::path>>(
+        this, "Event log manager",
+        [credential, version = version, files = files] { return FilesDifferingFromService(credential, version, files); },
+        [this, generation](std::vector<std::filesystem::path> differing) {
+            if (generation != generation_)
+                return;
+            if (!differing.empty()) {
+                differing_.insert(differing_.end(), differing.begin(), differing.end());
+                localModel_->markDiffersFromService(differing_);
+            }
+            MarkNextVersion(generation);
+        });
+}
+
+void ChangelogManagerController::SayWaitingFor(const QString& text)
+{
+    if (QObject* window = QmlObject())
+        window->setProperty("waitingFor", text);
 }
 
 void ChangelogManagerController::RefreshLocalAndNotify()
@@ -118,79 +201,56 @@ void ChangelogManagerController::RefreshLocalAndNotify()
     });
 }
 
-void ChangelogManagerController::SendCredential()
+ChangelogManagerController::ServiceVersionRequest
+ChangelogManagerController::RequestFor(std::string versionText, vemo::networking::ExistingLog existing,
+                                       std::vector<std::string> replaced) const
 {
-    webClient_.SetCredentials(store_->Record(store_->CurrentShowId()).credential, 0);
+    return {store_->Record(store_->CurrentShowId()).credential, store_->CurrentShowFolder(), recordFile_,
+            std::move(versionText), existing, std::move(replaced)};
 }
 
-vemo::networking::ChangelogFullInfoList ChangelogManagerController::GetAvailableLogs_()
+ChangelogManagerController::ServiceVersionFetch
+ChangelogManagerController::FetchServiceVersion(const ServiceVersionRequest& request)
 {
     using namespace vemo::networking;
-    SendCredential();
-    const RequestResult<ChangelogInfoList> result = webClient_.GetAvailableLogs();
-    ChangelogFullInfoList list;
-    if (result.status == API_SUCCESS) {
-        for (const ChangelogInfo& info : result.data.value_or(ChangelogInfoList())) {
-            list.push_back({info.majorVersion, info.minorVersion, info.modified, {}, {}, {}, {}});
-        }
-        return list;
-    }
-    std::cout << "Networking Issue: ";
-    if (result.status == API_BAD_REQUEST)
-        std::cout << "API_BAD_REQUEST" << std::endl;
-    else if (result.status == API_UNAUTHORIZED)
-        std::cout << "API_UNAUTHORIZED" << std::endl;
-    return list;
-}
-
-std::string ChangelogManagerController::DownloadLogByVersion(std::string versionText,
-                                                            vemo::networking::ExistingLog existing,
-                                                            const std::vector<std::string>& replaced)
-{
-    refusal_ = Refusal{};
-    std::string fileName;
+    ServiceVersionFetch fetched;
     try {
-        fileName = StoreServiceVersion(versionText, existing, replaced);
+        NetworkApiInterface web(DefaultApiBaseAddress());
+        web.SetCredentials(request.credential, 0);
+        cmn::VEMOVersion version;
+        version.SetWithString(request.versionText);
+        const RequestResult<ChangelogFullInfo> result = web.GetChangelogLinkByVersion(
+            static_cast<UInt8>(version.majorVersion), static_cast<UInt8>(version.minorVersion));
+        if (result.status != API_SUCCESS || !result.data) {
+            fetched.refusal.reason = "the service gave no link to it: " + result.GetDisplayMessage();
+            return fetched;
+        }
+        const ChangelogFullInfo& link = *result.data;
+        const std::optional<std::filesystem::path> target =
+            CheckServiceLogName(link.fileName, version.GetAsString(), request.showFolder);
+        if (!target) {
+            std::cerr << "Rejected unsafe file name from the web service: " << EscapeFileName(link.fileName)
+                      << std::endl;
+            fetched.refusal.reason = "the web service sent an unsafe file name";
+            return fetched;
+        }
+        const vemo::core::DataVector key = convertHexToVec(link.key);
+        const vemo_sec::AccessData access = vemo_sec::ReadAccessData(request.recordFile);
+        std::cout << link.link << std::endl;
+        VEMODownloader downloader;
+        const bool stored = downloader.Download(link.link, *target, link.text, key.data(), key.size(), "KQTZ5",
+                                                access.block1.data(), access.block1.size(), access.block2.data(),
+                                                access.block2.size(), request.existing, request.replaced);
+        if (stored)
+            fetched.fileName = downloader.StoredName();
+        else
+            fetched.refusal = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(),
+                                      downloader.ReplaceableCopies(), downloader.Problem(),
+                                      downloader.ServiceCopyLoads(), downloader.ServiceCopyDamaged()};
     } catch (const std::exception& failure) {
-        refusal_.reason = failure.what();
+        fetched.refusal.reason = failure.what();
     }
-    return fileName;
-}
-
-std::string ChangelogManagerController::StoreServiceVersion(const std::string& versionText,
-                                                            vemo::networking::ExistingLog existing,
-                                                            const std::vector<std::string>& replaced)
-{
-    using namespace vemo::networking;
-    SendCredential();
-    cmn::VEMOVersion version;
-    version.SetWithString(versionText);
-    const RequestResult<ChangelogFullInfo> result = webClient_.GetChangelogLinkByVersion(
-        static_cast<UInt8>(version.majorVersion), static_cast<UInt8>(version.minorVersion));
-    if (result.status != API_SUCCESS || !result.data) {
-        refusal_.reason = "the service gave no link to it: " + result.GetDisplayMessage();
-        return std::string();
-    }
-    const ChangelogFullInfo& link = *result.data;
-    const std::optional<std::filesystem::path> target =
-        CheckServiceLogName(link.fileName, version.GetAsString(), store_->CurrentShowFolder());
-    if (!target) {
-        std::cerr << "Rejected unsafe file name from the web service: " << EscapeFileName(link.fileName) << std::endl;
-        refusal_.reason = "the web service sent an unsafe file name";
-        return std::string();
-    }
-    const vemo::core::DataVector key = convertHexToVec(link.key);
-    const vemo_sec::AccessData access = vemo_sec::ReadAccessData(recordFile_);
-    std::cout << link.link << std::endl;
-    VEMODownloader downloader;
-    const bool stored = downloader.Download(link.link, *target, link.text, key.data(), key.size(), "KQTZ5",
-                                            access.block1.data(), access.block1.size(), access.block2.data(),
-                                            access.block2.size(), existing, replaced);
-    if (stored)
-        return downloader.StoredName();
-    refusal_ = Refusal{downloader.KeptDifferingFile(), downloader.KeptBecause(), downloader.ReplaceableCopies(),
-                       downloader.Problem()};
-    return std::string();
+    return fetched;
 }
 
 void ChangelogManagerController::CleanupDuplicateLogFiles()

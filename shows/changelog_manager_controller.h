@@ -17,8 +17,10 @@ class QQmlEngine;
 namespace vemo::qt {
 
 // Drives the "Event Log Manager" window: lists the event-log versions of the current show's folder
-// (marking those the service holds with other bytes) and of the web service, downloads a chosen service version on request, and reports the row the
-// user picked. Everything runs on the GUI thread; the web calls are synchronous.
+// (marking those the service holds with other bytes) and of the web service, downloads a chosen
+// service version on request, and reports the row the user picked. The local rows are listed at
+// once; every question to the service runs on a thread of its own, and its answer fills the window
+// when it comes, while the window says what it waits for.
 class ChangelogManagerController : public QmlController {
     Q_OBJECT
 
@@ -32,17 +34,20 @@ public:
     ChangelogListModel& localModel() { return *localModel_; }
     ChangelogListModel& serverModel() { return *serverModel_; }
 
-    // Refreshes both lists (each on its own: a failure is reported on standard error) and shows the
-    // window.
+    // Lists the local rows (a failure is reported on standard error), shows the window and asks the
+    // service for its list and for the local rows' marks; both arrive later (ServiceListed,
+    // ServiceChecked).
     void Show();
     void RefreshLocal();
+    // Asks the service for its versions; the server list is refilled when the answer comes, then
+    // the local rows whose version the service holds with other bytes are marked, one version at a
+    // time as the service answers (a service that cannot be asked marks none).
     void RefreshServer();
-    // Marks the local rows whose version the service holds with other bytes (one question to the
-    // service per version listed here); a service that cannot be asked marks none.
-    void MarkLocalAgainstService();
+    // Whether the service has yet to answer a question of RefreshServer.
+    bool AskingService() const { return asking_; }
     // RefreshLocal() and a change notice to the views; failures go to standard error.
     void RefreshLocalAndNotify();
-    // What the last DownloadLogByVersion met when it stored nothing.
+    // What a fetch of a service version met when it stored nothing.
     struct Refusal {
         // The show folder holds something of that version that is not the service's copy, and kept
         // it; `kept` says what it is, after "Log X.Y on this computer" (VEMODownloader::KeptBecause).
@@ -53,17 +58,35 @@ public:
         std::vector<std::string> replaceable;
         // Why nothing was stored.
         std::string reason;
+        // Then whether the service's copy loads as an event log (VEMODownloader::ServiceCopyLoads).
+        bool serviceCopyLoads = true;
+        // A Replace fetched a copy that does not load: nothing was replaced.
+        bool serviceCopyDamaged = false;
     };
 
-    // Stores the service's version `versionText` in the show folder and returns the name of the file
-    // that holds it, or "" when nothing was stored (then LastRefusal says why). A log of that version
-    // with the service's bytes counts as stored, under whichever name; anything else of that version
-    // is kept unless `existing` asks to replace the entries `replaced` names (a refusal's
-    // `replaceable`). Never throws.
-    std::string DownloadLogByVersion(std::string versionText,
+    // What fetching a service version needs, taken from the store on the window's thread.
+    struct ServiceVersionRequest {
+        std::string credential;
+        std::filesystem::path showFolder;
+        std::filesystem::path recordFile;
+        std::string versionText;
+        vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep;
+        std::vector<std::string> replaced;
+    };
+    // What a fetch stored: the name of the file that holds the version, or "" and why not.
+    struct ServiceVersionFetch {
+        std::string fileName;
+        Refusal refusal;
+    };
+    // The request for the service's version `versionText`: a log of that version with the service's
+    // bytes counts as stored, under whichever name; anything else of that version is kept unless
+    // `existing` asks to replace the entries `replaced` names (a refusal's `replaceable`).
+    ServiceVersionRequest RequestFor(std::string versionText,
                                      vemo::networking::ExistingLog existing = vemo::networking::ExistingLog::Keep,
-                                     const std::vector<std::string>& replaced = {});
-    const Refusal& LastRefusal() const { return refusal_; }
+                                     std::vector<std::string> replaced = {}) const;
+    // Stores the requested version in the show folder. Touches nothing of a controller, so that it
+    // runs off the window's thread; never throws.
+    static ServiceVersionFetch FetchServiceVersion(const ServiceVersionRequest& request);
     // Removes byte-identical copies of a version (see RemoveDuplicateLogFiles); failures go to
     // standard error.
     void CleanupDuplicateLogFiles();
@@ -72,25 +95,33 @@ signals:
     void ChangelogLocalSelected(int index);
     void ChangelogServerSelected(int index);
     void Closing();
+    // The service's list arrived and the server list holds it (empty when the service failed).
+    void ServiceListed();
+    // Every local row has its mark; the window waits for nothing more.
+    void ServiceChecked();
 
 public slots:
     void LoadSelectedLocal_(int index);
     void LoadSelectedServer_(int index);
-    vemo::networking::ChangelogFullInfoList GetAvailableLogs_();
 
 private:
     void ConnectDocument();
-    void SendCredential();
-    std::string StoreServiceVersion(const std::string& versionText, vemo::networking::ExistingLog existing,
-                                    const std::vector<std::string>& replaced);
+    void FillServerList(const vemo::networking::ChangelogFullInfoList& list);
+    // Asks the service about the next local version in `pending_`, or ends the check.
+    void MarkNextVersion(int generation);
+    void SayWaitingFor(const QString& text);
 
     std::unique_ptr<ChangelogListModel> localModel_;
     std::unique_ptr<ChangelogListModel> serverModel_;
     std::shared_ptr<ShowRecordStore> store_;
     std::filesystem::path showFolder_;
     std::filesystem::path recordFile_;
-    vemo::networking::NetworkApiInterface webClient_;
-    Refusal refusal_;
+    // The local versions still to be asked about, with the files of each.
+    std::vector<std::pair<QString, std::vector<std::filesystem::path>>> pending_;
+    std::vector<std::filesystem::path> differing_;
+    // Tells a later RefreshServer's answers from an earlier one's.
+    int generation_ = 0;
+    bool asking_ = false;
 };
 
 } // namespace vemo::qt

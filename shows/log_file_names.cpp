@@ -1,6 +1,7 @@
 #include "shows/log_file_names.h"
 
 #include <vemo_core/regular_file.h>
+#include <vemo_player_core/show_log_name.h>
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -47,6 +48,12 @@ std::string PreferredLogCopy(const std::filesystem::path& folder, std::vector<st
         });
         if (service != copies.end())
             return *service;
+    }
+    if (copies.size() > 1) {
+        const std::optional<std::string> version = LogNameVersion(copies.front());
+        const std::string own = version ? ShowLogFileNameIn(folder, *version) : std::string();
+        if (std::find(copies.begin(), copies.end(), own) != copies.end())
+            return own;
     }
     return copies.front();
 }

@@ -24,12 +24,13 @@ std::string LogFileSha256(const std::filesystem::path& file);
 
 // Which of the copies of one version loads, the same wherever the program chooses: the first of
 // `copies` whose bytes have the sha256 `serviceSha256` (64 lower-case hex digits; "" when the
-// service's bytes are not known), else the first by name in byte order. "" for no copies.
+// service's bytes are not known), else the show's own file name (the one Save writes, from the show
+// description in `folder`), else the first by name in byte order. "" for no copies.
 std::string PreferredLogCopy(const std::filesystem::path& folder, std::vector<std::string> copies,
                              const std::string& serviceSha256);
 
 // The copy of `versionText` in `folder` that PreferredLogCopy chooses without the service's bytes
-// (the first by name); nullopt when there is none or the folder cannot be read.
+// (the show's own, else the first by name); nullopt when there is none or the folder cannot be read.
 std::optional<std::filesystem::path> FindLocalLogFile(const std::filesystem::path& folder, const std::string& versionText);
 
 } // namespace vemo::qt

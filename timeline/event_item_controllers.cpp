@@ -186,6 +186,12 @@ void TimeRegionController::DrawnByStrip(QObject& strip)
     ConnectDocument(QmlObject(), SIGNAL(drawsItselfChanged()), &strip, SLOT(Refresh()));
 }
 
+void TimeRegionController::SetRoom(int before, int after)
+{
+    WriteChanged(roomBefore, before, "roomBefore");
+    WriteChanged(roomAfter, after, "roomAfter");
+}
+
 std::string TimeRegionController::LookFor(const cmn::VemoEvent*, bool, const std::string&, int position, int width,
                                           int kind, QQmlEngine*, const QObject* parentItem)
 {

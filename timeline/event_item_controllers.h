@@ -118,9 +118,14 @@ public:
 
     int Kind() const { return kind; }
     void DrawnByStrip(QObject& strip) override;
+    // Writes the document's `roomBefore` and `roomAfter` (units free of other regions beside it) when
+    // they change.
+    void SetRoom(int before, int after);
 
 private:
     int kind = 0;
+    int roomBefore = -1;
+    int roomAfter = -1;
 };
 
 // A caesura icon.

@@ -306,7 +306,11 @@ VemoEventController* TimelineController::Give(TimelineEntry& entry, std::size_t 
     VemoEventController* item = nullptr;
     switch (entry.family) {
     case Family::Region:
-        item = Take<TimeRegionController>(entry, entry.label, entry.position, entry.width, entry.kind, engine, row);
+        if (auto* region = Take<TimeRegionController>(entry, entry.label, entry.position, entry.width, entry.kind,
+                                                      engine, row)) {
+            region->SetRoom(entry.roomBefore, entry.roomAfter);
+            item = region;
+        }
         break;
     case Family::Caesura:
         item = Take<TimeLineCaesuraController>(entry, entry.position, engine, row);

@@ -55,6 +55,7 @@ void TimelineEditController::SetNeedsUpload(bool value)
 
 void TimelineEditController::MarkChangeLogModified()
 {
+    ++editModel->edits;
     SetNeedsSave(true);
     SetNeedsUpload(true);
     UpdateUndoRedoState();

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <iomanip>
+#include <limits>
+#include <map>
 #include <sstream>
 
 namespace vemo::qt {
@@ -118,6 +120,47 @@ void TimelineEntries::Build(const CL::SongLog& log, const TL::Timeline& timeline
         TimelineEntry entry = point(Family::Glyph, cue.get(), rows.effects);
         entry.glyphPath = kOscGlyph;
         Add(std::move(entry));
+    }
+    MeasureRoom();
+}
+
+void TimelineEntries::MeasureRoom()
+{
+    std::map<const QObject*, std::vector<TimelineEntry*>> rows;
+    for (TimelineEntry& entry : entries) {
+        if (entry.family == TimelineEntry::Family::Region)
+            rows[entry.row].push_back(&entry);
+    }
+    const auto end = [](const TimelineEntry* entry) { return entry->position + entry->width; };
+    for (auto& [row, regions] : rows) {
+        // Before a region lie the regions that start before it: the room is up to the furthest end.
+        std::sort(regions.begin(), regions.end(),
+                  [](const TimelineEntry* a, const TimelineEntry* b) { return a->position < b->position; });
+        int furthestEnd = std::numeric_limits<int>::min();
+        for (std::size_t i = 0; i < regions.size();) {
+            std::size_t same = i;
+            for (; same < regions.size() && regions[same]->position == regions[i]->position; ++same) {
+                regions[same]->roomBefore = furthestEnd == std::numeric_limits<int>::min()
+                                                ? TimelineEntry::kNoRegion
+                                                : std::max(0, regions[same]->position - furthestEnd);
+            }
+            for (; i < same; ++i)
+                furthestEnd = std::max(furthestEnd, end(regions[i]));
+        }
+        // After a region lie the regions that end after it: the room is up to the nearest start.
+        std::sort(regions.begin(), regions.end(),
+                  [&end](const TimelineEntry* a, const TimelineEntry* b) { return end(a) > end(b); });
+        int nearestStart = TimelineEntry::kNoRegion;
+        for (std::size_t i = 0; i < regions.size();) {
+            std::size_t same = i;
+            for (; same < regions.size() && end(regions[same]) == end(regions[i]); ++same) {
+                regions[same]->roomAfter = nearestStart == TimelineEntry::kNoRegion
+                                               ? TimelineEntry::kNoRegion
+                                               : std::max(0, nearestStart - end(regions[same]));
+            }
+            for (; i < same; ++i)
+                nearestStart = std::min(nearestStart, regions[i]->position);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct TimelineEntry {
     int position = 0; // units
     int width = 0;    // a region's length in units, to the unit of its end tick
     int kind = 0;     // a region's colour kind
+    // A region's free units before its start and after its end up to the nearest other region of its
+    // row (0 where one touches or overlaps it; kNoRegion where none lies on that side): the room its
+    // grips have outside it.
+    static constexpr int kNoRegion = std::numeric_limits<int>::max();
+    int roomBefore = kNoRegion;
+    int roomAfter = kNoRegion;
     // A region's kind name, a label's text.
     std::string label;
     // A cue's icon; empty for the document's sound-effect icon.
@@ -89,6 +96,8 @@ public:
 
 private:
     void Add(TimelineEntry entry);
+    // Sets each region's room before and after it among the regions of its row.
+    void MeasureRoom();
 
     // Label widths as a marker document draws them.
     LabelWidths labelWidths;

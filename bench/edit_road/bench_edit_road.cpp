@@ -5,8 +5,10 @@
 // its LoadSong of that song while a short song of another shape (bench::ShortSong) is shown, the
 // engine having loaded it first (untimed). Each side's timing ends with the deletion of the items its
 // work retired (the deferred deletes delivered inside the timed code), so that the ratios compare
-// like work. Prints median and 95th percentile of 200 runs after warm-up, and the ratios of (a) and
-// (b) to (c) against the goal of at most 2; a full run that misses one exits 1 and names it.
+// like work. Prints median and 95th percentile of 200 runs after warm-up, the ratios of (a) and (b)
+// to (c) against the goal of at most 2, and (a)'s 95th percentile against the goal of at most 16 ms
+// (a frame: an edit that takes longer stalls the window); a full run that misses one exits 1 and names
+// it, a short run one missed grossly (goals.h).
 
 #include "editing/edit_controller.h"
 #include "main_window/edit_model.h"
@@ -40,6 +42,11 @@ constexpr int kBars = 400;
 constexpr int kEachKind = 25;
 constexpr int kRuns = 200;
 constexpr int kWarmUp = 10;
+constexpr double kRatioGoal = 2.0;
+constexpr double kAddP95GoalMicros = 16000.0;
+// How far past its 16 ms a short run's p95 may be: it is absolute, and a busy machine lengthens it
+// (21-40 ms in full runs at a load of 33-35, 2.5 times the goal).
+constexpr double kP95GrossFactor = 10.0;
 
 bench::Stats MeasureP95(const bench::RunMode& mode, const std::function<void()>& setUp,
                      const std::function<void()>& work, const std::function<void()>& tearDown)
@@ -150,9 +157,11 @@ int main(int argc, char** argv)
     bench::Goals goals;
     const double addRatio = add.median / rebuild.median;
     const double undoRatio = undo.median / rebuild.median;
-    std::printf("  (a) / (c)   %6.2f (goal <= 2.0): %s\n", addRatio,
-                goals.Judge("(a) add / (c) rebuild", addRatio <= 2.0) ? "met" : "missed");
-    std::printf("  (b) / (c)   %6.2f (goal <= 2.0): %s\n", undoRatio,
-                goals.Judge("(b) undo / (c) rebuild", undoRatio <= 2.0) ? "met" : "missed");
+    std::printf("  (a) / (c)   %6.2f (goal <= %.1f): %s\n", addRatio, kRatioGoal,
+                goals.AtMost("(a) add / (c) rebuild", addRatio, kRatioGoal) ? "met" : "missed");
+    std::printf("  (b) / (c)   %6.2f (goal <= %.1f): %s\n", undoRatio, kRatioGoal,
+                goals.AtMost("(b) undo / (c) rebuild", undoRatio, kRatioGoal) ? "met" : "missed");
+    std::printf("  (a) p95     %6.2f ms (goal <= %.0f ms): %s\n", add.p90 / 1000.0, kAddP95GoalMicros / 1000.0,
+                goals.AtMost("(a) add p95 us", add.p90, kAddP95GoalMicros, true, kP95GrossFactor) ? "met" : "missed");
     return goals.Finish(mode);
 }

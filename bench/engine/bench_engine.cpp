@@ -3,6 +3,7 @@
 // step against its 20 ms budget (goal below 1 %: a full run exits 1 when it is missed). Works in a
 // temporary data folder.
 
+#include "goals.h"
 #include "run_mode.h"
 
 #include <vemo_demo_show/install.h>
@@ -93,8 +94,9 @@ int main(int argc, char** argv)
     std::printf("Notifications delivered per wall second: %.0f (%llu in all)\n", notifications / wall,
                 static_cast<unsigned long long>(notifications));
     std::printf("Engine step incl. delivery: mean %.1f us, p99 %.1f us, max %.1f us\n", mean, p99, steps.back());
-    const bool met = mean / budgetMicros < 0.01;
+    bench::Goals goals;
+    const bool met = goals.AtMost("engine step mean / 20 ms budget", mean / budgetMicros, 0.01);
     std::printf("Step cost / 20 ms budget: mean %.3f %%, p99 %.3f %% (goal below 1 %%): %s\n", 100.0 * mean / budgetMicros,
                 100.0 * p99 / budgetMicros, met ? "met" : "NOT met");
-    return mode.Status(met);
+    return goals.Finish(mode);
 }

@@ -170,7 +170,7 @@ int main(int argc, char** argv)
     std::printf("%-44s once   %10.1f us\n", "first refresh after start, with its frame", first);
     std::printf("\nGoal (median ratio):\n");
     bench::Goals goals;
-    const bool met = goals.Judge("both lists / 4 ms", both.median <= kGoalMicros);
+    const bool met = goals.AtMost("both lists, us", both.median, kGoalMicros);
     std::printf("  both lists / 4 ms          %6.2f (goal <= 1.0, %.1f us): %s\n", both.median / kGoalMicros,
                 both.median, met ? "met" : "missed");
     return goals.Finish(mode);

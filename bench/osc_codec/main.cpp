@@ -1,6 +1,9 @@
 // bench_osc_codec [rounds [calls]]: decodes and encodes the same OSC messages with our codec, liblo and
 // oscpack, in interleaved rounds of one run, and prints ns/op per side and the ratios. The run fails when
-// the libraries decode different values or our bytes differ from liblo's.
+// the libraries decode different values or our bytes differ from liblo's. Goals, per message: ours
+// decodes it in no more time than liblo, and encodes it in at most 5 us; a full run that misses one
+// exits 1, a short run one missed grossly (goals.h).
+#include "goals.h"
 #include "run_mode.h"
 
 #include "osc/osc_datagram_builder.h"
@@ -78,6 +81,8 @@ std::vector<char> LibloBytes(const Case& c)
     lo_message_free(message);
     return datagram;
 }
+
+constexpr double kEncodeGoalNs = 5000.0;
 
 volatile std::uint64_t sink = 0;
 
@@ -248,11 +253,14 @@ bool SameEncoding(const Case& c)
 int main(int argc, char** argv)
 {
     const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : mode.Rounds(15);
+    // A short run takes a few rounds too: each takes milliseconds, and the median of one round is
+    // whatever a busy machine did to it.
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : mode.Short() ? 5 : 15;
     const int iterations = argc > 2 ? std::atoi(argv[2]) : 20000;
     std::printf("OSC codec, %d interleaved rounds of %d calls per side; ns/op is the median round\n\n", rounds, iterations);
 
     bool agree = true;
+    bench::Goals goals;
     std::printf("Decode%-22s %10s %10s %12s %12s %10s %12s %12s\n", "", "ours", "liblo", "oscpack-own", "oscpack-view",
         "liblo/us", "oscpack-own/us", "oscpack-view/us");
     for (const Case& c : Cases()) {
@@ -266,6 +274,7 @@ int main(int argc, char** argv)
             rounds, iterations);
         std::printf("  %-26s %10.1f %10.1f %12.1f %12.1f %9.2fx %11.2fx %11.2fx\n", c.name, ns[0], ns[1], ns[2], ns[3],
             ns[1] / ns[0], ns[2] / ns[0], ns[3] / ns[0]);
+        goals.AtMost(std::string("decode ") + c.name + ": ours / liblo", ns[0] / ns[1], 1.0);
     }
 
     std::printf("\nEncode%-22s %10s %10s %10s\n", "", "ours", "liblo", "liblo/us");
@@ -276,9 +285,13 @@ int main(int argc, char** argv)
         }
         const auto ns = Measure({[&] { return EncodeOurs(c); }, [&] { return EncodeLiblo(c); }}, rounds, iterations);
         std::printf("  %-26s %10.1f %10.1f %9.2fx\n", c.name, ns[0], ns[1], ns[1] / ns[0]);
+        goals.AtMost(std::string("encode ") + c.name + ": ours, ns", ns[0], kEncodeGoalNs);
     }
     std::printf("\nA ratio above 1 means ours is faster. Decoded values %s across the three libraries; "
                 "encoded bytes %s liblo's.\n",
         agree ? "agree" : "DISAGREE", agree ? "match" : "do not all match");
-    return agree ? 0 : 1;
+    std::printf("Goals: ours decodes each message in no more time than liblo, and encodes each in at most %.0f us.\n",
+        kEncodeGoalNs / 1000.0);
+    const int status = goals.Finish(mode);
+    return agree ? status : 1;
 }

@@ -68,6 +68,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMaxPending = 8;
 constexpr int kReferenceBase = 1 << 24; // sequence numbers of the reference's datagrams start here
 constexpr double kGoalUs = 1000.0;
+// How far past kGoalUs a short run's p99 may be: a cue's lateness is absolute and grows with the load,
+// which the ratio to the reference does not (with SCHED_FIFO 3.5 ms at a load of 32-34).
+constexpr double kAbsoluteGrossFactor = 10.0;
 // How far the offset between the realtime and the steady clock may move in a run: reading jitter, not a
 // clock step.
 constexpr double kOffsetToleranceUs = 50.0;
@@ -569,9 +572,10 @@ int main(int argc, char** argv)
                 busyRatioMet && busyBoundMet ? "met" : "NOT met", lost == 0 ? "met" : "NOT met");
     engine->Shutdown();
     bench::Goals goals;
-    goals.Judge("quiet half p99", quietMet, clockSteady && quietCounts);
-    goals.Judge("busy half p99 / the reference's", busyRatioMet, clockSteady);
-    goals.Judge("busy half p99 with SCHED_FIFO", busyBoundMet, clockSteady);
+    goals.AtMost("quiet half p99, us", quiet.p99, kGoalUs, clockSteady && quietCounts, kAbsoluteGrossFactor);
+    goals.AtMost("busy half p99 / the reference's", busyOurs.p99 / busyReference.p99, 0.5, clockSteady);
+    goals.AtMost("busy half p99 with SCHED_FIFO, us", busyOurs.p99, kGoalUs, clockSteady && granted.RealTime(),
+                 kAbsoluteGrossFactor);
     goals.Judge("nothing lost", lost == 0, clockSteady);
     return goals.Finish(mode);
 }

@@ -2,6 +2,11 @@
 // stepped rates, to the OSC server (read on its own thread, handled on this QCoreApplication's main
 // thread) and to a liblo server thread, in alternating phases of one run. Prints the highest rate
 // without loss for each and the send-to-handler latency at a moderate rate, with the ratios to liblo.
+// Our server lets a level change that waits give way to a later one of its address (the later one sets
+// what it set): such a datagram was received and is not lost, and is counted with those handled.
+// Goals: ours takes at least liblo's highest rate without loss, and its p99 latency is at most 1.5
+// times liblo's; a full run that misses one exits 1, a short run one missed grossly (goals.h).
+#include "goals.h"
 #include "run_mode.h"
 
 #include "osc/osc_proc_interface.h"
@@ -37,6 +42,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double kP99RatioGoal = 1.5;
+// How far past its goal a short run's p99 ratio may be: liblo's p99 is the noisier side on a busy
+// machine (0.23 to 33 ms in runs at a load of 31-35, ours 0.26 to 1.7 ms), and the ratio went from 0.03
+// to 4.1 (2.7 times the goal) in full runs there.
+constexpr double kP99GrossFactor = 10.0;
 
 // Handler time stamps by sequence number, written by whichever thread handles the datagram.
 struct Arrivals {
@@ -118,6 +128,7 @@ std::vector<Clock::time_point> SendPaced(std::uint16_t port, std::size_t count, 
 }
 
 struct Phase {
+    // Handled, or (ours) replaced unhandled by a later level change.
     std::size_t received = 0;
     std::vector<double> latenciesUs;
 };
@@ -155,14 +166,16 @@ Phase RunOurs(std::size_t count, double rate)
         const std::size_t now = arrivals.received.load();
         quietTicks = (now == lastSeen) ? quietTicks + 1 : 0;
         lastSeen = now;
-        if (now == count || (done && quietTicks >= 10)) {
+        if (now + server.Tallied(vemo::osc::BadMessageLog::Tally::Replaced) == count || (done && quietTicks >= 10)) {
             loop.quit();
         }
     });
     poll.start(10);
     loop.exec();
     sender.join();
-    return Collect(arrivals, sent);
+    Phase phase = Collect(arrivals, sent);
+    phase.received += server.Tallied(vemo::osc::BadMessageLog::Tally::Replaced);
+    return phase;
 }
 
 Phase RunLiblo(std::size_t count, double rate)
@@ -277,5 +290,11 @@ int main(int argc, char** argv)
     std::printf("  liblo median %8.1f us  p99 %8.1f us\n", libloMedian, libloP99);
     std::printf("  ours/liblo median %.2f, p99 %.2f (below 1 means ours is quicker)\n", oursMedian / libloMedian,
         oursP99 / libloP99);
-    return 0;
+    bench::Goals goals;
+    const bool rateMet = goals.AtLeast("highest rate without loss: ours, /s, against liblo's", oursBest, libloBest);
+    const bool latencyMet = goals.AtMost("p99 latency: ours / liblo", oursP99 / libloP99, kP99RatioGoal, true,
+                                         kP99GrossFactor);
+    std::printf("Goals: highest rate without loss at least liblo's: %s; p99 at most %.1f times liblo's: %s\n",
+        rateMet ? "met" : "missed", kP99RatioGoal, latencyMet ? "met" : "missed");
+    return goals.Finish(mode);
 }

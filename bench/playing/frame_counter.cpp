@@ -5,6 +5,9 @@
 // and whether the window's Exit Vamp button shows its glow (the program in a vamp; 0 where there is no
 // such button). Counting is one atomic increment on the render thread; the GUI thread only wakes when
 // the benchmark asks.
+// The benchmark's own check that a costlier frame fails it sets VEMO_BENCH_SWAP_COST_MS: the thread
+// that swapped each frame then spins for that many milliseconds of its CPU time, as a frame that
+// costs that much more would.
 #include "window_graphics.h"
 
 #include <QCoreApplication>
@@ -14,6 +17,7 @@
 #include <QSocketNotifier>
 
 #include <atomic>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -31,6 +35,24 @@ QQuickItem* Named(QQuickItem* item, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+long long ThreadCpuNanoseconds()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<long long>(used.tv_sec) * 1'000'000'000LL + used.tv_nsec;
+}
+
+// Spins for `milliseconds` of the calling thread's CPU time.
+void Spin(double milliseconds)
+{
+    const long long until = ThreadCpuNanoseconds() + static_cast<long long>(milliseconds * 1e6);
+    volatile unsigned long long spun = 0;
+    while (ThreadCpuNanoseconds() < until) {
+        for (int i = 0; i < 1000; ++i)
+            spun = spun + 1;
+    }
 }
 
 class FrameCounter : public QObject {
@@ -56,6 +78,8 @@ public:
 private:
     void Count()
     {
+        if (swapCostMs > 0.0)
+            Spin(swapCostMs);
         if (frames.fetch_add(1) == 0)
             std::cout << "ready " << bench::WindowGraphics(*watching) << std::endl;
     }
@@ -87,6 +111,7 @@ private:
     QSocketNotifier questions;
     QQuickWindow* watching = nullptr;
     std::atomic<long long> frames{0};
+    const double swapCostMs = qEnvironmentVariable("VEMO_BENCH_SWAP_COST_MS").toDouble();
 };
 
 void InstallFrameCounter()

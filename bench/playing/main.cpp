@@ -16,14 +16,19 @@
 //   every 20 ms, as the playhead moves on the engine's position reports: both windows draw at about
 //   the same rate, and the ratios are given per second and per frame.
 // The X server's CPU time over each interval is printed beside, not counted. Goals: on the software
-// backend, playing at most 0.1 CPU s/s and at most 5 times the bare window; on OpenGL, no more than
-// the program of an earlier build in the same conditions, per frame as well as per second (printed,
-// to compare); on both, no frame drawn while stopped. A full run that misses a goal exits 1 and names
-// it. A run in which a window drew no frame while it was measured playing measured nothing and fails,
-// short or full.
+// backend, playing at most 0.1 CPU s/s and at most 5 times the bare window; on OpenGL, where llvmpipe
+// draws the whole window each frame, no more CPU time a frame than the program takes today
+// (kOpenGlFrameGoalMs: absolute, for this machine; the ratios to the bare window are printed beside);
+// on both, no frame drawn while stopped. A full run that misses a goal exits 1 and names it; a short run, one
+// missed grossly (goals.h). A run in which a window drew no frame while it was measured playing
+// measured nothing and fails, short or full.
 // To compare with an earlier build on OpenGL, `--against <its bench_playing_tolbrin>` measures that
 // program and this build's in turns instead (`--pairs <n>` pairs, 6 by default, one in a short run; the
-// first of each pair alternates), each while it plays as above, and prints each pair and the medians.
+// first of each pair alternates), each while it plays as above, and prints each pair and the medians;
+// this build's medians may be at most kAgainstGoal times the other's, per frame and per second.
+// With VEMO_BENCH_SWAP_COST_MS=<ms> in its environment, the program (not the bare window) spins that
+// long on each frame it swaps (frame_counter.cpp): the benchmark's own check that a costlier frame
+// fails it.
 // An earlier build's program that does not say whether it glows is measured from 5 s after Play (bar 3
 // of song 1 begins 4 s in).
 // Run it on an X display with a screen wider than the window:
@@ -62,6 +67,21 @@ using bench::Backend;
 
 constexpr double kSoftwareGoal = 0.1;
 constexpr double kSoftwareRatioGoal = 5.0;
+// The program's CPU time a frame on OpenGL. No ratio to the bare window tells a costlier frame on every
+// setting: the bare window's frame costs llvmpipe half as much on two cores (fewer threads) as on
+// eight, and a costlier frame lowers the frame rate, so the time a second hardly grows. Measured in
+// full runs on 8 cores of a shared machine (llvmpipe, LLVM 15, 256 bits) at a load of 29-41: on all
+// cores 16.2 ms a frame (4.4 times the bare window's, 4.8 a second), on two cores beside two busy loops
+// 16.1 (9.4 times the bare window's, 6.5 a second); with 30 ms spun on each swap
+// (VEMO_BENCH_SWAP_COST_MS=30) 45.0 ms (11.7 times, and 4.0 a second). So the goal is absolute, for that
+// machine, above every unchanged run and far below the costlier frame.
+constexpr double kOpenGlFrameGoalMs = 24.0;
+// This build against another one on OpenGL, per frame and per second: 1 and a tenth for the noise
+// between runs of the same build (this build against itself, four pairs at a load of 31-36: 0.97 a
+// frame, 1.06 a second).
+constexpr double kAgainstGoal = 1.1;
+// Where the program learns the cost to add to each frame; the bare window never does.
+constexpr const char* kSwapCost = "VEMO_BENCH_SWAP_COST_MS";
 // How long the program may take from "/vemo/play" to its vamp's glow.
 constexpr int kVampWaitSeconds = 30;
 // When an earlier build's program does not say whether it glows: from "/vemo/play" to well inside the
@@ -315,7 +335,9 @@ std::optional<BackendRun> RunBackend(Backend backend, const Setting& setting)
 {
     BackendRun run;
     {
-        Measured reference(BARE_PLAYING, bench::EnvironmentFor(backend), setting.errorFile);
+        QProcessEnvironment environment = bench::EnvironmentFor(backend);
+        environment.remove(kSwapCost);
+        Measured reference(BARE_PLAYING, environment, setting.errorFile);
         if (!reference.WaitForWindow())
             return std::nullopt;
         run.bareGraphics = reference.Graphics();
@@ -368,16 +390,18 @@ void PrintBackend(Backend backend, const BackendRun& run, bench::Goals& goals)
     const double perFrame = CpuMillisecondsPerFrame(run.playing) / CpuMillisecondsPerFrame(run.bare);
     const std::string name = bench::Name(backend);
     if (software) {
-        const bool cheap = goals.Judge(name + " playing CPU", run.playing.cpuPerSecond <= kSoftwareGoal);
-        const bool near = goals.Judge(name + " playing / bare", perSecond <= kSoftwareRatioGoal);
+        const bool cheap = goals.AtMost(name + " playing CPU s/s", run.playing.cpuPerSecond, kSoftwareGoal);
+        const bool near = goals.AtMost(name + " playing / bare per second", perSecond, kSoftwareRatioGoal);
         std::printf("  playing: %.3f CPU s/s (goal at most %.1f): %s\n", run.playing.cpuPerSecond, kSoftwareGoal,
                     cheap ? "met" : "missed");
         std::printf("  playing / bare: %.2f per second (goal at most %.0f): %s; %.2f per frame\n", perSecond,
                     kSoftwareRatioGoal, near ? "met" : "missed", perFrame);
     } else {
-        std::printf("  playing / bare: %.2f per second, %.2f per frame (goal: no more than an earlier build's in "
-                    "the same conditions)\n",
-                    perSecond, perFrame);
+        const double frameMs = CpuMillisecondsPerFrame(run.playing);
+        const bool cheap = goals.AtMost(name + " playing CPU ms a frame", frameMs, kOpenGlFrameGoalMs);
+        std::printf("  playing: %.2f CPU ms a frame (goal at most %.0f on the machine measured): %s\n", frameMs,
+                    kOpenGlFrameGoalMs, cheap ? "met" : "missed");
+        std::printf("  playing / bare: %.2f per second, %.2f per frame\n", perSecond, perFrame);
     }
     const bool still = goals.Judge(name + " frames while stopped", run.stopped.frames == 0);
     std::printf("  frames while stopped: %lld (goal 0): %s\n", run.stopped.frames, still ? "met" : "missed");
@@ -390,8 +414,9 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// This build's program and `other` in turns on OpenGL, `pairs` times; prints each pair and the medians.
-bool CompareOnOpenGl(const char* other, int pairs, const Setting& setting)
+// This build's program and `other` in turns on OpenGL, `pairs` times; prints each pair and the medians,
+// and judges their ratios in `goals`.
+bool CompareOnOpenGl(const char* other, int pairs, const Setting& setting, bench::Goals& goals)
 {
     const char* programs[2] = {TOLBRIN_PLAYING, other};
     std::vector<double> perFrame[2], perSecond[2];
@@ -416,8 +441,12 @@ bool CompareOnOpenGl(const char* other, int pairs, const Setting& setting)
     std::printf("drawn with: this build's %s, the other %s\n", graphics[0].c_str(), graphics[1].c_str());
     std::printf("medians: this build %.3f CPU s/s, %.2f CPU ms a frame; the other %.3f CPU s/s, %.2f CPU ms a frame\n",
                 Median(perSecond[0]), Median(perFrame[0]), Median(perSecond[1]), Median(perFrame[1]));
-    std::printf("this / other: %.3f per frame, %.3f per second (goal: no more than 1 beyond the noise)\n",
-                Median(perFrame[0]) / Median(perFrame[1]), Median(perSecond[0]) / Median(perSecond[1]));
+    const double frameRatio = Median(perFrame[0]) / Median(perFrame[1]);
+    const double secondRatio = Median(perSecond[0]) / Median(perSecond[1]);
+    const bool frame = goals.AtMost("this / other per frame", frameRatio, kAgainstGoal);
+    const bool second = goals.AtMost("this / other per second", secondRatio, kAgainstGoal);
+    std::printf("this / other: %.3f per frame: %s, %.3f per second: %s (goal at most %.2f each)\n", frameRatio,
+                frame ? "met" : "missed", secondRatio, second ? "met" : "missed", kAgainstGoal);
     return true;
 }
 
@@ -451,10 +480,14 @@ int main(int argc, char** argv)
         return 1;
     const Setting setting{mode.Short() ? kShort : kFull, *ownPort, root.filePath("stderr.txt"), XServerPid()};
     std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
+    const QByteArray swapCost = qgetenv(kSwapCost);
+    if (!swapCost.isEmpty())
+        std::printf("The program spins %s ms on each frame it swaps (%s)\n", swapCost.constData(), kSwapCost);
+    bench::Goals goals;
     if (!other.empty()) {
-        const bool compared = CompareOnOpenGl(other.c_str(), pairs, setting);
+        const bool compared = CompareOnOpenGl(other.c_str(), pairs, setting, goals);
         std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
-        return compared ? 0 : 1;
+        return compared ? goals.Finish(mode) : 1;
     }
 
     std::vector<std::pair<Backend, BackendRun>> runs;
@@ -464,7 +497,6 @@ int main(int argc, char** argv)
             return 1;
         runs.emplace_back(backend, std::move(*run));
     }
-    bench::Goals goals;
     for (const auto& [backend, run] : runs)
         PrintBackend(backend, run, goals);
     std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());

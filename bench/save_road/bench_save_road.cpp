@@ -3,13 +3,15 @@
 // clock: (a) onSaveButton() up to its SaveCompleted(), against (b) the engine's bare
 // SaveChangelog() and LoadNewChangeLog() in the same run. Each run's new file is removed again
 // (untimed), so every run scans the same 300 files. Prints the medians of 50 runs after warm-up and
-// the ratio of (a) to (b) against the goal of at most 1.5; a full run exits 1 when it is missed.
+// the ratio of (a) to (b) against the goal of at most 1.5; a full run exits 1 when it is missed, a
+// short run when it is missed grossly (goals.h).
 
 #include "app/data_directory.h"
 #include "app/tolbrin_player_factory.h"
 #include "main_window/musical_main_controller.h"
 
 #include "bench_support.h"
+#include "goals.h"
 
 #include <vemo_core/show_record.h>
 #include <vemo_core/types.h>
@@ -124,8 +126,10 @@ int main(int argc, char** argv)
 
     std::vector<double> saves;
     std::vector<double> bareSaves;
-    const int warmUp = mode.WarmUp(kWarmUp);
-    for (int run = 0; run < warmUp + mode.Rounds(kRuns); ++run) {
+    // A short run takes a warm-up and three rounds: the first save of a process pays for what it loads
+    // once, and one round's ratio on a busy machine was 13 times the goal.
+    const int warmUp = mode.Short() ? 1 : kWarmUp;
+    for (int run = 0; run < warmUp + (mode.Short() ? 3 : kRuns); ++run) {
         for (QWindow* shown : QGuiApplication::topLevelWindows())
             shown->setVisible(false);
         const std::optional<double> saveTime = Timed(save, finished);
@@ -146,6 +150,8 @@ int main(int argc, char** argv)
     const double ratio = Median(saves) / Median(bareSaves);
     std::printf("%-44s median %10.1f us\n", "save from the main window", Median(saves));
     std::printf("%-44s median %10.1f us\n", "engine's save and reload", Median(bareSaves));
-    std::printf("ratio %.2f (goal <= %.1f): %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "NOT met");
-    return mode.Status(ratio <= kGoal);
+    bench::Goals goals;
+    const bool met = goals.AtMost("save from the main window / engine's save", ratio, kGoal);
+    std::printf("ratio %.2f (goal <= %.1f): %s\n", ratio, kGoal, met ? "met" : "NOT met");
+    return goals.Finish(mode);
 }

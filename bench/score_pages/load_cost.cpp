@@ -226,9 +226,9 @@ int main(int argc, char** argv)
             }
             const double over = sample->after - sample->before - sample->listMb;
             const std::string name = package.name + " run " + std::to_string(run + 1);
-            const bool slowBomb = !goals.Judge(name + " GUI time",
-                                               package.kind != Package::Kind::Bomb || sample->milliseconds <= kBombGoalMs);
-            const bool heavy = !goals.Judge(name + " memory", over <= kMemoryAllowanceMb);
+            const bool slowBomb = package.kind == Package::Kind::Bomb
+                                  && !goals.AtMost(name + " GUI time, ms", sample->milliseconds, kBombGoalMs);
+            const bool heavy = !goals.AtMost(name + " memory beyond the page list, MB", over, kMemoryAllowanceMb);
             std::printf("  run %d: GUI %8.1f ms, %5lld pages, VmRSS %7.1f -> %7.1f MB, page list %7.1f MB, "
                         "beyond it %+6.1f MB%s%s  (load %s)\n",
                         run + 1, sample->milliseconds, sample->pages, sample->before, sample->after, sample->listMb, over,
@@ -242,7 +242,7 @@ int main(int argc, char** argv)
             goodMedian = Median(times);
     }
     const double ratio = hostileMedian / goodMedian;
-    goals.Judge("near the cap: hostile / good", ratio <= kNearCapGoal);
+    goals.AtMost("near the cap: hostile / good", ratio, kNearCapGoal);
     std::printf("near the cap: hostile %.1f ms, good %.1f ms, ratio %.2f (goal at most %.1f)%s\n", hostileMedian,
                 goodMedian, ratio, kNearCapGoal, ratio <= kNearCapGoal ? "" : "  OVER THE GOAL");
     std::printf("goals (bombs at most %.0f ms, memory at most the page list plus %.0f MB): %s\n", kBombGoalMs,

@@ -185,7 +185,7 @@ int main(int argc, char** argv)
     Print("reference: the PNG files read into data URLs", Median(reference));
     const double ratio = Median(reader) / Median(reference);
     bench::Goals goals;
-    const bool met = goals.Judge("page list / PNG files read", ratio <= kGoal);
+    const bool met = goals.AtMost("page list / PNG files read", ratio, kGoal);
     std::printf("ratio %.2f (goal at most %.1f)%s\n", ratio, kGoal, met ? "" : "  OVER THE GOAL");
     Print("page list from a gzip'd archive", Median(gzip));
     Print("deciphering the package", Median(decipher));

@@ -1,27 +1,29 @@
-// Times the program's start-up: from the start of the process to the main window's first frame, and
-// the resident set (VmRSS) at that frame, against a bare Qt Quick program with one 1366 x 768
-// ApplicationWindow in the Basic style, on each of Qt Quick's two backends: OpenGL (under Xvfb Mesa's
-// llvmpipe) and software (QT_QUICK_BACKEND=software); each process gets its backend from its
-// environment and prints what drew it. The program starts on the demo show with its files up to date
-// (no download) and an OSC listen port of its own; both programs get private data, config and runtime
-// folders. Only a clean start counts: a run fails when anything but the OSC cue sender's one line (what
-// its thread was granted, written when it starts) was written on standard error before its first
-// frame, or when another window (a dialog) was open then. 10 alternating runs of each on each backend
-// (one in a short run); medians printed.
-// Goals, per backend (own_share.h): the program's own share of the time to the first frame, its
-// time beyond the bare program's over the bare program's in the same run, and the megabytes it adds to
-// the bare program's resident set then. The bare window's resident set is mostly the graphics driver's
-// (about 110 MB on OpenGL, 42 MB on software), so a ratio to it says little of the program; the ratios
-// are printed beside, as before. Memory does not change with the machine's load: its goals are about
-// 10% above what runs measured (51 MB on OpenGL, 28 MB on software). Either time does, many times over
-// (see own_share.h), while the own share moves far less: so the share is judged, with a goal low enough
-// that a start whose own share doubled fails on a quiet machine.
+// Times the program's start-up: from the start of the process to the main window's first frame, in
+// wall time and in the process's CPU time (every thread's, user and system), and the resident set
+// (VmRSS) at that frame, against a bare Qt Quick program with one 1366 x 768 ApplicationWindow in the
+// Basic style, on each of Qt Quick's two backends: OpenGL (under Xvfb Mesa's llvmpipe) and software
+// (QT_QUICK_BACKEND=software); each process gets its backend from its environment and prints what drew
+// it. The program starts on the demo show with its files up to date (no download) and an OSC listen
+// port of its own; both programs get private data, config and runtime folders. Only a clean start
+// counts: a run fails when anything but the OSC cue sender's one line (what its thread was granted,
+// written when it starts) was written on standard error before its first frame, or when another window
+// (a dialog) was open then. 10 alternating runs of each on each backend (one in a short run); medians
+// printed.
+// Goals, per backend (own_share.h): the program's own share of the CPU time to the first frame, its
+// CPU time beyond the bare program's over the bare program's in the same run, and the megabytes it adds
+// to the bare program's resident set then. The bare window's resident set is mostly the graphics
+// driver's (about 110 MB on OpenGL, 42 MB on software), so a ratio to it says little of the program;
+// the ratios are printed beside, as before. Memory does not change with the machine's load; the wall
+// time does, many times over, and its own share with it: it is printed beside, not judged. The CPU
+// time moves far less (own_share.h gives the figures).
 // In the same rounds the program also starts on the demo show whose score is a 1 KB bzip2 score bomb
 // (1 GiB of zeros behind a header that promises nothing), in the show folder and in the web service
 // with its listed size and digest, so that the start-up check plans no download that would repair
-// it; there the page walk's warning on standard error is accepted too. Its delay, the bomb's first frame
-// beyond the program's own, grows with the machine's load as the bare window's time does: it is judged as
-// a share of the bare window's time, per backend (own_share.h).
+// it; there the page walk's warning on standard error is accepted too. Its delay, the bomb's start
+// beyond the program's own on the same show, is judged in CPU time as a share of the program's.
+// With VEMO_BENCH_SLOWER_START=<factor> in its environment, the program's starts (not the bare
+// window's) do that many times their work (first_frame.cpp): the benchmark's own check that a slower
+// start fails it.
 // Run it on an X display with a screen wider than the window:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup/bench_startup
 
@@ -49,6 +51,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -73,11 +76,13 @@ long long MonotonicNanoseconds()
 }
 
 struct Sample {
-    double milliseconds = 0.0;
-    double megabytes = 0.0;
+    bench::startup::Start start;
     // What drew the window: "software", or "OpenGL" and its renderer.
     std::string graphics;
 };
+
+// Where the program's starts learn how many times slower to be; the bare window never does.
+constexpr const char* kSlowerStart = "VEMO_BENCH_SLOWER_START";
 
 bool DownloadPlanned(const std::filesystem::path& dataDirectory)
 {
@@ -173,7 +178,10 @@ std::optional<Sample> Run(const char* program, Backend backend, const QString& e
                           const QByteArray& accepted = {})
 {
     QProcess process;
-    process.setProcessEnvironment(bench::EnvironmentFor(backend));
+    QProcessEnvironment environment = bench::EnvironmentFor(backend);
+    if (std::string_view(program) == BARE_STARTUP)
+        environment.remove(kSlowerStart);
+    process.setProcessEnvironment(environment);
     process.setStandardErrorFile(errorFile);
     const long long started = MonotonicNanoseconds();
     process.start(program, {});
@@ -192,8 +200,10 @@ std::optional<Sample> Run(const char* program, Backend backend, const QString& e
     QByteArray graphics;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() == 4 && fields[0] == "first-frame") {
-            sample = Sample{(fields[1].toLongLong() - started) / 1e6, fields[2].toLongLong() / 1024.0, {}};
+        if (fields.size() == 5 && fields[0] == "first-frame") {
+            const bench::startup::Start start{(fields[1].toLongLong() - started) / 1e6, fields[4].toLongLong() / 1e6,
+                                              fields[2].toLongLong() / 1024.0};
+            sample = Sample{start, {}};
             errorBytes = fields[3].toLongLong();
         } else if (line.startsWith("graphics ")) {
             graphics = line.mid(9);
@@ -227,6 +237,18 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// The medians of `starts`.
+bench::startup::Start Medians(const std::vector<bench::startup::Start>& starts)
+{
+    std::vector<double> wall, cpu, megabytes;
+    for (const bench::startup::Start& start : starts) {
+        wall.push_back(start.wallMilliseconds);
+        cpu.push_back(start.cpuMilliseconds);
+        megabytes.push_back(start.megabytes);
+    }
+    return {Median(wall), Median(cpu), Median(megabytes)};
+}
+
 // The start-ups of one backend, in rounds; prints its figures and goals and judges them in `goals`.
 // False when a start failed.
 bool RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& score, const QString& errorFile,
@@ -234,7 +256,7 @@ bool RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& sc
 {
     // Each round starts the three in a turning order: the program, the program on the bomb, the bare one.
     enum Kind { Program, Bomb, Bare };
-    std::vector<double> times[3], memory[3];
+    std::vector<bench::startup::Start> starts[3];
     std::string graphics[3];
     for (int round = 0; round < mode.Rounds(kRounds); ++round) {
         for (int turn = 0; turn < 3; ++turn) {
@@ -245,38 +267,38 @@ bool RunBackend(Backend backend, const bench::RunMode& mode, const DemoScore& sc
                                                      kind == Bomb ? kWalkWarning : QByteArray());
             if (!sample)
                 return false;
-            times[kind].push_back(sample->milliseconds);
-            memory[kind].push_back(sample->megabytes);
+            starts[kind].push_back(sample->start);
             graphics[kind] = sample->graphics;
         }
     }
     const bench::startup::Goal goal =
         backend == Backend::OpenGl ? bench::startup::kOpenGlGoal : bench::startup::kSoftwareGoal;
-    const double programTime = Median(times[Program]);
-    const double bareTime = Median(times[Bare]);
-    const double programMemory = Median(memory[Program]);
-    const double bareMemory = Median(memory[Bare]);
-    const double bombTime = Median(times[Bomb]);
-    const bench::startup::Verdict own =
-        bench::startup::Judge({programTime, bareTime, programMemory, bareMemory, bombTime}, goal);
-    const std::string name = bench::Name(backend);
-    goals.Judge(name + " first frame: the program's own share", own.quick);
-    goals.Judge(name + " VmRSS: the program's own", own.small);
-    goals.Judge(name + " score bomb delay: its share", own.bombHeld);
+    const bench::startup::Figures figures{Medians(starts[Program]), Medians(starts[Bare]), Medians(starts[Bomb])};
+    const bench::startup::Verdict own = bench::startup::Judge(figures, goal, bench::Name(backend), goals);
+    const bench::startup::Start& program = figures.program;
+    const bench::startup::Start& bare = figures.bare;
+    const bench::startup::Start& bomb = figures.bomb;
     std::printf("\n%s backend: drawn with: program %s, bare Qt Quick %s\n", bench::Name(backend),
                 graphics[Program].c_str(), graphics[Bare].c_str());
     std::printf("  first frame: program %.1f ms, bare Qt Quick %.1f ms: the program's own %.1f ms, %.2f of the bare "
-                "one's (goal at most %.2f): %s; ratio %.2f\n",
-                programTime, bareTime, programTime - bareTime, own.ownShare, goal.ownShare,
-                own.quick ? "met" : "missed", programTime / bareTime);
+                "one's; ratio %.2f\n",
+                program.wallMilliseconds, bare.wallMilliseconds, program.wallMilliseconds - bare.wallMilliseconds,
+                own.wallOwnShare, program.wallMilliseconds / bare.wallMilliseconds);
+    std::printf("  CPU time to it: program %.1f ms, bare Qt Quick %.1f ms: the program's own %.1f ms, %.2f of the "
+                "bare one's (goal at most %.2f): %s\n",
+                program.cpuMilliseconds, bare.cpuMilliseconds, program.cpuMilliseconds - bare.cpuMilliseconds,
+                own.ownShare, goal.ownShare, own.quick ? "met" : "missed");
     std::printf("  VmRSS then:  program %.1f MB, bare Qt Quick %.1f MB: the program's own %.1f MB (goal at most "
                 "%.0f): %s; ratio %.2f\n",
-                programMemory, bareMemory, own.ownMegabytes, goal.megabytes, own.small ? "met" : "missed",
-                programMemory / bareMemory);
-    std::printf("  score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own, %.2f of the "
-                "bare one's (goal at most %.2f): %s; VmRSS %.1f MB\n",
-                static_cast<long long>(score.BombBytes()), bombTime, bombTime - programTime, own.bombShare,
-                goal.bombShare, own.bombHeld ? "met" : "missed", Median(memory[Bomb]));
+                program.megabytes, bare.megabytes, own.ownMegabytes, goal.megabytes, own.small ? "met" : "missed",
+                program.megabytes / bare.megabytes);
+    std::printf("  score bomb (%lld bytes, bzip2): first frame %.1f ms, %.1f ms after the program's own (%.2f of "
+                "it); CPU time %.1f ms, %.1f ms beyond the program's, %.2f of it (goal at most %.2f): %s; VmRSS "
+                "%.1f MB\n",
+                static_cast<long long>(score.BombBytes()), bomb.wallMilliseconds,
+                bomb.wallMilliseconds - program.wallMilliseconds, own.bombWallShare, bomb.cpuMilliseconds,
+                bomb.cpuMilliseconds - program.cpuMilliseconds, own.bombShare, goal.bombShare,
+                own.bombHeld ? "met" : "missed", bomb.megabytes);
     std::printf("  load average: %s\n", bench::LoadAverage().c_str());
     return true;
 }
@@ -305,6 +327,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const QByteArray slower = qgetenv(kSlowerStart);
+    if (!slower.isEmpty())
+        std::printf("The program's starts do %s times their work (%s)\n", slower.constData(), kSlowerStart);
     bench::Goals goals;
     for (const Backend backend : {Backend::OpenGl, Backend::Software}) {
         if (!RunBackend(backend, mode, score, errorFile, goals))

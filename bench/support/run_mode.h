@@ -7,9 +7,10 @@
 namespace bench {
 
 // How a benchmark runs. In full (the default) it takes all its rounds, and one that enforces its goals
-// exits 1 on a missed goal. With --short it takes one round of each measurement and prints its goals
-// without enforcing them: CI runs every benchmark so, to see that each still runs and measures. Only a
-// check of correctness (results that disagree, a start that is not clean) fails a short run.
+// exits 1 on a missed goal. With --short it takes one round of each measurement and prints its goals:
+// CI runs every benchmark so, to see that each still runs and measures, and that nothing became many
+// times slower. A short run fails on a check of correctness (results that disagree, a start that is not
+// clean) and on a goal missed by more than its gross factor (goals.h), never on a goal missed by less.
 class RunMode {
 public:
     // Short when --short is among the arguments, which it then leaves out of them, so that a
@@ -22,7 +23,7 @@ public:
         argc = static_cast<int>(kept - argv);
         argv[argc] = nullptr;
         if (isShort)
-            std::printf("Short run: one round of each measurement; goals printed, not enforced.\n");
+            std::printf("Short run: one round of each measurement; a goal fails it only when missed grossly.\n");
         return RunMode(isShort);
     }
 
@@ -33,6 +34,9 @@ public:
     int WarmUp(int full) const { return short_ ? 0 : full; }
     // The exit status of a run whose goals were `met` or not: a missed goal fails a full run only.
     int Status(bool met) const { return met || short_ ? 0 : 1; }
+    // The exit status of a run whose goals were `met` or not, one of them missed `grossly` or not: any
+    // miss fails a full run, a gross one a short run too.
+    int Status(bool met, bool grossly) const { return short_ ? (grossly ? 1 : 0) : (met ? 0 : 1); }
 
 private:
     explicit RunMode(bool isShort)

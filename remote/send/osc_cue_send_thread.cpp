@@ -57,6 +57,9 @@ void OscCueSendThread::Post(Clock::time_point due, QString text, QHostAddress ad
     {
         std::lock_guard lock(mutex_);
         const std::uint64_t sequence = nextSequence_++;
+        if (!key.empty()) {
+            lastPosted_[key] = sequence;
+        }
         cues_.push_back({due, sequence, std::move(text), std::move(address), port, std::move(key)});
         std::push_heap(cues_.begin(), cues_.end(), LeavesLater);
         earliest = cues_.front().sequence == sequence;
@@ -66,18 +69,21 @@ void OscCueSendThread::Post(Clock::time_point due, QString text, QHostAddress ad
     }
 }
 
-std::size_t OscCueSendThread::Withdraw(const std::string& key)
+bool OscCueSendThread::Withdraw(const std::string& key)
 {
-    if (key.empty()) {
-        return 0;
-    }
     std::lock_guard lock(mutex_);
-    const std::size_t withdrawn = std::erase_if(cues_, [&key](const Cue& cue) { return cue.key == key; });
+    const auto last = lastPosted_.find(key);
+    if (last == lastPosted_.end()) {
+        return false;
+    }
+    const std::uint64_t sequence = last->second;
+    lastPosted_.erase(last);
+    const std::size_t withdrawn = std::erase_if(cues_, [sequence](const Cue& cue) { return cue.sequence == sequence; });
     if (withdrawn > 0) {
         std::make_heap(cues_.begin(), cues_.end(), LeavesLater);
     }
     // The thread, waiting for the earliest cue that was, finds the queue as it is now when it wakes.
-    return withdrawn;
+    return withdrawn > 0;
 }
 
 void OscCueSendThread::Run()
@@ -100,6 +106,9 @@ void OscCueSendThread::Run()
         std::pop_heap(cues_.begin(), cues_.end(), LeavesLater);
         const Cue cue = std::move(cues_.back());
         cues_.pop_back();
+        if (const auto last = lastPosted_.find(cue.key); last != lastPosted_.end() && last->second == cue.sequence) {
+            lastPosted_.erase(last);
+        }
         lock.unlock();
         if (client.send(cue.text, cue.address, cue.port)) {
             sent_();

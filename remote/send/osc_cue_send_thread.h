@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,8 +40,9 @@ public:
     // Any thread. Returns at once; the cue leaves at `due` or as soon after it as the thread runs.
     // `key` names the cue for Withdraw; an empty key names none.
     void Post(Clock::time_point due, QString text, QHostAddress address, std::uint16_t port, std::string key = {});
-    // Any thread. The cues posted with `key` that have not left yet never leave; returns how many.
-    std::size_t Withdraw(const std::string& key);
+    // Any thread. The cue posted last with `key` never leaves, if it has not left yet; an earlier one
+    // with that key still goes. Returns whether a cue was taken back.
+    bool Withdraw(const std::string& key);
 
     // How the sending thread is scheduled, as it was when it started.
     const WakeGrant& Granted() const { return granted_; }
@@ -65,6 +67,7 @@ private:
     std::condition_variable wake_;
     std::vector<Cue> cues_;
     std::uint64_t nextSequence_ = 0;
+    std::map<std::string, std::uint64_t> lastPosted_;  // the sequence posted last with each key
     bool closing_ = false;
     WakeGrant granted_;
     std::thread thread_; // last: starts once everything above exists

@@ -1,6 +1,8 @@
 #include "send/vemo_player_osc_callback.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -54,8 +56,9 @@ void VemoPlayerOscCallback::ExecuteEventAt(const CL::Osc& cue, OscCueSendThread:
 
 void VemoPlayerOscCallback::ExecuteHeldEvent(const CL::Osc& cue)
 {
+    // A held cue goes for a start: with the player stopped again, the next start sends its own.
     Destination destination;
-    if (!Resolve(cue, destination)) {
+    if (PlayerStopped() || !Resolve(cue, destination)) {
         return;
     }
     std::lock_guard hold(startMutex_);
@@ -68,9 +71,15 @@ void VemoPlayerOscCallback::WithdrawEvent(const CL::Osc& cue)
     const std::string key = KeyOf(cue);
     // Under the start's lock: a cue held back for the start is either still here or already posted.
     std::lock_guard hold(startMutex_);
+    // The cue's latest hand-over is the one withdrawn: an earlier one was reached and goes.
     if (start_) {
-        std::erase_if(start_->reached, [&key](const Resolved& reached) { return reached.key == key; });
         std::erase_if(start_->landed, [&key](const Landed& landed) { return KeyOf(landed.cue) == key; });
+        const auto reached = std::find_if(start_->reached.rbegin(), start_->reached.rend(),
+                                          [&key](const Resolved& cue) { return cue.key == key; });
+        if (reached != start_->reached.rend()) {
+            start_->reached.erase(std::next(reached).base());
+            return;
+        }
     }
     sending_->Withdraw(key);
 }
@@ -123,14 +132,22 @@ void VemoPlayerOscCallback::Post(Resolved cue)
                    std::move(cue.key));
 }
 
+std::shared_ptr<Interface> VemoPlayerOscCallback::Player() const
+{
+    std::lock_guard lock(mutex_);
+    return player_;
+}
+
 bool VemoPlayerOscCallback::PlayerPlays() const
 {
-    std::shared_ptr<Interface> player;
-    {
-        std::lock_guard lock(mutex_);
-        player = player_;
-    }
+    const std::shared_ptr<Interface> player = Player();
     return player && player->GetIsPlaying();
+}
+
+bool VemoPlayerOscCallback::PlayerStopped() const
+{
+    const std::shared_ptr<Interface> player = Player();
+    return player && player->IsStopped();
 }
 
 bool VemoPlayerOscCallback::Resolve(const CL::Osc& cue, Destination& destination) const
@@ -154,12 +171,6 @@ bool VemoPlayerOscCallback::Resolve(const CL::Osc& cue, Destination& destination
             resolved = true;
         } catch (const std::exception& error) {
             PrintLine(kNotConfigured + error.what() + ". Using default values of localhost:" + std::to_string(defaultPort));
-        }
-        // What playback reached before a Pause still goes: the engine counts it gone once handed over,
-        // and a Pause in the same moment must not lose a start's cue. A Stop drops it: the start that
-        // follows sends the cues of where the Stop landed.
-        if (player->IsStopped()) {
-            return false;
         }
         if (resolved) {
             destination.address = QHostAddress(QString::fromStdString(ip));

@@ -23,11 +23,12 @@ namespace vemo {
 // playback reaches the cue's tick) or after the delay it asks for, counted from the call. One sending
 // thread of its own sends them in order of due time, cues due together in call order. A cue the engine
 // withdraws (WithdrawEvent: playback stopped or moved before reaching its tick) does not leave if it
-// is still waiting, here or in the sending thread. The destination is the cue's network looked up in the player; without a
-// player every cue goes to 127.0.0.1 on the default port. A cue that arrives while the player is
-// stopped is dropped; one that arrives while it is paused was reached before the Pause and goes. Cues
-// the engine hands over for later are passed on through enqueueOscCommand, or sent at once when the
-// player already plays.
+// is still waiting, here or in the sending thread; every other cue the engine hands over leaves,
+// whatever the transport does by the time it arrives here (the engine hands over what playback
+// reached, and a late batch of its steps may end in a Stop before the batch's cues arrive). The
+// destination is the cue's network looked up in the player; without a player every cue goes to
+// 127.0.0.1 on the default port. Cues the engine hands over for later are passed on through
+// enqueueOscCommand, or sent at once when the player already plays.
 //
 // While playback starts, the engine may reach its first cues before the GUI thread has sent the cues
 // held while stopped. Between HoldBackForStart and ReleaseAfterStart the sender therefore holds back
@@ -56,7 +57,8 @@ public:
     // kept for the start. A second call before the release changes nothing.
     void HoldBackForStart();
     // GUI thread. A cue held while stopped: due at the moment the hold began, so it leaves before
-    // every cue the start made the engine send; without a hold, due at once.
+    // every cue the start made the engine send; without a hold, due at once. Dropped when the player
+    // is stopped again: the next start sends the cues of where it starts.
     void ExecuteHeldEvent(const CL::Osc& cue);
     // GUI thread. Ends the hold. When playback started, the landing's cues go as held cues, then the
     // engine's at their own due times; otherwise the engine's go and the landing's are passed on
@@ -94,10 +96,11 @@ private:
         std::vector<Landed> landed;
     };
 
-    // Resolves the cue's destination on the player. False when the cue is to be dropped: the player
-    // is stopped, or the destination cannot receive.
+    // Resolves the cue's destination on the player. False when the destination cannot receive.
     bool Resolve(const CL::Osc& cue, Destination& destination) const;
+    std::shared_ptr<Interface> Player() const;
     bool PlayerPlays() const;
+    bool PlayerStopped() const;
     // What names a cue for a withdrawal: its id and tick.
     static std::string KeyOf(const CL::Osc& cue);
     void Post(Resolved cue);

@@ -118,16 +118,19 @@ void MidiManagerController::MidiUnlearned(int commandId)
 
 void MidiManagerController::onSourceSelected_(int index)
 {
-    const bool applied = Guard(kMidiManagerErrorTitle, kSourceNotKept,
-                               [&] { showManager->GetPlayer()->SetMidiSource(index); });
+    const std::shared_ptr<Interface> player = showManager->GetPlayer();
+    const bool saved = Guard(kMidiManagerErrorTitle, kSourceNotKept, [&] { player->SetMidiSource(index); });
     QObject* root = QmlObject();
-    if (!applied || root == nullptr) {
+    // A source the engine opened but could not keep in its settings is still the one in use: the
+    // general settings learn it too, so that reopening this window shows and applies it again.
+    if (root == nullptr || (!saved && !(player->HasMidiSource() && player->GetConnectedSourceIndex() == index))) {
         return;
     }
     const QStringList names = root->property("sourceModel").toStringList();
     if (index >= 0 && index < names.size()) {
         settings->currentMidiSourceName = names[index];
-        if (!settings->Save()) {
+        // When the engine's settings failed, that was said already: the pick lasts until the program ends.
+        if (!settings->Save() && saved) {
             emit error("The MIDI source is in use, but the general settings could not be written: the next start "
                        "will not choose it.",
                        "MIDI Settings Failed to Save");

@@ -83,6 +83,24 @@ QString ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// The signals waiting for process `pid`, sent to the process or to one of its threads, as /proc lists
+// their masks; "" when none waits. A stopped process takes none until it is continued.
+QString PendingSignals(qint64 pid)
+{
+    const QString process = QString("/proc/%1").arg(pid);
+    QStringList statuses{process + "/status"};
+    for (const QString& thread : QDir(process + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        statuses << process + "/task/" + thread + "/status";
+    QString pending;
+    for (const QString& status : statuses) {
+        for (const QString& line : ReadFile(status).split('\n')) {
+            if ((line.startsWith("SigPnd:") || line.startsWith("ShdPnd:")) && !line.endsWith("0000000000000000"))
+                pending += status + " " + line + "\n";
+        }
+    }
+    return pending;
+}
+
 } // namespace
 
 class TestAppProcess : public QObject {
@@ -240,8 +258,9 @@ private slots:
         QCOMPARE(changed, QStringList());
         QVERIFY(std::filesystem::is_empty(workingDirectory));
 
+        // Nor did it send the first anything, which has no other way in: no signal waits for it.
+        QCOMPARE(PendingSignals(first.processId()), QString());
         QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
-        QVERIFY(!first.waitForFinished(1000));
         first.kill();
         QVERIFY(first.waitForFinished());
         const Run next = RunProgram(TOLBRIN_CLOSING_WINDOW, {}, home,

@@ -218,7 +218,7 @@ private slots:
     }
 
     // A save that the disk cuts short (here a file-size limit) returns false, and the file on disk
-    // stays as it was, with all its choices; no staging file is left.
+    // stays as it was, with all its choices; no staging file is left, and the run keeps its choice.
     void aWriteCutShortIsRefused()
     {
         QFETCH(int, limit);
@@ -236,6 +236,9 @@ private slots:
         }
         QCOMPARE(ReadFile(path), content);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        // What the run chose stands when the settings are loaded again: the file is older.
+        QVERIFY(settings->Load());
+        QCOMPARE(settings->DefaultVolume(), 0.25);
         QVERIFY(settings->Save());
         const QByteArray saved = ReadFile(path);
         QVERIFY2(saved.contains("defaultVolume=0.25\n") && saved.endsWith("ClickToolNotification99=false\n"), saved.constData());

@@ -3,6 +3,7 @@
 // launcher, and the windows are driven through their signals.
 #include "launcher_rig.h"
 
+#include <vemo_test/posted_events.h>
 #include <vemo_test/qml_engine.h>
 #include <vemo_test/service_fixture.h>
 #include <vemo_test/stream_capture.h>
@@ -104,8 +105,7 @@ private:
     // Lets whatever is still queued arrive, then checks that `mainWindow` is the only main window.
     static void ExpectOnlyMainWindow(const QPointer<QQuickWindow>& mainWindow)
     {
-        QTest::qWait(300);
-        vemo::testing::DeliverDeferredDeletes();
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QVERIFY(!mainWindow.isNull());
         QCOMPARE(WindowsTitled(kMainTitle), 1);
     }
@@ -190,7 +190,7 @@ private slots:
 
         Start();
         QVERIFY(VisibleWindow(kMainTitle) != nullptr);
-        QTest::qWait(200);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kDownloadTitle), 0);
         QVERIFY(VisibleWindow("Files Were Updated") == nullptr);
 
@@ -227,7 +227,7 @@ private slots:
         Start();
         QVERIFY(VisibleWindow(kMainTitle) != nullptr);
         QVERIFY2(QString::fromStdString(errors.text()).contains(message), errors.text().c_str());
-        QTest::qWait(100);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kDownloadTitle), 0);
     }
 
@@ -258,7 +258,7 @@ private slots:
                          "be able to fix this issue by downloading the latest version of the application from the "
                          "VEMO website.")
                      .arg(kNewerLogName));
-        QTest::qWait(100);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kMainTitle), 0);
     }
 
@@ -272,7 +272,7 @@ private slots:
         Start();
         QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
         QTRY_VERIFY(VisibleWindow("OSC Server Error") != nullptr);
-        QTest::qWait(200);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
         VisibleWindow("OSC Server Error")->close();
         QTRY_VERIFY(VisibleWindow("Files Were Updated") != nullptr);
@@ -345,7 +345,7 @@ private slots:
         QVERIFY2(text.startsWith("Show description is not valid JSON: "), qPrintable(text));
         QVERIFY2(QString::fromStdString(rig->CrashLog()).endsWith("\tException: " + text + "\n\n"),
                  rig->CrashLog().c_str());
-        QTest::qWait(100);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled(kMainTitle), 0);
         QCOMPARE(ExitCodeAfterClosing(VisibleWindow(kFailureTitle)), 1);
         if (!downloaded) {
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(download != nullptr);
         QMetaObject::invokeMethod(download, "cancel");
         QTRY_VERIFY(VisibleWindow(kMainTitle) != nullptr);
-        QTest::qWait(300);
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
         QCOMPARE(WindowsTitled("Download Failed"), 0);
         QVERIFY(!std::filesystem::exists(ShowFolder() / "TheLanternKeeper-2.0.logdata.part"));
@@ -377,22 +377,31 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("logArrives");
+        // What the show folder holds at the log's name before the start: "" nothing.
+        QTest::addColumn<QByteArray>("atLogsName");
         const auto failing = [](const char* name) { return QJsonObject{{"failFiles", QJsonArray{name}}}; };
         QTest::newRow("log cut short") << failing("TheLanternKeeper-2.0.logdata") << true
                                        << "Log 2.0 could not be downloaded: the transfer broke off. The show opens "
-                                          "with log 1.1." << false;
+                                          "with log 1.1." << false << QByteArray();
         QTest::newRow("log refused") << QJsonObject() << false
                                      << "Log 2.0 could not be downloaded: the file is not on the server. The show "
-                                        "opens with log 1.1." << false;
+                                        "opens with log 1.1." << false << QByteArray();
         QTest::newRow("show file cut short")
             << failing("cue-sheet.pdf") << true
-            << "The show file cue-sheet.pdf could not be downloaded: the transfer broke off." << true;
+            << "The show file cue-sheet.pdf could not be downloaded: the transfer broke off." << true << QByteArray();
+        // A file that is no log at the log's name is kept; the sentence gives the route that replaces it.
+        QTest::newRow("a corrupt file at the log's name")
+            << QJsonObject() << true
+            << "Log 2.0 could not be downloaded: the show folder already holds a file of that name, which was kept. "
+               "The show opens with log 1.1. To use the service's 2.0 in place of this computer's "
+               "TheLanternKeeper-2.0.logdata, choose it under View Past Logs, Server Logs, and answer Yes to "
+               "replace this computer's file." << false << QByteArray("{\"format\": \"2.0\", \"vers");
         // The run returns the empty record without the user's Cancel.
         QTest::newRow("nothing obtained")
             << QJsonObject{{"PerformShowDownload", QJsonObject{{"fail", true}}}} << true
             << "Log 2.0 could not be downloaded: the download ended without obtaining the show. The show opens "
                "with log 1.1.\nThe show file cue-sheet.pdf could not be downloaded: the download ended without "
-               "obtaining the show." << false;
+               "obtaining the show." << false << QByteArray();
     }
 
     void aFailedDownloadIsSaidBeforeTheShowOpens()
@@ -401,6 +410,7 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(QString, text);
         QFETCH(bool, logArrives);
+        QFETCH(QByteArray, atLogsName);
         QFile demoLog(":/vemo_demo/TheLanternKeeper-2.0.logdata");
         QVERIFY(demoLog.open(QIODevice::ReadOnly));
         ServiceFixture service(kShowId, kCredential);
@@ -413,13 +423,18 @@ private slots:
         service.AddFile({.type = "DOC", .name = "cue-sheet.pdf", .bytes = std::string(4000, 'c')});
         service.SetFaults(faults);
         service.UseAsDefault();
+        if (!atLogsName.isEmpty()) {
+            std::filesystem::create_directories(ShowFolder());
+            ServiceFixture::WriteBytes(ShowFolder() / "TheLanternKeeper-2.0.logdata", atLogsName.toStdString());
+        }
 
         Start();
         QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
         QTRY_VERIFY(VisibleWindow("Download Failed") != nullptr);
         QCOMPARE(vemo::testing::TextOf("Download Failed"), text);
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
-        QCOMPARE(std::filesystem::is_regular_file(ShowFolder() / "TheLanternKeeper-2.0.logdata"), logArrives);
+        QCOMPARE(std::filesystem::is_regular_file(ShowFolder() / "TheLanternKeeper-2.0.logdata"),
+                 logArrives || !atLogsName.isEmpty());
         QTRY_COMPARE(vemo::testing::Child(VisibleWindow(kMainTitle), "editPanel")->property("logVersionText").toString(),
                      logArrives ? "Log v2.0" : "Log v1.1");
     }

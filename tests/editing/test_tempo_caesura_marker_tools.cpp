@@ -337,7 +337,8 @@ private slots:
         QCOMPARE(window->width(), width);
         const QSize size = window->size();
         QVERIFY(size.height() > 100);
-        QTest::qWait(50);
+        // A frame drawn now lays the window out first: a size it would change to shows then.
+        window->grabWindow();
         QCOMPARE(window->size(), size);
         delete tool;
     }

@@ -3,6 +3,8 @@
 #include "main_window/log_versions.h"
 
 #include <vemo_core/change_log_document.h>
+#include <vemo_core/change_log_header.h>
+#include <vemo_test/fixture_show.h>
 #include <vemo_test/test_environment.h>
 
 #include <QtTest>
@@ -87,6 +89,38 @@ private slots:
         const LocalLogVersion found = vemo::qt::highestLocalLogVersion(FolderWith(names));
         QCOMPARE(found.major, highest.major);
         QCOMPARE(found.minor, highest.minor);
+    }
+
+    // A folder of a few months' saves is scanned by each log's first bytes: every log below has
+    // events that no longer parse, so only its header gives the version it holds. A log whose name
+    // and content disagree counts as the higher of the two, renamed or not.
+    void manyLogsAreReadByTheirHeaders()
+    {
+        const fs::path folder = vemo::testing::TestRoot() / "many-logs";
+        fs::create_directories(folder);
+        for (int minor = 0; minor < 200; ++minor) {
+            CL::ChangeLogDocument log;
+            log.SetVersion(minor == 7 ? cmn::VEMOVersion{9, 3} : cmn::VEMOVersion{1, static_cast<UInt16>(minor)});
+            std::string text = log.Serialize();
+            text.insert(text.find("\"songs\": {") + 10, "not JSON");
+            std::ofstream(folder / ("Show-1." + std::to_string(minor) + ".logdata")) << text;
+        }
+        const std::uint64_t wholeReads = CL::ChangeLogHeaders::Shared().WholeReads();
+        QCOMPARE(vemo::qt::highestLocalLogVersion(folder), (LocalLogVersion{9, 3}));
+        QCOMPARE(CL::ChangeLogHeaders::Shared().WholeReads(), wholeReads);
+
+        fs::rename(folder / "Show-1.150.logdata", folder / "Show-12.0.logdata");
+        QCOMPARE(vemo::qt::highestLocalLogVersion(folder), (LocalLogVersion{12, 0}));
+        fs::rename(folder / "Show-12.0.logdata", folder / "Show-1.150.logdata");
+        fs::rename(folder / "Show-1.7.logdata", folder / "Show-0.1.logdata");
+        QCOMPARE(vemo::qt::highestLocalLogVersion(folder), (LocalLogVersion{9, 3}));
+
+        // A log written before its header came first is read whole.
+        CL::ChangeLogDocument before;
+        before.SetVersion({20, 2});
+        std::ofstream(folder / "Before-1.0.logdata") << vemo::testing::TextWrittenBefore(before);
+        QCOMPARE(vemo::qt::highestLocalLogVersion(folder), (LocalLogVersion{20, 2}));
+        QCOMPARE(CL::ChangeLogHeaders::Shared().WholeReads(), wholeReads + 1);
     }
 
     void newestFile_data()

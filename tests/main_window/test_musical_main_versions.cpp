@@ -28,6 +28,7 @@ namespace {
 
 bool Switched(const VersionsRig& rig)
 {
+    rig.WaitForService();
     return rig.window.JournalHas("SetChangelogFilename(");
 }
 
@@ -63,6 +64,7 @@ struct Lit {
 
 Lit SaveAndShare(const VersionsRig& rig)
 {
+    rig.WaitForService();
     const QObject* bar = rig.window.Child("editBar");
     const auto enabled = [bar](const char* control) {
         return bar->property(control).value<QObject*>()->property("enabled").toBool();
@@ -95,6 +97,7 @@ void ShareWithTheUploadFailing(VersionsRig& rig)
     rig.Service().SetFaults(QJsonObject{{"UploadChangelog", QJsonObject{{"fail", true}}}});
     rig.Edit();
     rig.controller().onSaveAndUploadButton();
+    rig.WaitForService();
 }
 
 // Asks for the version of `kind`: "latest" (Get Latest Log), or a row of the event-log manager's
@@ -103,13 +106,15 @@ void Choose(VersionsRig& rig, const QString& kind, int row)
 {
     if (kind == "latest") {
         rig.controller().GetLatestLogClicked_();
+        rig.WaitForService();
         return;
     }
-    rig.controller().ShowChangelogManager_();
+    rig.OpenManager();
     if (kind == "local")
         rig.controller().ChangelogLocalSelected_(row);
     else
         rig.controller().ChangelogServerSelected_(row);
+    rig.WaitForService();
 }
 
 } // namespace
@@ -268,6 +273,8 @@ private slots:
 
         rig.controller().onSaveAndUploadButton();
 
+        rig.WaitForService();
+
         QCOMPARE(LastDialogText(rig, "Share Complete"), "Your edits are now available in Vask|ora and Tol|brin.");
         QVERIFY(fs::exists(VersionsRig::ShowFolder() / name));
         const std::string uploads = ServiceFixture::ReadBytes(rig.Service().showFolder() / "uploads.jsonl");
@@ -300,6 +307,7 @@ private slots:
         rig.Edit();
         rig.Service().SetFaults(QJsonObject{});
         rig.controller().onSaveAndUploadButton();
+        rig.WaitForService();
 
         QCOMPARE(LastDialogText(rig, "Share Complete"), "Your edits are now available in Vask|ora and Tol|brin.");
         const std::string uploads = ServiceFixture::ReadBytes(rig.Service().showFolder() / "uploads.jsonl");
@@ -311,6 +319,47 @@ private slots:
         rig.window.controller.reset();
         rig.window.Create();
         QTRY_COMPARE_WITH_TIMEOUT(LogLabel(rig), "Log v4.0", kLoadedMachineWaitMs);
+    }
+
+    // While a share uploads, a second share and a save are refused and say why; an edit made during
+    // the upload stays unsaved, and Share lit, once the upload has succeeded.
+    void aShareThatUploadsHoldsOffOtherWork()
+    {
+        VersionsRig rig;
+        rig.ShareOnService(1, 0);
+        rig.Service().SetFaults(QJsonObject{{"latencyMs", 1500}, {"journal", true}});
+        rig.controller().SetAdminPermission(true);
+        rig.WaitForService();
+        rig.Edit();
+        const auto before = VersionsRig::LogFiles();
+        QSignalSpy answered(&rig.controller(), &MusicalMainController::ServiceAnswered);
+        rig.controller().onSaveAndUploadButton();
+        QVERIFY(answered.wait(kLoadedMachineWaitMs));
+        QCOMPARE(rig.controller().RunningTransfer(), std::string("The share of log 2.0"));
+        QCOMPARE(rig.window.Child("editPanel")->property("serviceActivity").toString(),
+                 QString("Sharing log 2.0: uploading..."));
+
+        rig.controller().onSaveAndUploadButton();
+        QCOMPARE(rig.DialogsNow().back().title, "Please Wait");
+        QCOMPARE(rig.DialogsNow().back().text, "The share of log 2.0 is still running. Try again once it has finished.");
+        rig.Edit();
+        rig.controller().onSaveButton();
+        QCOMPARE(rig.DialogsNow().back().text, "The share of log 2.0 is still running; the edits stay open here. "
+                                               "Save again once it has finished.");
+        // All of this came before the upload answered.
+        for (const std::string& line : rig.Service().JournalLines())
+            QVERIFY2(line.rfind("UploadChangelog", 0) != 0, line.c_str());
+
+        rig.WaitForService();
+        QCOMPARE(LastDialogText(rig, "Share Complete"), "Your edits are now available in Vask|ora and Tol|brin.");
+        QVERIFY(rig.controller().hasUnsavedEdits());
+        QCOMPARE(SaveAndShare(rig), (Lit{true, true}));
+        auto after = VersionsRig::LogFiles();
+        QVERIFY(after.erase(VersionsRig::LogName("2.0")) == 1);
+        QCOMPARE(after, before);
+        const std::string uploads = ServiceFixture::ReadBytes(rig.Service().showFolder() / "uploads.jsonl");
+        QCOMPARE(std::count(uploads.begin(), uploads.end(), '\n'), 1);
+        QCOMPARE(rig.controller().RunningTransfer(), std::string());
     }
 
     void touchSetsTheShowFilesTime()
@@ -349,6 +398,7 @@ private slots:
         rig.Edit();
         const auto before = VersionsRig::LogFiles();
         rig.controller().onSaveAndUploadButton();
+        rig.WaitForService();
         QCOMPARE(LastDialogText(rig, title), text);
         QCOMPARE(VersionsRig::LogFiles(), before);
         QVERIFY(!fs::exists(rig.Service().showFolder() / "uploads.jsonl"));
@@ -361,6 +411,7 @@ private slots:
         rig.Service().SetFaults(QJsonObject{{"UploadChangelog", QJsonObject{{"fail", true}}}});
         rig.Edit();
         rig.controller().onSaveAndUploadButton();
+        rig.WaitForService();
         QCOMPARE(LastDialogText(rig, "Save and Share Failed"),
                  "Log 2.0 was saved on this computer but not shared: the upload returned an error. Share again "
                  "when the service can be reached.");
@@ -375,6 +426,7 @@ private slots:
         const auto before = VersionsRig::LogFiles();
         Fail(rig, "SaveChangelog");
         rig.controller().onSaveAndUploadButton();
+        rig.WaitForService();
         QCOMPARE(LastDialogText(rig, "Save and Share Failed"), "The edits could not be shared. disk full");
         QCOMPARE(VersionsRig::LogFiles(), before);
         QVERIFY(rig.controller().hasUnsavedEdits());
@@ -388,12 +440,36 @@ private slots:
         rig.ShareOnService(3, 0);
         QSignalSpy loaded(&rig.controller(), &MusicalMainController::ChangeLogLoaded);
         rig.controller().GetLatestLogClicked_();
+        rig.WaitForService();
         const auto dialogs = rig.Dialogs();
         QVERIFY(VersionsRig::LogFiles().contains(VersionsRig::LogName("3.0")));
         QVERIFY(rig.window.JournalHas("SetChangelogFilename(\"" + VersionsRig::LogName("3.1") + "\")"));
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(dialogs.front().title, "Download successful");
         QCOMPARE(dialogs.front().text, "Log version 3.0 has been downloaded.");
+    }
+
+    // An edit made while the latest log downloads is not lost to the load that follows: the load
+    // asks about it first; a share meanwhile is refused and says why.
+    void anEditDuringADownloadIsAskedAboutBeforeTheLoad()
+    {
+        VersionsRig rig;
+        rig.ShareOnService(3, 0);
+        rig.WaitForService();
+        rig.Service().SetFaults(QJsonObject{{"latencyMs", 1000}});
+        rig.controller().GetLatestLogClicked_();
+        QCOMPARE(rig.controller().RunningTransfer(), std::string("The download of the latest log"));
+        rig.Edit();
+        rig.controller().onSaveAndUploadButton();
+        QCOMPARE(rig.DialogsNow().back().text,
+                 "The download of the latest log is still running. Try again once it has finished.");
+        QVERIFY(!Switched(rig));
+        QVERIFY(VersionsRig::Prompt() != nullptr);
+        QVERIFY(rig.controller().hasUnsavedEdits());
+        VersionsRig::Answer("cancelled");
+        QVERIFY(Switched(rig));
+        QCOMPARE(LogLabel(rig), "Log v3.0");
+        QVERIFY(!fs::exists(rig.Service().showFolder() / "uploads.jsonl"));
     }
 
     void downloadLatestFailures_data()
@@ -434,6 +510,7 @@ private slots:
             rig.Service().SetLatest(Version(latest).first, Version(latest).second);
         const auto before = VersionsRig::LogFiles();
         rig.controller().GetLatestLogClicked_();
+        rig.WaitForService();
         QCOMPARE(LastDialogText(rig, "Download Error"), "Log failed to download. " + reason);
         QCOMPARE(VersionsRig::LogFiles(), before);
         QVERIFY(!fs::exists(VersionsRig::ShowFolder().parent_path() / "TheLanternKeeper-3.0.logdata"));
@@ -448,6 +525,7 @@ private slots:
         const fs::path away = folder.parent_path() / "away";
         fs::rename(folder, away);
         rig.controller().GetLatestLogClicked_();
+        rig.WaitForService();
         const bool created = fs::exists(folder);
         fs::rename(away, folder);
         QCOMPARE(LastDialogText(rig, "Download Error"),
@@ -461,7 +539,7 @@ private slots:
     void aLocalChoiceLoadsThatVersion()
     {
         VersionsRig rig({"1.0", "1.2", "11.2"});
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         QVERIFY(VersionsRig::ManagerOpen());
         QSignalSpy attacca(&rig.controller(), &MusicalMainController::SignalAttaccaUpdate);
         QSignalSpy loaded(&rig.controller(), &MusicalMainController::ChangeLogLoaded);
@@ -476,7 +554,7 @@ private slots:
     {
         VersionsRig rig;
         rig.ShareOnService(2, 0);
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         for (int row : {-1, 2, 1000}) {
             rig.controller().ChangelogLocalSelected_(row);
             rig.controller().ChangelogServerSelected_(row);
@@ -489,9 +567,10 @@ private slots:
     {
         VersionsRig rig;
         rig.ShareOnService(2, 0);
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         QSignalSpy attacca(&rig.controller(), &MusicalMainController::SignalAttaccaUpdate);
         rig.controller().ChangelogServerSelected_(0);
+        rig.WaitForService();
         QVERIFY(VersionsRig::LogFiles().contains(VersionsRig::LogName("2.0")));
         QVERIFY(rig.window.JournalHas("SetChangelogFilename(\"" + VersionsRig::LogName("2.0") + "\")"));
         QCOMPARE(attacca.count(), 1);
@@ -506,7 +585,7 @@ private slots:
                               .fileName = VersionsRig::LogName("2.0"),
                               .bytes = VersionsRig::LogBytes(2, 0),
                               .stored = false});
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         const auto before = VersionsRig::LogFiles();
         rig.controller().ChangelogServerSelected_(0);
         QVERIFY(!Switched(rig));
@@ -519,7 +598,7 @@ private slots:
     void anUnloadableChoiceIsReported()
     {
         VersionsRig rig;
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         VersionsRig::WriteLog(VersionsRig::LogName("1.0"), "not a log");
         rig.controller().ChangelogLocalSelected_(0);
         const auto dialogs = rig.Dialogs();
@@ -531,7 +610,7 @@ private slots:
     void closingTheManagerReleasesIt()
     {
         VersionsRig rig;
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         QVERIFY(VersionsRig::ManagerOpen());
         rig.controller().ChangelogManagerClosing_();
         QVERIFY(!VersionsRig::ManagerOpen());
@@ -545,6 +624,7 @@ private slots:
         rig.ShareOnService(3, 0);
         rig.Edit();
         rig.controller().GetLatestLogClicked_();
+        rig.WaitForService();
         QObject* prompt = VersionsRig::Prompt();
         QVERIFY(prompt != nullptr);
         QCOMPARE(prompt->property("title").toString(), "Unsaved Changes");
@@ -596,7 +676,7 @@ private slots:
             Fail(rig, "SaveChangelog");
         const bool fromManager = kind != "latest";
         if (fromManager)
-            rig.controller().ShowChangelogManager_();
+            rig.OpenManager();
         QSignalSpy saved(&rig.controller(), &MusicalMainController::SaveCompleted);
 
         if (kind == "latest")
@@ -728,6 +808,7 @@ private slots:
         rig.window.controller.reset();
         rig.window.Create();
         rig.controller().SetAdminPermission(true);
+        rig.WaitForService();
 
         QCOMPARE(LogLabel(rig), "Log v3.0");
         QCOMPARE(rig.controller().loadedLogFile(), VersionsRig::LogName("3.0"));
@@ -740,7 +821,7 @@ private slots:
         QCOMPARE(SaveAndShare(rig), (Lit{false, true}));
         QCOMPARE(VersionsRig::LogFiles(), mine);
         // The manager marks the row.
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         QCOMPARE(VersionsRig::LocalRows(), (QStringList{"1.0", "2.0", "3.0: Differs from the service's 3.0"}));
     }
 
@@ -774,7 +855,7 @@ private slots:
         rig.controller().SetAdminPermission(true);
         rig.Edit();
         if (kind != "latest")
-            rig.controller().ShowChangelogManager_();
+            rig.OpenManager();
         // The manager lists the local logs as it opens.
         if (failure == "unreadable")
             VersionsRig::WriteLog(VersionsRig::LogName("1.0"), "not a log");
@@ -841,6 +922,7 @@ private slots:
         const auto before = VersionsRig::LogFiles();
         ShareOthersCopy(rig, 3, 0);
         rig.controller().GetLatestLogClicked_();
+        rig.WaitForService();
         const auto dialogs = rig.Dialogs();
         QCOMPARE(dialogs.size(), std::size_t(1));
         QCOMPARE(dialogs.back().title, "Download Error");
@@ -872,7 +954,7 @@ private slots:
         rig.controller().SetAdminPermission(true);
         rig.Edit();
         auto before = VersionsRig::LogFiles();
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         rig.controller().ChangelogServerSelected_(0);
         VersionsRig::Answer("cancelled");
 
@@ -881,7 +963,8 @@ private slots:
         QCOMPARE(question->property("title").toString(), "Replace Local Event Log");
         QCOMPARE(question->property("text").toString(),
                  "Log 3.0 on this computer differs from the one on the service. Load the service's log in its "
-                 "place? Yes removes TheLanternKeeper-3.0.logdata (the loaded log); what only it holds will be lost.");
+                 "place? Yes removes TheLanternKeeper-3.0.logdata (the loaded log) once the service's copy has "
+                 "opened; what only it holds will be lost.");
         QCOMPARE(question->property("acceptButtonText").toString(), "Yes");
         QCOMPARE(question->property("cancelButtonText").toString(), "No");
         QVERIFY(!question->property("showNegateButton").toBool());
@@ -908,7 +991,7 @@ private slots:
     }
 
     // Copies of one version under several names: the one with the service's bytes loads at the
-    // start, on Download Latest Log and from the manager; without the service, the first by name.
+    // start, on Download Latest Log and from the manager; without the service, the show's own.
     void oneCopyOfAVersionLoadsEverywhere_data()
     {
         QTest::addColumn<bool>("reachable");
@@ -930,10 +1013,13 @@ private slots:
             rig.Service().SetFaults(QJsonObject{{"GetAvailableLogs", QJsonObject{{"fail", true}}}});
         rig.window.controller.reset();
         rig.window.Create();
-        QCOMPARE(rig.controller().loadedLogFile(), reachable ? service : std::string("Copy-3.0.logdata"));
+        rig.WaitForService();
+        QCOMPARE(rig.controller().loadedLogFile(), reachable ? service : VersionsRig::LogName("3.0"));
+        const auto dialogs = rig.Dialogs();
+        QCOMPARE(dialogs.size(), std::size_t(1));
+        QCOMPARE(dialogs[0].title, QString("Several Copies of Log 3.0"));
         if (!reachable)
             return;
-        QVERIFY(rig.Dialogs().empty());
 
         for (const char* kind : {"latest", "server"}) {
             Choose(rig, "local", 4);
@@ -942,7 +1028,7 @@ private slots:
             QCOMPARE(rig.controller().loadedLogFile(), service);
         }
         // Each row of the version names its file in full.
-        rig.controller().ShowChangelogManager_();
+        rig.OpenManager();
         QCOMPARE(VersionsRig::LocalRows(),
                  (QStringList{"1.0", "3.0: Copy-3.0.logdata: differs from the service's 3.0",
                               "3.0: Lantern-Keeper-3.0.logdata",
@@ -969,7 +1055,7 @@ private slots:
         QCOMPARE(question->property("text").toString(),
                  "Log 3.0 on this computer (Old-Keeper-3.0.logdata) differs from the one on the service. Load the "
                  "service's log in its place? Yes removes Old-Keeper-3.0.logdata and TheLanternKeeper-3.0.logdata "
-                 "(the loaded log); what only they hold will be lost.");
+                 "(the loaded log) once the service's copy has opened; what only they hold will be lost.");
         // A copy that comes after the question is not among them.
         VersionsRig::WriteLog("Later-3.0.logdata", theirs + "\n\n\n");
         auto expected = VersionsRig::LogFiles();

@@ -5,6 +5,7 @@
 #include "main_window_rig.h"
 #include "show_desk.h"
 
+#include <vemo_test/posted_events.h>
 #include <vemo_test/qml_engine.h>
 
 #include <QHostAddress>
@@ -278,6 +279,8 @@ private slots:
         }
         rig.Engine().ClearJournal();
         QVERIFY(QMetaObject::invokeMethod(menu, qPrintable(command)));
+        // A share or a download calls the engine once the service has answered.
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.controller->WaitingForService(); }, kLoadedMachineWaitMs));
         QCOMPARE(Calls(rig, call.toStdString()), 1);
     }
 
@@ -516,7 +519,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(ShownDialogs(rig), QStringList{title}, kLoadedMachineWaitMs);
             QVERIFY(ShownDialogWindows(rig).front()->close());
         }
-        QTest::qWait(50);
+        // A next dialog is opened by an event queued at the close.
+        QVERIFY(vemo::testing::PostedEventsArrived());
         QCOMPARE(ShownDialogs(rig), QStringList());
         rig.controller->showDialog("first", "First", 0);
         rig.controller->showDialog("second", "Second", 2);

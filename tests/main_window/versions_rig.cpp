@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QWindow>
+#include <QtTest>
 
 
 namespace vemo::testing {
@@ -25,8 +26,22 @@ QObject* TopLevel(const char* classPrefix)
 
 } // namespace
 
+namespace {
+
+// The rig of the running test, whose service work the static readers wait for.
+const VersionsRig* current = nullptr;
+
+void WaitForCurrentService()
+{
+    if (current != nullptr)
+        current->WaitForService();
+}
+
+} // namespace
+
 VersionsRig::VersionsRig(const std::vector<std::string>& versions)
 {
+    current = this;
     // No service until Service(): a start never asks the service an earlier test left behind.
     qputenv("VEMO_WEB_BASE", QByteArray("file://") + QByteArray::fromStdString((TestRoot() / "no-service").string()));
     for (const auto& [name, bytes] : LogFiles())
@@ -95,7 +110,25 @@ void VersionsRig::Edit()
     controller().onAttaccaStageChanged("1", 1);
 }
 
+VersionsRig::~VersionsRig()
+{
+    if (current == this)
+        current = nullptr;
+}
+
+void VersionsRig::WaitForService() const
+{
+    QVERIFY(QTest::qWaitFor([this] { return !window.controller || !window.controller->WaitingForService(); },
+                            kLoadedMachineWaitMs));
+}
+
 std::vector<ShownDialog> VersionsRig::Dialogs() const
+{
+    WaitForService();
+    return DialogsNow();
+}
+
+std::vector<ShownDialog> VersionsRig::DialogsNow() const
 {
     MainWindowRig::Unshow();
     DeliverDeferredDeletes();
@@ -109,6 +142,7 @@ std::vector<ShownDialog> VersionsRig::Dialogs() const
 
 QObject* VersionsRig::Prompt()
 {
+    WaitForCurrentService();
     DeliverDeferredDeletes();
     return TopLevel("FlatInputWindow");
 }
@@ -118,6 +152,7 @@ void VersionsRig::Answer(const char* signal)
     QObject* prompt = Prompt();
     if (prompt != nullptr)
         QMetaObject::invokeMethod(prompt, signal);
+    WaitForCurrentService();
     DeliverDeferredDeletes();
 }
 
@@ -129,10 +164,23 @@ bool VersionsRig::ManagerOpen()
     return TopLevel("ChangelogManagerWindow") != nullptr;
 }
 
+void VersionsRig::OpenManager()
+{
+    // A manager let go before is gone first, so that the rows read are the new one's.
+    DeliverDeferredDeletes();
+    DeliverDeferredDeletes();
+    controller().ShowChangelogManager_();
+    static_cast<void>(LocalRows());
+}
+
 QStringList VersionsRig::LocalRows()
 {
     QStringList rows;
     const QObject* manager = TopLevel("ChangelogManagerWindow");
+    // A manager still waiting for the service gives its rows as they are: the comparison then fails.
+    if (manager != nullptr)
+        static_cast<void>(QTest::qWaitFor(
+            [manager] { return manager->property("waitingFor").toString().isEmpty(); }, kLoadedMachineWaitMs));
     const auto* model = manager ? manager->property("localModel").value<QAbstractItemModel*>() : nullptr;
     if (model == nullptr)
         return rows;

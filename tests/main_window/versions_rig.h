@@ -29,6 +29,9 @@ public:
     // The demo show's folder holds exactly the logs `versions` ("1.0", ...), named as the engine
     // names them; the engine is made after, with no web service to reach.
     explicit VersionsRig(const std::vector<std::string>& versions = {"1.0", "1.1"});
+    ~VersionsRig();
+    VersionsRig(const VersionsRig&) = delete;
+    VersionsRig& operator=(const VersionsRig&) = delete;
 
     static std::filesystem::path ShowFolder();
     // The engine's file name of a version: "TheLanternKeeper-<version>.logdata".
@@ -46,16 +49,24 @@ public:
 
     // An edit of the log: song 1's attacca.
     void Edit();
-    // The message dialogs over the main window, oldest first.
+    // Waits until the main window has every answer of the web service it asked for.
+    void WaitForService() const;
+    // The message dialogs over the main window, oldest first, once the service has answered.
     std::vector<ShownDialog> Dialogs() const;
-    // The open unsaved-changes prompt, or null.
+    // The message dialogs over the main window now, oldest first.
+    std::vector<ShownDialog> DialogsNow() const;
+    // The open unsaved-changes prompt, or null, once the running test's rig has every answer of the
+    // service.
     static QObject* Prompt();
-    // Answers the open prompt by emitting one of its signals, then lets its release happen.
+    // Answers the open prompt by emitting one of its signals, then lets its release happen and the
+    // service work it started end.
     static void Answer(const char* signal);
+    // Opens the event-log manager and waits until the service has answered it.
+    void OpenManager();
     // Whether the event-log manager window is open.
     static bool ManagerOpen();
     // The open event-log manager's local rows as "version" or "version: detail" (the line a row
-    // shows under it); empty when the manager is not open.
+    // shows under it), once the service has answered it; empty when the manager is not open.
     static QStringList LocalRows();
 
     MainWindowRig window;

@@ -330,6 +330,50 @@ private slots:
         QCOMPARE(Row(0)->property("midiNoteIndex").toInt(), sourceChanges ? -1 : 60);
     }
 
+    // A source picked while the engine's settings cannot be written stays the source in use until the
+    // program ends: said once, and shown and applied again when the window is opened again.
+    void aPickedSourceLastsWhenItsSettingsCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("generalSettingsWritten");
+        QTest::newRow("disk full") << false;
+        QTest::newRow("only the MIDI settings blocked") << true;
+    }
+
+    void aPickedSourceLastsWhenItsSettingsCannotBeWritten()
+    {
+        QFETCH(bool, generalSettingsWritten);
+        settings->currentMidiSourceName = "A";
+        QVERIFY(settings->Save());
+        Open();
+        QSignalSpy errors(controller.get(), &MidiManagerController::error);
+        {
+            std::optional<vemo::testing::FileSizeLimit> full;
+            if (generalSettingsWritten)
+                BlockFile(DataDirectory() / "midi_commands.json");
+            else
+                full.emplace(1);
+            QMetaObject::invokeMethod(Child(window(), "sourceCombo"), "activated", Q_ARG(int, 2));
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors[0][0].value<std::string>().ends_with("; the source is open until the program ends"),
+                     errors[0][0].value<std::string>().c_str());
+            QCOMPARE(settings->currentMidiSourceName, QString("C"));
+
+            controller.reset();
+            DeliverDeferredDeletes();
+            player->Probe().ClearJournal();
+            // The main window reloads the general settings before it opens the window again.
+            QVERIFY(settings->Load());
+            Open();
+        }
+        QCOMPARE(window()->property("sourceIndex").toInt(), 2);
+        QCOMPARE(Calls().filter("SetMidiSource").size(), 1);
+        QVERIFY(Calls().filter("SetMidiSource")[0].startsWith("SetMidiSource(2)"));
+        QCOMPARE(int(player->GetConnectedSourceIndex()), 2);
+        QCOMPARE(window()->property("sourceStatus").toBool(), true);
+        QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("currentMidiSourceName").toString(),
+                 QString(generalSettingsWritten ? "C" : "A"));
+    }
+
     // A hand-picked assignment the engine cannot save is said, and the row goes back to what the
     // engine holds: the command stored before, or none.
     void aHandPickThatCannotBeSavedShowsWhatIsStored_data()

@@ -180,29 +180,28 @@ private slots:
         QCOMPARE(destination->Datagrams().value(0), QByteArray("/cue/5/go\0\0\0,\0\0\0", 16));
     }
 
-    // Stopped, a cue is dropped: the start that follows sends the cues of where the Stop landed.
-    // Paused, it goes: the engine reached it before the Pause and counts it gone.
-    void sendsWhatPlaybackReachedUnlessStopped_data()
+    // What the engine hands over leaves whatever the transport does by the time it arrives: a late batch
+    // of the engine's steps may end in a Stop or Pause before its cues reach the sender. A cue held while
+    // stopped is dropped when the player is stopped again: the next start sends its own.
+    void sendsWhatPlaybackReachedWhateverTheTransport_data()
     {
         QTest::addColumn<bool>("paused");
         QTest::newRow("stopped") << false;
         QTest::newRow("paused") << true;
     }
 
-    void sendsWhatPlaybackReachedUnlessStopped()
+    void sendsWhatPlaybackReachedWhateverTheTransport()
     {
         QFETCH(bool, paused);
         engine->Probe().SetTransport(false, paused, false);
+        sender->ExecuteHeldEvent(Cue("/held"));
         sender->ExecuteEvent(Cue("/vemo/play"), 0);
-        if (paused) {
-            QVERIFY(destination->WaitFor(1));
-            QTRY_COMPARE(outgoing->Count(), 1);
-        }
-        destination->Linger();
-        fallback->Linger();
-        QCOMPARE(destination->Datagrams().size(), paused ? 1 : 0);
+        sender->ExecuteEventAt(Cue("/vemo/stop"), OscCueSendThread::Clock::now());
+        QVERIFY(destination->WaitFor(paused ? 3 : 2));
+        QTRY_COMPARE(outgoing->Count(), paused ? 3 : 2);
+        QCOMPARE(destination->Messages(), paused ? (QStringList{"/held", "/vemo/play", "/vemo/stop"})
+                                                 : (QStringList{"/vemo/play", "/vemo/stop"}));
         QVERIFY(fallback->Datagrams().isEmpty());
-        QCOMPARE(outgoing->Count(), paused ? 1 : 0);
     }
 
     // Without a player every cue goes to 127.0.0.1 on the default port, playing or not.
@@ -423,7 +422,8 @@ private slots:
 
     // A cue the engine withdraws, known by its id and tick, never leaves, whether it waits in the sending
     // thread or was held back while playback starts; a cue of the same id on another tick, or another
-    // id on the same tick, still goes. The sender's destruction sends all it holds, "/last" last.
+    // id on the same tick, still goes, and so does an earlier hand-over of the same cue (a pass that
+    // playback reached before it went round again). The sender's destruction sends all it holds, "/last" last.
     void aWithdrawnCueNeverLeaves()
     {
         auto osc = [](UInt32 tick, const std::string& id, const std::string& text) {
@@ -433,15 +433,22 @@ private slots:
         sender->ExecuteEventAt(osc(10, "OSC1", "/waiting"), due);
         sender->ExecuteEventAt(osc(20, "OSC1", "/other/tick"), due);
         sender->ExecuteEventAt(osc(10, "OSC2", "/other/id"), due);
+        sender->ExecuteEventAt(osc(50, "OSC5", "/reached/pass1"), due);
+        sender->ExecuteEventAt(osc(50, "OSC5", "/ahead/pass2"), due);
         sender->HoldBackForStart();
         sender->ExecuteEventAt(osc(30, "OSC3", "/held/back"), OscCueSendThread::Clock::now());
+        sender->ExecuteEventAt(osc(60, "OSC6", "/held/reached"), due);
+        sender->ExecuteEventAt(osc(60, "OSC6", "/held/ahead"), due);
         sender->WithdrawEvent(osc(10, "OSC1", "/waiting"));
         sender->WithdrawEvent(osc(30, "OSC3", "/held/back"));
+        sender->WithdrawEvent(osc(50, "OSC5", "/ahead/pass2"));
+        sender->WithdrawEvent(osc(60, "OSC6", "/held/ahead"));
         sender->ReleaseAfterStart(true);
         sender->ExecuteEventAt(osc(40, "OSC4", "/last"), due + std::chrono::milliseconds(100));
         sender.reset();
-        QVERIFY(destination->WaitFor(3));
-        QCOMPARE(destination->Messages(), (QStringList{"/other/tick", "/other/id", "/last"}));
+        QVERIFY(destination->WaitFor(5));
+        QCOMPARE(destination->Messages(),
+                 (QStringList{"/other/tick", "/other/id", "/reached/pass1", "/held/reached", "/last"}));
     }
 
     // Destruction waits for the pending cues and nothing is emitted afterwards.

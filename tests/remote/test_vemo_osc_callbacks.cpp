@@ -4,6 +4,8 @@
 #include "osc_test_support.h"
 #include "show_fixture.h"
 
+#include <vemo_test/posted_events.h>
+
 #include <fonexa/sfx_player.h>
 
 #include <QTest>
@@ -115,9 +117,10 @@ void TestVemoOscCallbacks::commands_data()
     const QStringList none;
     const QStringList queued{"RequestPlayQueudOscEvents"};
     // The engine stops the sound effects itself when it stops or changes songs; a Pause stops only
-    // the ambient beds (none play here).
+    // the ambient effects (none play here).
     const QString stopAll = StopAllLine();
     const QStringList engineStop{stopAll};
+    const QStringList pauseStop{"stop ambient"};
     const auto stopped = Transport::Stopped;
     const auto playing = Transport::Playing;
     const auto paused = Transport::Paused;
@@ -165,7 +168,7 @@ void TestVemoOscCallbacks::commands_data()
     // Transport.
     QTest::newRow("advance") << "1" << 0 << paused << "/vemo/go" << QStringList{"Continue()"} << queued << none;
     QTest::newRow("advance of another song") << "1" << 0 << paused << "/vemo/song/3/advance" << none << none << none;
-    QTest::newRow("pause while playing") << "1" << 0 << playing << "/vemo/pause" << QStringList{"Pause(false)"} << none << none;
+    QTest::newRow("pause while playing") << "1" << 0 << playing << "/vemo/pause" << QStringList{"Pause(false)"} << none << pauseStop;
     QTest::newRow("pause while paused continues") << "1" << 0 << paused << "/vemo/pause" << QStringList{"Continue()"} << queued << none;
 
     // Events.
@@ -175,12 +178,12 @@ void TestVemoOscCallbacks::commands_data()
     // The start plays the effect on the tick the go lands on (SFX1 at bar 5).
     QTest::newRow("region with the playhead before it")
         << "1" << 0 << playing << "/vemo/event/REG1/go" << QStringList{"Pause(false)", "Seek(7680)", "Continue()"} << queued
-        << QStringList{"play SFX1 thunder 3000"};
+        << QStringList{"stop ambient", "play SFX1 thunder 3000"};
     QTest::newRow("point at the playhead") << "1" << int(bar) << paused << "/vemo/event/MRK1/advance" << QStringList{"Continue()"} << queued << none;
     QTest::newRow("point elsewhere")
-        << "1" << 0 << playing << "/vemo/event/MRK1/go" << QStringList{"Pause(false)", "Seek(1920)", "Continue()"} << queued << none;
+        << "1" << 0 << playing << "/vemo/event/MRK1/go" << QStringList{"Pause(false)", "Seek(1920)", "Continue()"} << queued << pauseStop;
     QTest::newRow("the same id in the current song 2")
-        << "2" << 0 << playing << "/vemo/event/MRK1/go" << QStringList{"Pause(false)", "Seek(3840)", "Continue()"} << queued << none;
+        << "2" << 0 << playing << "/vemo/event/MRK1/go" << QStringList{"Pause(false)", "Seek(3840)", "Continue()"} << queued << pauseStop;
     QTest::newRow("beyond the audio end, attacca 1") << "1" << 0 << playing << "/vemo/event/END1/go" << QStringList{"NextSong()", "Continue()"} << queued << engineStop;
     QTest::newRow("beyond the audio end, attacca 0") << "2" << 0 << playing << "/vemo/event/END2/go" << QStringList{"NextSong()"} << none << engineStop;
     QTest::newRow("unknown event id") << "1" << 0 << playing << "/vemo/event/NOPE/go" << none << none << none;
@@ -377,7 +380,10 @@ void TestVemoOscCallbacks::fadeEndingAfterItsContextIsGone()
     context.reset();
     session.engine->Probe().Advance(std::chrono::milliseconds(1500));
     QTRY_VERIFY(Actions(*session.engine, true).contains("> fade.done"));
-    QTest::qWait(50);
+    // The fade's end has run once the engine's sent calls are delivered; what it would still ask for
+    // goes through this thread's queue.
+    session.engine->Probe().Drain();
+    QVERIFY(vemo::testing::PostedEventsArrived());
     QCOMPARE(Actions(*session.engine, true), (QStringList{call, "> fade.done"}));
     QCOMPARE(QString::fromStdString(session.engine->GetCurrentSongNumber()), QString("1"));
 }

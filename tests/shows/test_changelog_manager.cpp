@@ -106,6 +106,21 @@ std::vector<QQuickItem*> Rows(QObject* window, const QString& list)
     return rows;
 }
 
+ChangelogManagerController::ServiceVersionFetch Fetch(const ChangelogManagerController& manager,
+                                                     const std::string& version)
+{
+    return ChangelogManagerController::FetchServiceVersion(manager.RequestFor(version));
+}
+
+// Waits until the manager has every answer of the service.
+void WaitForService(ChangelogManagerController& manager)
+{
+    if (!manager.AskingService())
+        return;
+    QSignalSpy checked(&manager, &ChangelogManagerController::ServiceChecked);
+    QVERIFY(checked.wait(kLoadedMachineWaitMs));
+}
+
 } // namespace
 
 class TestChangelogManager : public QObject {
@@ -128,16 +143,58 @@ private slots:
         auto store = std::make_shared<ShowRecordStore>(data);
         ChangelogManagerController manager(engine_.get(), store, nullptr);
         manager.Show();
+        WaitForService(manager);
         QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1"}));
         QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0"}));
         CapturedStream output(std::cout);
-        QCOMPARE(manager.DownloadLogByVersion("2.0"), std::string("TheLanternKeeper-2.0.logdata"));
+        QCOMPARE(Fetch(manager, "2.0").fileName, std::string("TheLanternKeeper-2.0.logdata"));
         QFile resource(":/vemo_demo/TheLanternKeeper-2.0.logdata");
         QVERIFY(resource.open(QIODevice::ReadOnly));
         QCOMPARE(ServiceFixture::ReadBytes(store->CurrentShowFolder() / "TheLanternKeeper-2.0.logdata"),
                  resource.readAll().toStdString());
         manager.RefreshLocalAndNotify();
         QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1", "2.0"}));
+    }
+
+    // A slow service holds nothing up: Show() returns with the local rows listed and nothing of the
+    // service's yet; its list and then each row's mark arrive as the service answers.
+    void aSlowServiceFillsTheWindowAsItAnswers()
+    {
+        Fixture fixture;
+        fixture.service.AddLog({.majorVersion = 1, .minorVersion = 0, .fileName = "Fixture-1.0.logdata",
+                                .bytes = LogText(1, 0) + "\n"});
+        fixture.Share(2, 0);
+        fixture.service.SetFaults(QJsonObject{{"journal", true}, {"latencyMs", 1000}});
+        ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
+        // How many requests the service had answered when each model signal came.
+        std::vector<std::size_t> answeredAtServerRows;
+        std::vector<std::size_t> answeredAtMarks;
+        connect(&manager.serverModel(), &QAbstractItemModel::rowsInserted, this,
+                [&] { answeredAtServerRows.push_back(fixture.service.JournalLines().size()); });
+        connect(&manager.localModel(), &QAbstractItemModel::dataChanged, this,
+                [&] { answeredAtMarks.push_back(fixture.service.JournalLines().size()); });
+        QSignalSpy checked(&manager, &ChangelogManagerController::ServiceChecked);
+
+        manager.Show();
+        QVERIFY(fixture.service.JournalLines().empty());
+        QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1"}));
+        QCOMPARE(manager.serverModel().rowCount(), 0);
+        QCOMPARE(manager.localModel().detail(0), QString());
+        QCOMPARE(manager.QmlObject()->property("waitingFor").toString(), QString("Asking the service for its logs..."));
+
+        QVERIFY(checked.wait(kLoadedMachineWaitMs));
+        QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0"}));
+        QCOMPARE(manager.localModel().detail(0), QString("Differs from the service's 1.0"));
+        QCOMPARE(manager.localModel().detail(1), QString());
+        QCOMPARE(manager.QmlObject()->property("waitingFor").toString(), QString());
+        // The list came with the first answer, the mark of 1.0 with its link; 1.1 was asked after.
+        QVERIFY(!answeredAtServerRows.empty());
+        QCOMPARE(answeredAtServerRows.front(), std::size_t(1));
+        QCOMPARE(answeredAtMarks, std::vector<std::size_t>{3});
+        const std::vector<std::string> journal = fixture.service.JournalLines();
+        QCOMPARE(journal.size(), std::size_t(4));
+        QVERIFY(journal.at(2).rfind("GetChangelogLinkByVersion 1.0 ", 0) == 0);
+        QVERIFY(journal.at(3).rfind("GetAvailableLogs ", 0) == 0);
     }
 
     void theServerListIsSortedAndUnique()
@@ -149,6 +206,7 @@ private slots:
         fixture.service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Again-2.0.logdata", .bytes = LogText(2, 0)});
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         manager.RefreshServer();
+        WaitForService(manager);
         QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0", "3.0"}));
     }
 
@@ -170,6 +228,7 @@ private slots:
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         CapturedStream captured(std::cout);
         manager.Show();
+        WaitForService(manager);
         QCOMPARE(QString::fromStdString(captured.text()), output);
         QCOMPARE(manager.serverModel().rowCount(), 0);
         QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "1.1"}));
@@ -183,6 +242,7 @@ private slots:
         std::filesystem::remove_all(fixture.folder());
         CapturedStream errors(std::cerr);
         manager.Show();
+        WaitForService(manager);
         QVERIFY(errors.text().rfind("Event log manager: ", 0) == 0);
         QCOMPARE(Versions(manager.serverModel()), QStringList{"2.0"});
         QVERIFY(manager.QmlObject()->property("visible").toBool());
@@ -222,9 +282,10 @@ private slots:
         fixture.Share(2, 0);
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         const auto before = fixture.Snapshot();
-        QCOMPARE(manager.DownloadLogByVersion("4.0"), std::string());
-        QCOMPARE(manager.LastRefusal().reason, std::string("the service gave no link to it: Version 4.0 is not on the server"));
-        QVERIFY(!manager.LastRefusal().keptLocal);
+        const auto fetched = Fetch(manager, "4.0");
+        QCOMPARE(fetched.fileName, std::string());
+        QCOMPARE(fetched.refusal.reason, std::string("the service gave no link to it: Version 4.0 is not on the server"));
+        QVERIFY(!fetched.refusal.keptLocal);
         QCOMPARE(fixture.Snapshot(), before);
     }
 
@@ -252,11 +313,12 @@ private slots:
         if (failure == "access")
             std::filesystem::remove(fixture.folder() / "show.record");
         CapturedStream output(std::cout);
-        QCOMPARE(manager.DownloadLogByVersion("2.0"), std::string());
+        const auto fetched = Fetch(manager, "2.0");
+        QCOMPARE(fetched.fileName, std::string());
         QCOMPARE(ServiceFixture::ReadBytes(fixture.folder() / name), std::string("old 2.0"));
         QVERIFY(!std::filesystem::exists(fixture.folder() / (name + ".part")));
         if (failure == "access")
-            QVERIFY(manager.LastRefusal().reason.rfind("Cannot read show access data: ", 0) == 0);
+            QVERIFY(fetched.refusal.reason.rfind("Cannot read show access data: ", 0) == 0);
     }
 
     void hostileServiceNamesAreRejected_data()
@@ -282,7 +344,7 @@ private slots:
         const auto before = fixture.Snapshot();
         CapturedStream output(std::cout);
         CapturedStream errors(std::cerr);
-        QCOMPARE(manager.DownloadLogByVersion("2.0"), std::string());
+        QCOMPARE(Fetch(manager, "2.0").fileName, std::string());
         QCOMPARE(errors.text(), "Rejected unsafe file name from the web service: "
                                     + vemo::networking::EscapeFileName(name.toStdString()) + "\n");
         QCOMPARE(fixture.Snapshot(), before);
@@ -324,6 +386,7 @@ private slots:
         fixture.Share(2, 0, 200);
         ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
         manager.Show();
+        WaitForService(manager);
         auto* window = qobject_cast<QQuickWindow*>(manager.QmlObject());
         QVERIFY(vemo::testing::Settle(window));
         const auto rows = Rows(window, "serverList");

@@ -259,11 +259,13 @@ private slots:
         QTRY_VERIFY(dialog->property("visible").toBool());
         QCOMPARE(dialog->property("text").toString(), QString("Server gone"));
         QTRY_VERIFY(!controller->QmlObject()->property("visible").toBool());
-        QTest::qWait(50);
         QCOMPARE(finished.count(), 0);
         QMetaObject::invokeMethod(dialog, "accept");
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).value<ShowRecord>().id, std::string());
+        // The worker, joined here, ended the run without saying it had finished.
+        controller.reset();
+        QCOMPARE(finished.count(), 1);
     }
 
     void deletingTheControllerMidDownloadReturns()
@@ -309,7 +311,8 @@ private slots:
         QVERIFY(std::filesystem::exists(fixture.show / "b.jpg"));
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).toString(), QString("Could not download a.jpg: the transfer broke off"));
-        QTest::qWait(50);
+        // A failure the worker passed to the window is queued before it said it had finished.
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(shownErrors.count(), 0);
         QVERIFY(!ErrorDialog(*controller)->property("visible").toBool());
         QVERIFY(controller->QmlObject()->property("visible").toBool());

@@ -481,6 +481,33 @@ private slots:
         QCOMPARE(Document(*rig.controller->MeterItems()[0])->property("visibleLabel").toBool(), true);
     }
 
+    // Each region's free units before and after it among the regions of its own row, which its
+    // document is given: touching, overlapping, inside another, starting with another, and alone in a
+    // row (none: the largest int).
+    void regionsKnowTheRoomBesideThem()
+    {
+        constexpr int none = vemo::qt::TimelineEntry::kNoRegion;
+        // Units 100-200, 200-300, 400-500 holding 440-460, 600-610 and 600-700; a transposition at 200-240.
+        TimelineRig rig(OneSongShow(
+            12, {std::make_shared<CL::Cut>(2500, 5000, "CUT1", 0), std::make_shared<CL::Vamp>(5000, 7500, "VMP1", 2),
+                 std::make_shared<CL::Repeat>(10000, 12500, "RPT1", 2),
+                 std::make_shared<CL::Cut>(11000, 11500, "CUT2", 0), std::make_shared<CL::Cut>(15000, 15250, "CUT3", 0),
+                 std::make_shared<CL::Vamp>(15000, 17500, "VMP2", 2),
+                 std::make_shared<CL::Transpose>(5000, 6000, "TRN1", 2)}));
+        const std::map<std::string, std::pair<int, int>> rooms = {
+            {"CUT1", {none, 0}}, {"VMP1", {0, 100}}, {"RPT1", {100, 100}}, {"CUT2", {0, 0}},
+            {"CUT3", {100, 0}},  {"VMP2", {100, none}}, {"TRN1", {none, none}},
+        };
+        for (const auto& [id, room] : rooms) {
+            const vemo::qt::TimelineEntry& entry = EntryOf(*rig.controller, id);
+            QCOMPARE(std::pair(entry.roomBefore, entry.roomAfter), room);
+            QVERIFY(entry.drawnBy != nullptr);
+            QCOMPARE(std::pair(Document(*entry.drawnBy)->property("roomBefore").toInt(),
+                               Document(*entry.drawnBy)->property("roomAfter").toInt()),
+                     room);
+        }
+    }
+
     void selectionByRowMarksTheMatchingItemsAndScrolls()
     {
         TimelineRig rig(OneSongShow(32, {std::make_shared<CL::Cut>(10000, 12000, "CUT1", 0),

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -119,6 +120,46 @@ int DifferingPixels(const QImage& a, const QImage& b, const std::vector<QQuickIt
             differ += smoothedEnds.pixelIndex(x, y) == 0 && !near(a.pixel(x, y), b.pixel(x, y));
     }
     return differ;
+}
+
+// Zooms the rig's timeline to `scale` with its view from `unit`, and lets the window draw it.
+bool ViewFrom(TimelineRig& rig, QQuickWindow& window, double scale, int unit)
+{
+    rig.controller->Ruler().SetViewScale(scale, true);
+    rig.timeline->setProperty("viewScale", scale);
+    if (!QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart", Q_ARG(int, unit)))
+        return false;
+    window.grabWindow();
+    return true;
+}
+
+// Applies each drag the timeline reports as the main window applies one: the log changed, the
+// timeline refreshed; counts them in `drags`.
+void ApplyDrags(TimelineRig& rig, int& drags)
+{
+    QObject::connect(rig.controller.get(), &vemo::qt::TimelineController::EditDraggedSignal, rig.controller.get(),
+                     [&rig, &drags](const cmn::VemoEvent* event, int start, int end, bool left, bool right) {
+                         ++drags;
+                         CL::Editor& editor = *rig.showManager->GetEditorForEdit();
+                         rig.controller->ClearItems();
+                         editor.EditEventStartEndValues(*event, static_cast<UInt32>(start),
+                                                        static_cast<UInt32>(end), left, right);
+                         rig.engine->LoadNewChangeLog();
+                         rig.controller->Refresh();
+                     });
+}
+
+// Drags the mouse from `from` by `by` pixels in ten steps and lets go; the ticks where `region` (at
+// `scale`) was dropped.
+std::pair<double, double> DragBy(QQuickWindow& window, QPoint from, int by, const QQuickItem& region, double scale)
+{
+    QTest::mousePress(&window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&window, from + QPoint(by * step / 10, 0));
+    const std::pair dropped(region.x() / scale * 25, (region.x() + region.width()) / scale * 25);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(by, 0));
+    vemo::testing::DeliverDeferredDeletes();
+    return dropped;
 }
 
 } // namespace
@@ -359,36 +400,15 @@ private slots:
             32, {std::make_shared<CL::Cut>(10 * kBar, static_cast<UInt32>(10 * kBar + length), "CUT1", 0)}));
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
-        rig.controller->Ruler().SetViewScale(scale, true);
-        rig.timeline->setProperty("viewScale", scale);
-        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart",
-                                          Q_ARG(int, static_cast<int>(10 * kBar / 25 - 250 / scale))));
-        window.grabWindow();
-        // Applied as the main window applies a drag: the log changed, the timeline refreshed.
+        QVERIFY(ViewFrom(rig, window, scale, static_cast<int>(10 * kBar / 25 - 250 / scale)));
         int drags = 0;
-        connect(rig.controller.get(), &vemo::qt::TimelineController::EditDraggedSignal, rig.controller.get(),
-                [&rig, &drags](const cmn::VemoEvent* event, int start, int end, bool left, bool right) {
-                    ++drags;
-                    CL::Editor& editor = *rig.showManager->GetEditorForEdit();
-                    rig.controller->ClearItems();
-                    editor.EditEventStartEndValues(*event, static_cast<UInt32>(start), static_cast<UInt32>(end),
-                                                   left, right);
-                    rig.engine->LoadNewChangeLog();
-                    rig.controller->Refresh();
-                });
+        ApplyDrags(rig, drags);
         auto* cut = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, "CUT1").drawnBy->QmlObject());
         auto* area = cut->findChild<QQuickItem*>(part);
         QVERIFY(area != nullptr);
         const QPoint from = area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint();
         const int by = static_cast<int>(std::lround(beats * kBeat / 25.0 * scale));
-        QTest::mousePress(&window, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 10; ++step)
-            QTest::mouseMove(&window, from + QPoint(by * step / 10, 0));
-        // Where the cut was dropped, in ticks.
-        const double droppedStart = cut->x() / scale * 25;
-        const double droppedEnd = (cut->x() + cut->width()) / scale * 25;
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(by, 0));
-        vemo::testing::DeliverDeferredDeletes();
+        const auto [droppedStart, droppedEnd] = DragBy(window, from, by, *cut, scale);
         QCOMPARE(drags, 1);
 
         const cmn::VemoEvent& moved = *rig.showManager->GetEditorForEdit()->GetEventsByEventId().at("CUT1");
@@ -424,6 +444,88 @@ private slots:
         rig.timeline->setParentItem(nullptr);
     }
 
+    // Far out, a one-beat cut between two vamps that touch it: a press on the pixel at either end of
+    // each region as drawn, or in the cut's middle, drags that region alone, by that end or by its body.
+    // The cut, too short for handles beside its body, keeps its grips within it, a third at each end,
+    // where its neighbours lie beside it.
+    void aPressFarOutEditsTheRegionDrawnThere_data()
+    {
+        QTest::addColumn<QString>("pressed");
+        // The drawn pixel pressed: "first", "middle" or "last".
+        QTest::addColumn<QString>("pixel");
+        QTest::addColumn<double>("beats");
+        QTest::newRow("first vamp's last pixel, back") << "VMP1" << "last" << -5.3;
+        QTest::newRow("cut's first pixel, back") << "CUT1" << "first" << -5.3;
+        QTest::newRow("cut's middle, on") << "CUT1" << "middle" << 8.37;
+        QTest::newRow("cut's last pixel, on") << "CUT1" << "last" << 6.41;
+        QTest::newRow("second vamp's first pixel, on") << "VMP2" << "first" << 6.41;
+    }
+
+    void aPressFarOutEditsTheRegionDrawnThere()
+    {
+        QFETCH(QString, pressed);
+        QFETCH(QString, pixel);
+        QFETCH(double, beats);
+        constexpr double scale = 0.25;
+        constexpr UInt32 kBeat = kBar / 4;
+        const std::map<std::string, std::pair<std::int64_t, std::int64_t>> placed = {
+            {"VMP1", {8 * kBar, 10 * kBar}},
+            {"CUT1", {10 * kBar, 10 * kBar + kBeat}},
+            {"VMP2", {10 * kBar + kBeat, 12 * kBar}},
+        };
+        std::vector<std::shared_ptr<const cmn::VemoEvent>> events;
+        for (const auto& [id, ticks] : placed) {
+            const auto [start, end] = std::pair(static_cast<UInt32>(ticks.first), static_cast<UInt32>(ticks.second));
+            if (id == "CUT1")
+                events.push_back(std::make_shared<CL::Cut>(start, end, id, 0));
+            else
+                events.push_back(std::make_shared<CL::Vamp>(start, end, id, 2));
+        }
+        TimelineRig rig(OneSongShow(32, std::move(events)));
+        QQuickWindow window;
+        QVERIFY(ShownIn(rig, window));
+        QVERIFY(ViewFrom(rig, window, scale, static_cast<int>(10 * kBar / 25 - 250 / scale)));
+        int drags = 0;
+        ApplyDrags(rig, drags);
+        auto* region = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, pressed.toStdString()).drawnBy->QmlObject());
+        // Where the region lies in the scene: a press at a whole pixel from its left edge up to its right
+        // edge lands on it.
+        const double left = region->mapToScene(QPointF(0, 0)).x();
+        const double right = region->mapToScene(QPointF(region->width(), 0)).x();
+        const int x = pixel == "first"  ? static_cast<int>(std::ceil(left))
+                      : pixel == "last" ? static_cast<int>(std::ceil(right)) - 1
+                                        : static_cast<int>(std::lround((left + right) / 2));
+        QVERIFY2(x >= left && x < right, qPrintable(QString("pixel %1 of %2 to %3").arg(x).arg(left).arg(right)));
+        const int by = static_cast<int>(std::lround(beats * kBeat / 25.0 * scale));
+        const QPoint from(x, static_cast<int>(region->mapToScene(QPointF(0, region->height() / 2)).y()));
+        const auto [droppedStart, droppedEnd] = DragBy(window, from, by, *region, scale);
+        QCOMPARE(drags, 1);
+
+        for (const auto& [id, ticks] : placed) {
+            const cmn::VemoEvent& event = *rig.showManager->GetEditorForEdit()->GetEventsByEventId().at(id);
+            const std::pair now(std::int64_t{event.start()}, std::int64_t{event.end()});
+            if (id != pressed.toStdString()) {
+                QCOMPARE(now, ticks);
+                continue;
+            }
+            // The pressed end, or the whole region, moved and landed on the beat nearest to where it was dropped.
+            const auto landed = [](std::int64_t tick, std::int64_t was, double dropped) {
+                return tick != was && std::abs(tick - dropped) <= kBeat / 2 + 25;
+            };
+            if (pixel == "middle") {
+                QCOMPARE(now.second - now.first, ticks.second - ticks.first);
+                QVERIFY2(landed(now.first, ticks.first, droppedStart), qPrintable(QString::number(now.first)));
+            } else if (pixel == "first") {
+                QCOMPARE(now.second, ticks.second);
+                QVERIFY2(landed(now.first, ticks.first, droppedStart), qPrintable(QString::number(now.first)));
+            } else {
+                QCOMPARE(now.first, ticks.first);
+                QVERIFY2(landed(now.second, ticks.second, droppedEnd), qPrintable(QString::number(now.second)));
+            }
+        }
+        rig.timeline->setParentItem(nullptr);
+    }
+
     // A region whose start and length each carry a fraction of a unit ends on the unit of its end tick,
     // where the ruler draws that tick's line, whether or not the two fractions add up to a unit.
     void aRegionEndsOnTheLineOfItsEndTick_data()
@@ -455,11 +557,7 @@ private slots:
             32, {std::make_shared<CL::Cut>(static_cast<UInt32>(startTick), static_cast<UInt32>(endTick), "CUT1", 0)}));
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
-        rig.controller->Ruler().SetViewScale(scale, true);
-        rig.timeline->setProperty("viewScale", scale);
-        QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "setViewStart",
-                                          Q_ARG(int, static_cast<int>(startTick / 25 - 50 / scale))));
-        window.grabWindow();
+        QVERIFY(ViewFrom(rig, window, scale, static_cast<int>(startTick / 25 - 50 / scale)));
         // The ruler's lines run in tick order, each bar line followed by the lines of its other beats.
         const std::vector<RulerLine>& lines = rig.controller->Ruler().Lines();
         const auto bar = std::find_if(lines.begin(), lines.end(),

@@ -120,6 +120,9 @@ std::string DocumentAgainstEntry(const vemo::qt::TimelineEntry& entry, double sc
             return name + " is drawn " + document.property("width").toString().toStdString() + " wide";
         if (document.property("baseColor").value<QColor>() != QColor(vemo::qt::RegionColours::For(entry.kind)))
             return name + " is drawn in another colour";
+        if (document.property("roomBefore").toInt() != entry.roomBefore
+            || document.property("roomAfter").toInt() != entry.roomAfter)
+            return name + " is given other room beside it";
     }
     if (entry.IsLabel()
         && (document.property("labelText").toString().toStdString() != entry.label

@@ -207,18 +207,38 @@ void SfxPlayerControllerImpl::stop(const std::string& text)
     finish(instance ? instance->eventId : text);
 }
 
-void SfxPlayerControllerImpl::stopAll()
+namespace {
+
+std::vector<std::string> playingIds()
 {
     std::vector<std::string> ids;
-    {
-        auto& reg = registry();
-        std::lock_guard lock(reg.mutex);
-        for (const auto& [id, generation] : reg.playing)
-            ids.push_back(id);
-    }
+    auto& reg = registry();
+    std::lock_guard lock(reg.mutex);
+    for (const auto& [id, generation] : reg.playing)
+        ids.push_back(id);
+    return ids;
+}
+
+}  // namespace
+
+void SfxPlayerControllerImpl::stopAll()
+{
+    const auto ids = playingIds();
     detail::WriteJournal("stop");
     for (const auto& id : ids)
         finish(id);
+}
+
+void SfxPlayerControllerImpl::stopAmbient()
+{
+    const auto ids = playingIds();
+    detail::WriteJournal("stop ambient");
+    const vemo::sfx::SfxManifest manifest;
+    for (const auto& id : ids) {
+        const auto instance = resolve(id);
+        if (instance && manifest.type(instance->effectId) == SfxType::Ambient)
+            finish(id);
+    }
 }
 
 SfxPlayerController::SfxPlayerController() = default;
@@ -257,6 +277,11 @@ void SfxPlayerController::stop(const QString& text)
 void SfxPlayerController::stop()
 {
     SfxPlayerControllerImpl::instance()->stopAll();
+}
+
+void SfxPlayerController::stopAmbient()
+{
+    SfxPlayerControllerImpl::instance()->stopAmbient();
 }
 
 SfxPlayerImpl* SfxPlayerController::GetPlayer(const std::string& eventId)

@@ -9,8 +9,7 @@ namespace CL {
 ChangeLog::ChangeLog(const std::filesystem::path& file, const std::filesystem::path& recordFile)
     : filePath_(file)
 {
-    const std::string bytes = ReadChangeLogFile(file);
-    const ChangeLogHeader header = ReadChangeLogHeader(bytes, file.filename().string());
+    const ChangeLogHeader header = ChangeLogHeaders::Shared().Read(file);
     CheckShow(header, file, recordFile);
     version_ = header.version;
     std::error_code error;

@@ -83,6 +83,15 @@ QJsonObject EventJson(const cmn::VemoEvent& event)
     return object;
 }
 
+// One member of a top-level object as QJsonDocument's indented text writes it, without the comma
+// or line break that follow it.
+QByteArray IndentedMember(const QString& key, const QJsonValue& value)
+{
+    const QByteArray object = QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Indented);
+    // "{\n" + member + "\n}\n"
+    return object.mid(2, object.size() - 5);
+}
+
 QJsonObject NetworkJson(const NetworkPath& network)
 {
     return QJsonObject{{"networkId", Q(network.NetworkId())}, {"name", Q(network.Name())},
@@ -144,9 +153,6 @@ void ChangeLogDocument::Save(const std::filesystem::path& file) const
 std::string ChangeLogDocument::Serialize() const
 {
     QJsonObject root;
-    root["format"] = Q(cmn::VEMOVersion{kFormatMajor, kFormatMinor}.GetAsString());
-    root["show"] = Q(showId_);
-    root["version"] = QJsonObject{{"major", version_.majorVersion}, {"minor", version_.minorVersion}};
     QJsonArray networks;
     for (const auto& network : networks_)
         networks.append(NetworkJson(network));
@@ -171,7 +177,17 @@ std::string ChangeLogDocument::Serialize() const
         songs[Q(number)] = QJsonObject{{"attacca", song.attacca}, {"events", events}};
     }
     root["songs"] = songs;
-    return QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString();
+    // "format", "version" and "show" first, in that order, so that the version can be read from the
+    // file's first bytes (ChangeLogHeaders); the other members follow in QJsonObject's sorted order.
+    const QByteArray rest = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QByteArray text = "{\n";
+    text += IndentedMember("format", Q(cmn::VEMOVersion{kFormatMajor, kFormatMinor}.GetAsString())) + ",\n";
+    text += IndentedMember("version", QJsonObject{{"major", version_.majorVersion}, {"minor", version_.minorVersion}});
+    text += ",\n" + IndentedMember("show", Q(showId_)) + ",\n";
+    // `rest` is "{\n" + its members (networks, output paths, sound effects and songs are always
+    // there) + "\n}\n".
+    text += rest.mid(2);
+    return text.toStdString();
 }
 
 ChangeLogDocument ChangeLogDocument::DeepCopy() const

@@ -1,18 +1,12 @@
 #pragma once
 
 #include "vemo_core/change_log_document.h"
+#include "vemo_core/change_log_header.h"
 
 #include <filesystem>
 #include <string>
 
 namespace CL {
-
-// The members of a change-log file that say which file it is.
-struct ChangeLogHeader {
-    cmn::VEMOVersion format;
-    cmn::VEMOVersion version;
-    std::string showId;
-};
 
 // The bytes of a change-log file; std::runtime_error("Cannot open change log: " + path) when it is
 // missing, with the reason after the path when it is not a regular file, too large or unreadable.

@@ -27,86 +27,10 @@ FileReadError NotRegular(const std::filesystem::path& file)
     return FileReadError(file.string() + " is not a regular file");
 }
 
-// An open descriptor of a regular file, closed on destruction.
-class RegularFile {
-public:
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
-    RegularFile(RegularFile&& other) noexcept
-        : descriptor_(std::exchange(other.descriptor_, -1))
-        , file_(std::move(other.file_))
-        , size_(other.size_)
-    {
-    }
-    RegularFile& operator=(RegularFile&&) = delete;
-    ~RegularFile()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-
-    // Refuses what is not a regular file before opening it, and opens without waiting (a FIFO put
-    // in its place meanwhile opens at once and is refused by the second check).
-    static std::optional<RegularFile> OpenIfPresent(const std::filesystem::path& file)
-    {
-        struct stat status {};
-        if (::stat(file.c_str(), &status) != 0) {
-            if (errno == ENOENT)
-                return std::nullopt;
-            throw Unreadable(file, errno);
-        }
-        if (!S_ISREG(status.st_mode))
-            throw NotRegular(file);
-        const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (descriptor < 0) {
-            if (errno == ENOENT)
-                return std::nullopt;
-            throw Unreadable(file, errno);
-        }
-        std::optional<RegularFile> opened(std::in_place, descriptor, file);
-        if (::fstat(descriptor, &status) != 0)
-            throw Unreadable(file, errno);
-        if (!S_ISREG(status.st_mode))
-            throw NotRegular(file);
-        opened->size_ = static_cast<std::uintmax_t>(status.st_size);
-        return opened;
-    }
-
-    RegularFile(int descriptor, const std::filesystem::path& file)
-        : descriptor_(descriptor)
-        , file_(file)
-    {
-    }
-
-    std::uintmax_t Size() const { return size_; }
-
-    // Up to `count` bytes from the start; stops early at the end of the file.
-    std::string Read(std::uintmax_t count) const
-    {
-        std::string bytes;
-        bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(count, size_)));
-        std::size_t done = 0;
-        while (done < count) {
-            if (done == bytes.size())
-                bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(count, done + 65536)));
-            const ssize_t got = ::read(descriptor_, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                throw Unreadable(file_, errno);
-            if (got == 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        bytes.resize(done);
-        return bytes;
-    }
-
-private:
-    int descriptor_;
-    std::filesystem::path file_;
-    std::uintmax_t size_ = 0;
-};
+std::int64_t Nanoseconds(const struct timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 FileReadError TooLarge(const std::filesystem::path& file, std::uintmax_t size, std::uintmax_t maxBytes)
 {
@@ -116,18 +40,94 @@ FileReadError TooLarge(const std::filesystem::path& file, std::uintmax_t size, s
 
 } // namespace
 
+OpenedRegularFile::OpenedRegularFile(int descriptor, std::filesystem::path file)
+    : descriptor_(descriptor)
+    , file_(std::move(file))
+{
+}
+
+OpenedRegularFile::OpenedRegularFile(OpenedRegularFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1))
+    , file_(std::move(other.file_))
+    , stamp_(other.stamp_)
+{
+}
+
+OpenedRegularFile::~OpenedRegularFile()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+// Refuses what is not a regular file before opening it, and opens without waiting (a FIFO put in its
+// place meanwhile opens at once and is refused by the second check).
+std::optional<OpenedRegularFile> OpenedRegularFile::OpenIfPresent(const std::filesystem::path& file)
+{
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Unreadable(file, errno);
+    }
+    if (!S_ISREG(status.st_mode))
+        throw NotRegular(file);
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Unreadable(file, errno);
+    }
+    std::optional<OpenedRegularFile> opened(OpenedRegularFile(descriptor, file));
+    if (::fstat(descriptor, &status) != 0)
+        throw Unreadable(file, errno);
+    if (!S_ISREG(status.st_mode))
+        throw NotRegular(file);
+    opened->stamp_ = FileStamp{static_cast<std::uintmax_t>(status.st_dev), static_cast<std::uintmax_t>(status.st_ino),
+                               static_cast<std::uintmax_t>(status.st_size), Nanoseconds(status.st_mtim),
+                               Nanoseconds(status.st_ctim)};
+    return opened;
+}
+
+std::string OpenedRegularFile::ReadAt(std::uintmax_t offset, std::uintmax_t count) const
+{
+    std::string bytes;
+    const std::uintmax_t available = offset < Size() ? Size() - offset : 0;
+    bytes.resize(static_cast<std::size_t>(std::min(count, available)));
+    std::size_t done = 0;
+    while (done < count) {
+        if (done == bytes.size())
+            bytes.resize(static_cast<std::size_t>(std::min<std::uintmax_t>(count, done + 65536)));
+        const ssize_t got = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Unreadable(file_, errno);
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+std::string OpenedRegularFile::ReadAll(std::uintmax_t maxBytes) const
+{
+    if (Size() > maxBytes)
+        throw TooLarge(file_, Size(), maxBytes);
+    // One byte more than allowed shows a file that grew after it was measured.
+    std::string bytes = ReadAt(0, maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        throw TooLarge(file_, bytes.size(), maxBytes);
+    return bytes;
+}
+
 std::optional<std::string> ReadRegularFileIfPresent(const std::filesystem::path& file, std::uintmax_t maxBytes)
 {
-    const std::optional<RegularFile> opened = RegularFile::OpenIfPresent(file);
+    const std::optional<OpenedRegularFile> opened = OpenedRegularFile::OpenIfPresent(file);
     if (!opened)
         return std::nullopt;
-    if (opened->Size() > maxBytes)
-        throw TooLarge(file, opened->Size(), maxBytes);
-    // One byte more than allowed shows a file that grew after it was measured.
-    std::string bytes = opened->Read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        throw TooLarge(file, bytes.size(), maxBytes);
-    return bytes;
+    return opened->ReadAll(maxBytes);
 }
 
 std::string ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes)
@@ -149,7 +149,7 @@ std::optional<std::string> ReadRegularFileWithPrefix(const std::filesystem::path
 
 bool CheckRegularFileIfPresent(const std::filesystem::path& file, std::uintmax_t maxBytes)
 {
-    const std::optional<RegularFile> opened = RegularFile::OpenIfPresent(file);
+    const std::optional<OpenedRegularFile> opened = OpenedRegularFile::OpenIfPresent(file);
     if (!opened)
         return false;
     if (opened->Size() > maxBytes)
@@ -159,10 +159,10 @@ bool CheckRegularFileIfPresent(const std::filesystem::path& file, std::uintmax_t
 
 std::optional<FileHead> ReadRegularFileHeadIfPresent(const std::filesystem::path& file, std::size_t count)
 {
-    const std::optional<RegularFile> opened = RegularFile::OpenIfPresent(file);
+    const std::optional<OpenedRegularFile> opened = OpenedRegularFile::OpenIfPresent(file);
     if (!opened)
         return std::nullopt;
-    return FileHead{opened->Read(count), opened->Size()};
+    return FileHead{opened->ReadAt(0, count), opened->Size()};
 }
 
 } // namespace vemo::core

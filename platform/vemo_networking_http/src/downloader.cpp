@@ -3,6 +3,7 @@
 #include "vemo_networking_http/file_names.h"
 
 #include <vemo_core/change_log.h>
+#include <vemo_core/change_log_document.h>
 #include "part_file_copy.h"
 #include "service_folder.h"
 
@@ -67,6 +68,18 @@ bool ReadsAsLog(const std::filesystem::path& file)
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+// Whether the file loads whole as an event log of the show whose folder is `showFolder`, as the
+// player loads one; a reason in words after "it is" otherwise, "" when it loads.
+std::string LoadFailure(const std::filesystem::path& file, const std::filesystem::path& showFolder)
+{
+    try {
+        CL::ChangeLogDocument::Load(file, showFolder / "show.record");
+        return std::string();
+    } catch (const std::exception&) {
+        return "not an event log this program can open";
     }
 }
 
@@ -200,6 +213,8 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
     keptBecause.clear();
     keptOtherBytes = false;
     keptReadsAsLog = false;
+    serviceCopyLoads = true;
+    serviceCopyDamaged = false;
     replaceable.clear();
     problem = "the web service cannot be reached";
     storedName = target.filename().string();
@@ -210,6 +225,7 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
             return false;
         }
         const detail::Faults faults(service.folder);
+        faults.WaitLatency();
         std::optional<std::filesystem::path> source;
         std::string reason = Refusal(service, faults, link, target, source);
         const Local there =
@@ -228,13 +244,26 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
         } else if (there.kind == Local::Kind::SameBytesButMismatch) {
             reason = "checksum mismatch";
         }
-        if (!keptDifferingFile)
+        if (keptDifferingFile)
+            serviceCopyLoads = LoadFailure(*source, target.parent_path()).empty();
+        else
             replaceable.clear();
         if (reason.empty() && !alreadyThere) {
             detail::PartCopy copy;
             copy.source = *source;
             copy.sha256 = text;
             copy.target = target;
+            copy.bytesPerSecond = faults.BytesPerSecond();
+            copy.failHalfway = faults.FailsFile(target.filename().string());
+            // What Replace writes over or removes goes only once the service's copy loads beside it.
+            if (existing == ExistingLog::Replace) {
+                copy.beforeRename = [this, &target](const std::filesystem::path& part) {
+                    const std::string failure = LoadFailure(part, target.parent_path());
+                    serviceCopyDamaged = !failure.empty();
+                    return serviceCopyDamaged ? "the service's copy is " + failure + "; nothing was replaced"
+                                              : std::string();
+                };
+            }
             const detail::CopyResult copied = detail::CopyThroughPart(copy);
             reason = copied.outcome == detail::CopyOutcome::Written ? std::string() : copied.reason;
             if (reason.empty() && existing == ExistingLog::Replace)

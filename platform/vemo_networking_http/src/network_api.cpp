@@ -29,6 +29,7 @@ public:
         if (!service_.reachable())
             return;
         faults_.emplace(service_.folder);
+        faults_->WaitLatency();
         const Faults::Scripted scripted = faults_->For(operation_);
         if (scripted.kind == Faults::Scripted::Kind::Status) {
             scripted_ = {scripted.status, scripted.message};

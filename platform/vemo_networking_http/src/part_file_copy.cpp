@@ -197,6 +197,10 @@ CopyResult CopyThroughPart(const PartCopy& copy)
     const std::string digest = hash.result().toHex().toStdString();
     if (IsSha256Text(copy.sha256) && QByteArray::fromStdString(copy.sha256).toLower().toStdString() != digest)
         return Fail(part, "checksum mismatch");
+    if (copy.beforeRename) {
+        if (const std::string refused = copy.beforeRename(part); !refused.empty())
+            return Fail(part, refused);
+    }
     std::filesystem::rename(part, copy.target, error);
     if (error)
         return Fail(part, "cannot replace " + copy.target.filename().string() + ": " + error.message());

@@ -19,6 +19,9 @@ struct PartCopy {
     uint64_t bytesPerSecond = 0; // 0: unthrottled
     bool failHalfway = false; // scripted: fails once half the bytes are copied
     std::function<void(uint64_t received, uint64_t size)> progress;
+    // Called with the whole, checked part file before it is renamed over the target; a reason it
+    // returns fails the copy (the part file is removed), "" lets the rename go on.
+    std::function<std::string(const std::filesystem::path& part)> beforeRename;
 };
 
 enum class CopyOutcome { Written, Failed, Cancelled };
@@ -30,8 +33,8 @@ struct CopyResult {
 
 // Removes a leftover part file, creates a new one without following a planted link, copies in
 // chunks (throttled slices of at most 50 ms of bytes, cancel polled before each and at least every
-// 50 ms while waiting), checks size and sha256 and renames the part over the target. Every failure
-// and a cancel remove the part file. Reads at most the declared size plus one byte.
+// 50 ms while waiting), checks size and sha256, asks `beforeRename` and renames the part over the
+// target. Every failure and a cancel remove the part file. Reads at most the declared size plus one byte.
 CopyResult CopyThroughPart(const PartCopy& copy);
 
 // sha256 (lower-case hex) of a regular file that has exactly `size` bytes; nullopt for anything

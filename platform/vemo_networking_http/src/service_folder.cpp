@@ -11,11 +11,14 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 namespace vemo::networking {
 
@@ -31,6 +34,21 @@ namespace detail {
 namespace {
 
 constexpr std::uintmax_t kMaxServiceFileBytes = 4 * 1024 * 1024;
+// A staged latency beyond an hour is a typing error: it is cut to an hour.
+constexpr uint64_t kLongestLatencyMs = 3600 * 1000;
+
+// The environment variable as a whole decimal number; nullopt when unset, empty or anything else.
+std::optional<uint64_t> WholeEnvironmentNumber(const char* name)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0')
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0')
+        return std::nullopt;
+    return value;
+}
 
 std::mutex& JournalMutex()
 {
@@ -108,15 +126,25 @@ Faults::Scripted Faults::For(std::string_view operation) const
 
 uint64_t Faults::BytesPerSecond() const
 {
-    if (const char* throttle = std::getenv("VEMO_WEB_THROTTLE_BPS"); throttle != nullptr && *throttle != '\0') {
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(throttle, &end, 10);
-        if (end != throttle && *end == '\0')
-            return value;
-    }
+    if (const std::optional<uint64_t> value = WholeEnvironmentNumber("VEMO_WEB_THROTTLE_BPS"))
+        return *value;
     const double value = faults_.value("throttleBytesPerSecond").toDouble(0);
     // Beyond a petabyte a second the throttle would never wait: out of range means unthrottled.
     return value >= 1 && value <= 1e15 ? static_cast<uint64_t>(value) : 0;
+}
+
+uint64_t Faults::LatencyMs() const
+{
+    if (const std::optional<uint64_t> value = WholeEnvironmentNumber("VEMO_WEB_LATENCY_MS"))
+        return std::min(*value, kLongestLatencyMs);
+    const double value = faults_.value("latencyMs").toDouble(0);
+    return value >= 1 && value <= double(kLongestLatencyMs) ? static_cast<uint64_t>(value) : 0;
+}
+
+void Faults::WaitLatency() const
+{
+    if (const uint64_t latency = LatencyMs(); latency > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(latency));
 }
 
 bool Faults::FailsFile(std::string_view name) const

@@ -47,6 +47,11 @@ public:
     Scripted For(std::string_view operation) const;
     // Throttle in bytes per second (0: unthrottled); VEMO_WEB_THROTTLE_BPS overrides the file.
     uint64_t BytesPerSecond() const;
+    // How long each request, download and upload waits before it answers, in milliseconds (0: at
+    // once); VEMO_WEB_LATENCY_MS overrides the file's "latencyMs".
+    uint64_t LatencyMs() const;
+    // Waits that long.
+    void WaitLatency() const;
     bool FailsFile(std::string_view name) const;
     bool UncheckedNames() const;
 

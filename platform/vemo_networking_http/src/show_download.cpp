@@ -57,7 +57,7 @@ std::string Refusal(const DownloadPlanEntry& entry, const std::filesystem::path&
     if (entry.type == "LOG" && std::filesystem::symlink_status(target / entry.fileName, error).type()
                                    != std::filesystem::file_type::not_found) {
         ReportRejectedName(entry.fileName);
-        return "the show folder already holds this event log";
+        return "the show folder already holds a file of that name, which was kept";
     }
     source = detail::ResolveInside(entry.sourceUrl, service.folder);
     if (!source)
@@ -93,6 +93,7 @@ ShowRecord PerformShowDownload(const std::string& credential, std::shared_ptr<Do
     if (!service.reachable())
         throw DownloadException(service.problem);
     const Faults faults(service.folder);
+    faults.WaitLatency();
     const Faults::Scripted scripted = faults.For("PerformShowDownload");
     const std::string journalLine = "PerformShowDownload files=" + std::to_string(plan->entries.size())
                                     + " product=" + std::to_string(productType);

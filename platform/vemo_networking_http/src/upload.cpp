@@ -66,11 +66,14 @@ void UpdateShowFiles(const std::filesystem::path& filesJson, const std::string& 
     WriteObject(filesJson, root);
 }
 
-bool Copy(const std::filesystem::path& source, const std::filesystem::path& target)
+bool Copy(const std::filesystem::path& source, const std::filesystem::path& target, uint64_t bytesPerSecond = 0,
+          bool failHalfway = false)
 {
     detail::PartCopy copy;
     copy.source = source;
     copy.target = target;
+    copy.bytesPerSecond = bytesPerSecond;
+    copy.failHalfway = failHalfway;
     return detail::CopyThroughPart(copy).outcome == detail::CopyOutcome::Written;
 }
 
@@ -85,6 +88,7 @@ bool UploadChangelog(const vemo::core::DataVector& authorization, const std::str
         if (!service.reachable())
             return false;
         const detail::Faults faults(service.folder);
+        faults.WaitLatency();
         const std::string line = "UploadChangelog " + EscapeFileName(fileName) + " " + std::to_string(majorVersion) + "."
                                  + std::to_string(minorVersion) + " product=" + std::to_string(productType) + " -> ";
         const std::string showId = detail::ShowIdFor(service.folder, credential);
@@ -101,7 +105,9 @@ bool UploadChangelog(const vemo::core::DataVector& authorization, const std::str
         const std::filesystem::path show = service.folder / "shows" / showId;
         std::filesystem::create_directories(show / "logs", error);
         std::filesystem::create_directories(show / "files", error);
-        if (!digest || !Copy(source, show / "logs" / fileName) || !Copy(source, show / "files" / fileName)) {
+        // The bytes cross the network once, at the throttle's pace; the service files its second copy.
+        if (!digest || !Copy(source, show / "logs" / fileName, faults.BytesPerSecond(), faults.FailsFile(fileName))
+            || !Copy(show / "logs" / fileName, show / "files" / fileName)) {
             faults.Journal(line + "false");
             return false;
         }

@@ -1,5 +1,7 @@
 #include "engine_core.h"
 
+#include "vemo_player_core/show_log_name.h"
+
 #include <vemo_core/change_log.h>
 #include <vemo_core/errors.h>
 #include <vemo_core/show_record.h>
@@ -164,9 +166,14 @@ void EngineCore::LoadInitialChangeLog()
             std::cerr << "Skipping change log " << name << ": " << e.what() << std::endl;
         }
     }
-    // Newest first; copies of one version by name, so that the same copy loads whatever order the
-    // directory lists them in.
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    // Newest first; among copies of one version the show's own file name, then the others by name, so
+    // that the same copy loads whatever order the directory lists them in.
+    const auto own = [this](const Candidate& candidate) {
+        return candidate.file.filename().string() == ShowLogFileName(show_.name, candidate.version.GetAsString());
+    };
+    std::sort(candidates.begin(), candidates.end(), [&own](const Candidate& a, const Candidate& b) {
+        if (a.version == b.version && own(a) != own(b))
+            return own(a);
         if (a.version == b.version)
             return a.file.filename().string() < b.file.filename().string();
         return b.version < a.version;
@@ -322,7 +329,7 @@ std::string EngineCore::Save(int major, int minor)
 {
     if (major < 0 || major > 255 || minor < 0 || minor > 255)
         throw std::out_of_range("Change-log version numbers must be 0 to 255");
-    const auto name = ShowStem(show_.name) + "-" + std::to_string(major) + "." + std::to_string(minor) + ".logdata";
+    const auto name = ShowLogFileName(show_.name, std::to_string(major) + "." + std::to_string(minor));
     editor_.SaveAs(showFolder_ / name,
                    cmn::VEMOVersion{static_cast<UInt16>(major), static_cast<UInt16>(minor)});
     Lock lock(mutex_);

@@ -22,6 +22,12 @@ std::string withoutTrailingSlash(std::string folder)
     return folder;
 }
 
+// What names an OSC cue for the sender's withdrawal: its id and tick.
+std::string CueKey(const PlayPoint& cue)
+{
+    return cue.id + '@' + std::to_string(cue.tick);
+}
+
 void reportCallbackFailure(const char* what)
 {
     std::cerr << "Platform callback threw: " << what << std::endl;
@@ -163,13 +169,28 @@ void EngineCore::Shutdown()
     providerLink_->engine = nullptr;
 }
 
-void EngineCore::Send(std::string journal, std::function<void()> call)
+void EngineCore::Send(std::string journal, std::function<void()> call, std::string cueKey)
 {
     if (threadExited_)
         return;
     journal_.Add("> " + journal);
-    outbox_.push_back(Outgoing{std::move(journal), std::move(call)});
+    outbox_.push_back(Outgoing{std::move(journal), std::move(call), std::move(cueKey)});
     ++queuedCount_;
+}
+
+bool EngineCore::TakeBackFromOutbox(const PlayPoint& cue)
+{
+    // The latest hand-over of the cue is the one withdrawn: an earlier one was reached and goes.
+    const auto key = CueKey(cue);
+    const auto handed = std::find_if(outbox_.rbegin(), outbox_.rend(),
+                                     [&key](const Outgoing& item) { return item.cueKey == key; });
+    if (handed == outbox_.rend())
+        return false;
+    outbox_.erase(std::next(handed).base());
+    // Nobody waits for what never leaves the outbox.
+    ++deliveredCount_;
+    journal_.Add("> osc.Unsent " + cue.id + " " + JournalArg(cue.text));
+    return true;
 }
 
 bool EngineCore::DeliverPending(Lock& lock)
@@ -294,6 +315,18 @@ void EngineCore::Advance(std::chrono::milliseconds time)
             if (!DeliverPending(lock))
                 return;
         }
+    });
+    Drain();
+}
+
+void EngineCore::AdvanceLate(std::chrono::milliseconds time)
+{
+    RunOnEngineThread([this, remaining = static_cast<double>(time.count())]() mutable {
+        Lock lock(mutex_);
+        for (; remaining > 0.0 && !shutDown_; remaining -= 20.0)
+            RunSteps(std::min(20.0, remaining));
+        if (!DeliverPending(lock))
+            return;
     });
     Drain();
 }
@@ -454,7 +487,7 @@ void EngineCore::OscCue(const PlayPoint& cue, double aheadMs)
     lastOscDue_ = due;
     CL::Osc osc(cue.tick, cue.id, CL::OscProperties(cue.text, cue.networkId));
     Send("osc.ExecuteEventAt " + cue.id + " " + JournalArg(cue.text) + " " + std::to_string(std::lround(aheadMs)),
-         [callback = oscCallback_, osc, due] { callback->ExecuteEventAt(osc, due); });
+         [callback = oscCallback_, osc, due] { callback->ExecuteEventAt(osc, due); }, CueKey(cue));
 }
 
 void EngineCore::OscWithdraw(const PlayPoint& cue, bool lastAhead)
@@ -464,6 +497,10 @@ void EngineCore::OscWithdraw(const PlayPoint& cue, bool lastAhead)
         return;
     if (lastAhead)
         lastOscDue_ = std::min(lastOscDue_, PositionMoment());
+    // Handed over and withdrawn before the outbox was delivered (a late batch of steps): neither
+    // goes, for the hand-over may be due already and leave before its withdrawal reached the sender.
+    if (TakeBackFromOutbox(cue))
+        return;
     CL::Osc osc(cue.tick, cue.id, CL::OscProperties(cue.text, cue.networkId));
     Send("osc.WithdrawEvent " + cue.id + " " + JournalArg(cue.text),
          [callback = oscCallback_, osc] { callback->WithdrawEvent(osc); });
@@ -538,11 +575,13 @@ void EngineCore::EffectsStopped(bool ambientOnly)
             Send("sfx.StopAllEffects", [callback] { callback->StopAllEffects(); });
         return;
     }
-    // Without a callback the player stops each bed it started itself (EffectsAmbient), so a Pause
-    // leaves the primary effects ringing here too.
+    // Without a callback a Pause stops the ambient effects however they started (the player's own
+    // beds, an OSC command's, the sound-effect manager's), as the callback's path does, and leaves
+    // the primary effects ringing; the player also stops each bed it started itself (EffectsAmbient).
     if (ambientOnly)
-        return;
-    Send("fonexa.stop", [] { audio::SfxPlayerController().stop(); });
+        Send("fonexa.stopAmbient", [] { audio::SfxPlayerController().stopAmbient(); });
+    else
+        Send("fonexa.stop", [] { audio::SfxPlayerController().stop(); });
 }
 
 std::vector<audio::SfxInstanceInfo> EngineCore::Instances() const

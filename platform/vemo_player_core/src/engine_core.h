@@ -145,6 +145,7 @@ public:
     std::vector<std::string> JournalLines() const { return journal_.Lines(); }
     void ClearJournal() { journal_.Clear(); }
     void Advance(std::chrono::milliseconds time);
+    void AdvanceLate(std::chrono::milliseconds time);
     void Drain();
     void RunOnEngineThread(std::function<void()> work);
     void PublishFromEngineThread(notify::EventKind kind, int value, std::string text);
@@ -159,6 +160,7 @@ private:
     struct Outgoing {
         std::string journal;
         std::function<void()> call;
+        std::string cueKey;  // an OSC cue's hand-over: the cue's id and tick
     };
     struct LoadWarnings {
         std::string click, tempo, inverted;
@@ -175,7 +177,10 @@ private:
     void SetupEditor();
     std::vector<audio::SfxInstanceInfo> Instances() const;
 
-    void Send(std::string journal, std::function<void()> call);
+    void Send(std::string journal, std::function<void()> call, std::string cueKey = {});
+    // An OSC cue's hand-over that has not left the outbox, and its withdrawal, cancel each other there:
+    // true when the withdrawn cue was taken out.
+    bool TakeBackFromOutbox(const PlayPoint& cue);
     void Wake() { wake_.notify_all(); }
     bool OnEngineThread() const { return std::this_thread::get_id() == thread_.get_id(); }
     void Run();

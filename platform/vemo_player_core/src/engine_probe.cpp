@@ -19,6 +19,11 @@ void EngineProbe::Advance(std::chrono::milliseconds time)
     core_.Advance(time);
 }
 
+void EngineProbe::AdvanceLate(std::chrono::milliseconds time)
+{
+    core_.AdvanceLate(time);
+}
+
 void EngineProbe::Drain()
 {
     core_.Drain();

@@ -40,6 +40,7 @@ void Player::SetTables(PlayTables tables)
         clickGrid_ = SongGrid(*desc_, table_->ClickRegions());
         UpdateRegions(Arrival::Played);
         UpdateAmbient();
+        ReviseCuesAhead();
     }
 }
 
@@ -110,7 +111,7 @@ void Player::LoadFirstSong()
     arrived_ = true;
     sink_.EffectsSongLoaded(song_);
     ReportSongLoaded();
-    UpdateRegions(Arrival::Moved);
+    UpdateRegions(Arrival::Restarted);
     ReportVolume();
 }
 
@@ -239,13 +240,13 @@ void Player::LoadSong(const std::string& number, bool keepPlaying, std::optional
     sink_.EffectsSongLoaded(number);
     Enter(number);
     const auto requested = tick ? std::min(*tick, desc_->audioEndTick) : desc_->startTick;
-    const auto target = IsPlaying() ? PastCuts(requested) : requested;
+    const auto target = PastCuts(requested);
     pos_ = target;
     ReportSongLoaded();
-    UpdateRegions(Arrival::Moved);
+    UpdateRegions(Arrival::Restarted);
     // A load that stops playback lands anew, also where it already stood.
     const bool changed = number != previousSong || target != previousTick || (wasRunning && !IsPlaying());
-    if (target != requested)
+    if (target != requested && IsPlaying())
         CrossFromLanding(target);
     else if (changed)
         Land(target);
@@ -260,17 +261,19 @@ void Player::EndLoopsForSongChange()
         Notify(EventKind::VampOff);
 }
 
-void Player::Position(std::uint32_t requested, bool force)
+void Player::Position(std::uint32_t requested, bool force, Arrival arrival)
 {
     if (transport_ == Transport::Holding)
         transport_ = Transport::Playing;
     EndHold();
-    const auto tick = IsPlaying() ? PastCuts(requested) : requested;
-    const bool changed = force || tick != Tick();
+    // Playing, paused or stopped, a position in a cut is where the music goes on after the cuts.
+    const auto tick = PastCuts(requested);
+    const auto from = Tick();
+    const bool changed = force || tick != from;
     pos_ = tick;
-    UpdateRegions(Arrival::Moved);
+    UpdateRegions(arrival, nullptr, from);
     ReportSpot();
-    if (tick != requested)
+    if (tick != requested && IsPlaying())
         CrossFromLanding(tick);
     else if (changed)
         Land(tick);
@@ -288,65 +291,11 @@ void Player::Land(std::uint32_t tick)
         SendCuesOn(tick);
 }
 
-void Player::SendCuesOn(std::uint32_t tick)
-{
-    if (CutAt(tick))
-        return;
-    if (tick >= effectsFrom_) {
-        for (const auto& effect : table_->sfx) {
-            if (effect.tick == tick)
-                sink_.EffectsCue(song_, effect);
-        }
-        effectsFrom_ = tick + 1;
-    }
-    if (tick >= oscFrom_) {
-        for (const auto& cue : table_->oscs) {
-            if (cue.tick == tick)
-                sink_.OscCue(cue, MsUntil(tick));
-        }
-        oscFrom_ = tick + 1;
-    }
-}
-
 void Player::CrossFromLanding(std::uint32_t tick)
 {
     MarkLanding(tick);
     crossFrom_ = tick;
     mapsReportedAt_ = tick;
-}
-
-void Player::MarkLanding(std::uint32_t tick)
-{
-    const bool back = tick < crossFrom_;
-    std::vector<PlayPoint> kept, withdrawn;
-    for (auto& cue : cuesAhead_)
-        (back || cue.tick < tick ? withdrawn : kept).push_back(std::move(cue));
-    for (std::size_t i = 0; i < withdrawn.size(); ++i)
-        sink_.OscWithdraw(withdrawn[i], kept.empty() && i + 1 == withdrawn.size());
-    effectsFrom_ = tick;
-    oscFrom_ = kept.empty() ? tick : std::max(tick, oscFrom_);
-    // The kept cues on the landing's tick are reached.
-    std::erase_if(kept, [tick](const PlayPoint& cue) { return cue.tick <= tick; });
-    cuesAhead_ = std::move(kept);
-    landedInStep_ = tick;
-}
-
-void Player::WithdrawCuesAhead()
-{
-    if (cuesAhead_.empty())
-        return;
-    for (std::size_t i = 0; i < cuesAhead_.size(); ++i)
-        sink_.OscWithdraw(cuesAhead_[i], i + 1 == cuesAhead_.size());
-    cuesAhead_.clear();
-    oscFrom_ = std::min(oscFrom_, crossFrom_);
-}
-
-double Player::MsUntil(std::uint32_t tick) const
-{
-    // The rate of the stretch between the two: a crossing ends at the next change of rate, and the
-    // look-ahead reaches no further.
-    const double rate = Rate(std::min(tick, Tick()));
-    return (static_cast<double>(tick) - pos_) / rate * 1000.0 - stepLeftMs_;
 }
 
 void Player::Seek(std::uint32_t tick)
@@ -367,9 +316,9 @@ bool Player::SeekToBar(const std::string& label)
 void Player::SeekMarker(int direction)
 {
     const auto tick = Tick();
-    // Going back while playing, a marker inside a cut gives way to the last one that plays: the
-    // cut would only move playback on to its end again.
-    const bool passCuts = direction < 0 && IsPlaying();
+    // Going back, a marker inside a cut gives way to the last one that plays: the cut would only
+    // move playback on to its end again.
+    const bool passCuts = direction < 0;
     const PlayPoint* target = nullptr;
     for (const auto& m : table_->markers) {
         if (direction < 0 && m.tick < tick && !(passCuts && CutAt(m.tick)))
@@ -384,8 +333,8 @@ void Player::SeekMarker(int direction)
 void Player::SeekMeasure(int direction)
 {
     long target = direction > 0 ? clickGrid_.NextBarStart(Tick()) : clickGrid_.PreviousBarStart(Tick());
-    // Going back while playing, a bar start inside a cut gives way to the last one that plays.
-    if (direction < 0 && IsPlaying() && target >= 0)
+    // Going back, a bar start inside a cut gives way to the last one that plays.
+    if (direction < 0 && target >= 0)
         target = PlayedBarStartAtOrBefore(static_cast<std::uint32_t>(target));
     if (target >= 0)
         Position(static_cast<std::uint32_t>(target), false);
@@ -543,7 +492,7 @@ void Player::Stop()
     UpdateAmbient();
     Notify(EventKind::PlaybackStopped);
     EndHold();
-    Position(desc_->startTick, true);
+    Position(desc_->startTick, true, Arrival::Restarted);
 }
 
 void Player::Halt()
@@ -844,7 +793,7 @@ void Player::SongEnd()
     if (!next.empty())
         LoadSong(next, false);
     else
-        Position(desc_->startTick, false);
+        Position(desc_->startTick, false, Arrival::Restarted);
 }
 
 void Player::Script(bool playing, bool paused, bool faded)

@@ -22,7 +22,8 @@ public:
 
     Player(const ShowDescription& show, PlayerSink& sink);
 
-    // The playing copy of the change log; the position is kept.
+    // The playing copy of the change log; the position is kept, and the cues handed over ahead of it
+    // follow the edit (ReviseCuesAhead).
     void SetTables(PlayTables tables);
     const SongPlayTable& Table(const std::string& song) const;
     int Attacca(const std::string& song) const;
@@ -79,8 +80,9 @@ private:
         bool exited = false;
     };
     // How playback reached its position: by playing (a step, a loop's go-back, a cut's or Exit's
-    // jump) or by a load or the operator's move.
-    enum class Arrival { Played, Moved };
+    // jump), by the operator's move (a seek, Jump to Bar, Next or Previous Bar or Marker, an event's
+    // go), or by a Stop, a song's end or a load, which start every loop afresh.
+    enum class Arrival { Played, Moved, Restarted };
     struct FadeRun {
         bool active = false;
         bool toGain = false;
@@ -104,8 +106,9 @@ private:
     void ReportMapsIfChanged();
     void ReportVolume();
     void ReportPage();
-    // Puts playback on `tick`; `force` lands there anew also when it already stands there.
-    void Position(std::uint32_t tick, bool force);
+    // Puts playback on `tick`, or past the cuts there; `force` lands there anew also when it already
+    // stands there.
+    void Position(std::uint32_t tick, bool force, Arrival arrival = Arrival::Moved);
     // A landing on `tick` that reported the tick's beat, marker and maps itself: the next crossing
     // starts after it. Its sound effects and OSC cues go at once while playing; stopped or paused,
     // nothing goes and the start that plays from here sends them.
@@ -185,17 +188,26 @@ private:
     void SongEnd();
     // Enters the loops and skips around the position and leaves the others, with their notices.
     // Played, the tempo scale and transposition changes go out, and a loop left keeps its passes and
-    // Exit for another loop's go-back that takes playback back into it (partly overlapping loops);
-    // moved, every loop is forgotten, and the ones around the landing start afresh. `loopingBack`
-    // forgets the ones inside it, also those already left, for its next pass to play them afresh.
-    void UpdateRegions(Arrival arrival, const PlayRegion* loopingBack = nullptr);
+    // Exit for another loop's go-back that takes playback back into it (partly overlapping loops).
+    // Moved from `movedFrom`, a move keeps the pass it stays in (the rule is written out where it is
+    // applied); restarted, every loop starts afresh. `loopingBack` forgets the ones inside it, also
+    // those already left, for its next pass to play them afresh.
+    void UpdateRegions(Arrival arrival, const PlayRegion* loopingBack = nullptr, std::uint32_t movedFrom = 0);
     // The innermost vamp, repeat or skip (by code) that playback is in and has not left by Exit Vamp.
     const PlayRegion* InnermostLive(std::string_view codes) const;
     // The banner's flow control for the innermost thing playback is in: a caesura hold, a loop or
     // skip not yet exited, or nothing.
     void ReportFlow();
     void UpdateAmbient();
+    // Hands over the OSC cues up to a step ahead, as far as the next jump allows.
     void LookAheadOsc();
+    // The last tick the look-ahead may reach from the position: the next boundary, or the tick before
+    // it when playback may jump there.
+    std::uint32_t LookAheadLimit() const;
+    // After an edit: of the cues the look-ahead handed over, those the new table no longer holds as
+    // they were on their tick, or that now lie in a cut or past where the look-ahead may reach, are
+    // withdrawn; the new table's cues on the ticks it covered that were not handed over are, once.
+    void ReviseCuesAhead();
     Boundary NextBoundary(std::uint32_t tick) const;
     bool LoopWillJump(const PlayRegion& region) const;
     // Whether a loop in `state` goes back at its end.

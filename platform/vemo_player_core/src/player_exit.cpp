@@ -36,7 +36,9 @@ void Player::ApplyExit()
     if (target->code == 'M') {
         const auto landing = EndOf(*target);
         EndLoopsSkippedBy(*target, landing);
-        JumpTo(landing);
+        // Where the music goes on: past the cuts right after the skip, so that no loop inside them,
+        // whose go-back would take playback into the skip, is entered.
+        JumpTo(PastCuts(landing));
         // Taken once, the skip stays taken for a go-back that takes playback back into it, unless a
         // loop around it starts it afresh.
         if (const auto it = left_.find(key); it != left_.end())
@@ -71,6 +73,15 @@ void Player::EndLoopsSkippedBy(const PlayRegion& skip, std::uint32_t landing)
         const auto it = loops_.find(r.Key());
         if (it != loops_.end() && EndOf(r) < landing)
             it->second.exited = true;
+    }
+    // A loop that starts inside the skip, after the position, and ends past where playback goes on is
+    // entered by Exit's jump: its go-back would take playback into what the skip skips, so it is
+    // entered ended (a loop around it that goes back starts it afresh).
+    for (const auto* regions : {&table_->vamps, &table_->repeats}) {
+        for (const auto& r : *regions) {
+            if (!loops_.count(r.Key()) && r.start > Tick() && r.start < landing && EndOf(r) > passed)
+                left_[r.Key()] = LoopState{1, true};
+        }
     }
     EndVampsGoingBackBy(landing, landing);
 }

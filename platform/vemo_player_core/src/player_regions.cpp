@@ -13,7 +13,7 @@ namespace vemo::engine {
 
 using notify::EventKind;
 
-void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack)
+void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack, std::uint32_t movedFrom)
 {
     const auto tick = Tick();
     std::map<std::string, const PlayRegion*> inside;
@@ -36,17 +36,29 @@ void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack)
             }
         }
     }
-    // The operator's move starts every loop afresh, those around where it lands included; playing, a
-    // loop left keeps its passes and Exit for another loop's go-back that takes playback back into it.
-    if (arrival == Arrival::Moved) {
-        left_.clear();
-        for (const auto& [key, state] : loops_) {
-            if (state.passes != 1 || state.exited)
-                restarted.insert(key);
-        }
-    }
+    // A move keeps the pass it stays in. The operator's move (Jump to Bar, Next or Previous Bar or
+    // Marker, an event's go; playing, paused or stopped): a loop around both where playback was and
+    // where it lands keeps its passes; it keeps its Exit too when the landing is later than where
+    // playback was, and forgets it when the landing is at or before it (its end counts again). A loop
+    // around the landing only starts afresh, also one playback had finished. A Stop, a song's end
+    // and a load start every loop afresh. Playing, a loop left keeps its passes and Exit for another
+    // loop's go-back that takes playback back into it.
     const bool wasLit = InsideLitLoop();
     bool changed = loopingBack != nullptr;
+    bool lit = false;
+    if (arrival != Arrival::Played) {
+        left_.clear();
+        for (auto& [key, state] : loops_) {
+            if (arrival == Arrival::Restarted || !inside.count(key)) {
+                if (state.passes != 1 || state.exited)
+                    restarted.insert(key);
+            } else if (state.exited && tick <= movedFrom) {
+                state.exited = false;
+                changed = true;
+                lit = lit || key.front() != 'A';
+            }
+        }
+    }
     for (auto it = loops_.begin(); it != loops_.end();) {
         const bool restarts = restarted.count(it->first) > 0;
         if (inside.count(it->first) && !restarts) {
@@ -58,7 +70,6 @@ void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack)
             left_[it->first] = it->second;
         it = loops_.erase(it);
     }
-    bool lit = false;
     for (const auto& [key, region] : inside) {
         if (loops_.count(key))
             continue;
@@ -79,7 +90,7 @@ void Player::UpdateRegions(Arrival arrival, const PlayRegion* loopingBack)
         Notify(EventKind::VampOff);
     if (changed)
         ReportFlow();
-    if (arrival == Arrival::Moved)
+    if (arrival != Arrival::Played)
         return;
     const double scale = ScaleAt(tick);
     if (scale != scale_) {
@@ -115,26 +126,6 @@ void Player::UpdateAmbient()
             sink_.EffectsAmbient(song_, bed, true);
     }
     ambient_ = std::move(wanted);
-}
-
-void Player::LookAheadOsc()
-{
-    if (transport_ != Transport::Playing)
-        return;
-    const auto tick = Tick();
-    const double rate = Rate(tick);
-    const auto boundary = NextBoundary(tick);
-    const double reach = std::min(pos_ + rate * 0.020,
-                                  static_cast<double>(boundary.jump ? boundary.tick - 1 : boundary.tick));
-    const auto limit = static_cast<std::uint32_t>(std::floor(reach));
-    for (const auto& cue : table_->oscs) {
-        if (cue.tick < oscFrom_ || cue.tick > limit || CutAt(cue.tick))
-            continue;
-        sink_.OscCue(cue, MsUntil(cue.tick));
-        cuesAhead_.push_back(cue);
-    }
-    if (limit + 1 > oscFrom_)
-        oscFrom_ = limit + 1;
 }
 
 Player::Boundary Player::NextBoundary(std::uint32_t tick) const

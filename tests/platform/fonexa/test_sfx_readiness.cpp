@@ -7,9 +7,12 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 using namespace vemo::audio;
 
@@ -30,6 +33,27 @@ QStringList Reported(const QSignalSpy& spy)
         paths << QFileInfo(arguments.at(0).toString()).fileName();
     return paths;
 }
+
+// Waits for a mark sent the way a report travels, after every rescan asked for so far: through the
+// mediator's queue, then the player's, then a timer of `delayMs` on the player's thread. Every report
+// on its way with a delay no longer than that has arrived before it; false if it never comes.
+bool ReportsOnTheirWayArrived(int delayMs)
+{
+    auto* player = SfxPlayerControllerImpl::instance();
+    const auto arrived = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        SfxPlayerConnectionMediator::instance(),
+        [player, delayMs, arrived] {
+            QMetaObject::invokeMethod(
+                player, [player, delayMs, arrived] { QTimer::singleShot(delayMs, player, [arrived] { *arrived = true; }); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return QTest::qWaitFor([&arrived] { return arrived->load(); }, 20000);
+}
+
+// The longest delay the tests give the reports.
+constexpr int kLongestDelayMs = 300;
 
 }  // namespace
 
@@ -58,8 +82,8 @@ private slots:
     void cleanup()
     {
         testing::HoldReadiness(false);
+        QVERIFY(ReportsOnTheirWayArrived(kLongestDelayMs));
         testing::SetReadyDelay(30);
-        QTest::qWait(100);
     }
 
     void onceForEachExistingFile()
@@ -69,7 +93,7 @@ private slots:
         SfxPlayerConnectionMediator::instance()->onSoundEffectsChanged();
         QVERIFY(ready.isEmpty());
         QTRY_COMPARE(ready.count(), 2);
-        QTest::qWait(100);
+        QVERIFY(ReportsOnTheirWayArrived(30));
         QCOMPARE(Reported(ready), (QStringList{"thunder.wav", "rain.wav"}));
         const auto path = ready.at(0).at(0).toString().toStdString();
         QCOMPARE(std::filesystem::path(path), std::filesystem::path(vemo::sfx::SfxManifest().path("thunder").value()));
@@ -79,13 +103,13 @@ private slots:
 
     void reportsComeAfterTheDelay()
     {
-        testing::SetReadyDelay(300);
+        testing::SetReadyDelay(kLongestDelayMs);
         QSignalSpy ready(SfxPlayerControllerImpl::instance(), &SfxPlayerControllerImpl::sfxIsReady);
         QElapsedTimer clock;
         clock.start();
         SfxPlayerConnectionMediator::instance()->onSoundEffectsChanged();
         QVERIFY(ready.wait(5000));
-        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY(clock.elapsed() >= kLongestDelayMs);
     }
 
     void heldReportsWaitForTheRelease()
@@ -94,7 +118,7 @@ private slots:
         QSignalSpy ready(SfxPlayerControllerImpl::instance(), &SfxPlayerControllerImpl::sfxIsReady);
         SfxPlayerConnectionMediator::instance()->onSoundEffectsChanged();
         SfxPlayerConnectionMediator::instance()->onSoundEffectsChanged();
-        QTest::qWait(200);
+        QVERIFY(ReportsOnTheirWayArrived(30));
         QVERIFY(ready.isEmpty());
         testing::HoldReadiness(false);
         QTRY_COMPARE(ready.count(), 4);

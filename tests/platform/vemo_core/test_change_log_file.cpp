@@ -1,5 +1,6 @@
 #include "vemo_core/change_log.h"
 #include "vemo_core/change_log_document.h"
+#include "vemo_core/change_log_header.h"
 #include "vemo_core/editor.h"
 #include "vemo_core/errors.h"
 #include "vemo_core/show_record.h"
@@ -7,7 +8,13 @@
 
 #include "test_files.h"
 
+#include <vemo_test/fixture_show.h>
+
 #include <QTest>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -105,10 +112,17 @@ private slots:
     void fileLayout()
     {
         const std::string text = FullDocument().Serialize();
-        // Sorted keys, pretty printed, events in (start, code, id) order.
-        QVERIFY(text.find("\n    \"format\": \"2.0\"") != std::string::npos);
-        QVERIFY(text.find("\"format\"") < text.find("\"networks\""));
-        QVERIFY(text.find("\"outputPaths\"") < text.find("\"show\""));
+        // The members that say which log it is first, so that a listing reads them from the file's
+        // first bytes; then the others with sorted keys, pretty printed, events in (start, code, id)
+        // order, and the top-level "}" on a line of its own.
+        const std::string header = "{\n    \"format\": \"2.0\",\n    \"version\": {\n        \"major\": 1,\n"
+                                   "        \"minor\": 1\n    },\n    \"show\": \"the-lantern-keeper\",\n"
+                                   "    \"networks\": [";
+        QCOMPARE(text.substr(0, header.size()), header);
+        QVERIFY(text.find("\"networks\"") < text.find("\"outputPaths\""));
+        QVERIFY(text.find("\"outputPaths\"") < text.find("\"songs\""));
+        QVERIFY(text.find("\"songs\"") < text.find("\"soundEffects\""));
+        QVERIFY(text.ends_with("]\n}\n"));
         QVERIFY(text.find("\"id\": \"OSC1\"") > text.find("\"id\": \"MRK1\""));
         QVERIFY(text.find("\"id\": \"TMP1\"") > text.find("\"id\": \"TRN1\""));
         QVERIFY(text.find("\"id\": \"SFX1\"") > text.find("\"id\": \"TMP1\""));
@@ -201,6 +215,114 @@ private slots:
             } catch (const CL::ChangeLogFormatError&) {
             }
         }
+    }
+
+    // Listing a show's logs reads each one's header without parsing its events
+
+    void headersOfLogs_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("version"); // "" when the file is refused as no change log
+        QTest::addColumn<int>("wholeReads");
+        CL::ChangeLogDocument log = FullDocument();
+        log.SetVersion({7, 3});
+        const std::string written = log.Serialize();
+        const std::string before = vemo::testing::TextWrittenBefore(log);
+        const std::size_t songs = written.find("\"songs\": {");
+        std::string damaged = written;
+        damaged.insert(songs + 10, "damaged");
+        QTest::newRow("as written now, its events damaged")
+            << QByteArray::fromStdString(damaged) << "7.3" << 0;
+        QTest::newRow("written before, version last") << QByteArray::fromStdString(before) << "7.3" << 1;
+        QTest::newRow("written before, cut short")
+            << QByteArray::fromStdString(before.substr(0, before.size() - 40)) << "" << 1;
+        QTest::newRow("by hand, on one line")
+            << QByteArray(R"({"format": "2.0", "version": {"major": 4, "minor": 1}, "show": "", "songs": {}})") << "4.1"
+            << 1;
+        // Only the writer's layout is read from the first bytes; anything else is read whole.
+        QTest::newRow("show after another member")
+            << QByteArray("{\n\"format\": \"2.0\",\n\"version\": {\"major\": 5, \"minor\": 0},\n\"songs\": {},\n"
+                          "\"show\": \"\"\n}\n")
+            << "5.0" << 1;
+        QTest::newRow("a member twice")
+            << QByteArray("{\n\"format\": \"2.0\",\n\"version\": {\"major\": 5, \"minor\": 0},\n\"version\": {\"major\": "
+                          "6, \"minor\": 0},\n\"show\": \"\",\n\"songs\": {}\n}\n")
+            << "6.0" << 1;
+        QTest::newRow("header members ill-typed")
+            << QByteArray::fromStdString("{\n    \"format\": \"2.0\",\n    \"version\": \"7.3\",\n" +
+                                         written.substr(written.find("    \"show\"")))
+            << "" << 0;
+        QTest::newRow("not a log") << QByteArray("log") << "" << 1;
+    }
+
+    void headersOfLogs()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, version);
+        QFETCH(int, wholeReads);
+        const std::filesystem::path file = Folder("headers") / "Show-1.0.logdata";
+        core_tests::WriteFile(file, content.toStdString());
+        CL::ChangeLogHeaders headers;
+        try {
+            const CL::ChangeLogHeader header = headers.Read(file);
+            QCOMPARE(QString::fromStdString(header.version.GetAsString()), version);
+            QCOMPARE(QString::fromStdString(header.format.GetAsString()), QString("2.0"));
+        } catch (const CL::ChangeLogFormatError& error) {
+            QVERIFY2(version.isEmpty(), error.what());
+        }
+        QCOMPARE(headers.WholeReads(), std::uint64_t(wholeReads));
+    }
+
+    // However a log as written now is cut short, its header is not taken from its first bytes.
+    void everyTruncationOfAWrittenLogIsRefused()
+    {
+        const std::string valid = FullDocument().Serialize();
+        const std::filesystem::path folder = Folder("cut-headers");
+        CL::ChangeLogHeaders headers;
+        // A file each: cutting one file short again and again waits for the disk on every write.
+        for (std::size_t length = 0; length + 1 < valid.size(); ++length) {
+            const std::filesystem::path file = folder / ("cut-" + std::to_string(length) + ".logdata");
+            core_tests::WriteFile(file, valid.substr(0, length));
+            QVERIFY_THROWS_EXCEPTION(CL::ChangeLogFormatError, headers.Read(file));
+        }
+        core_tests::WriteFile(folder / "whole.logdata", valid.substr(0, valid.size() - 1));
+        QCOMPARE(headers.Read(folder / "whole.logdata").version, (cmn::VEMOVersion{1, 1}));
+    }
+
+    // A file read whole is read whole again only when it may have changed: its header is kept once
+    // its status changed long enough before the read, and a write in place of the same size with its
+    // modification time put back is still seen.
+    void aLogReadWholeIsKeptWhileUnchanged()
+    {
+        constexpr std::chrono::milliseconds settle(300);
+        CL::ChangeLogHeaders headers(settle);
+        const std::filesystem::path file = Folder("kept-headers") / "Show-1.2.logdata";
+        CL::ChangeLogDocument log;
+        log.SetVersion({1, 2});
+        core_tests::WriteFile(file, vemo::testing::TextWrittenBefore(log));
+        const auto written = std::filesystem::last_write_time(file);
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 2}));
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 2}));
+        QCOMPARE(headers.WholeReads(), std::uint64_t(2)); // just written: not kept
+        std::this_thread::sleep_for(settle + std::chrono::milliseconds(100));
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 2}));
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 2}));
+        QCOMPARE(headers.WholeReads(), std::uint64_t(3));
+
+        log.SetVersion({1, 3});
+        const std::string rewritten = vemo::testing::TextWrittenBefore(log);
+        QCOMPARE(rewritten.size(), std::filesystem::file_size(file));
+        std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << rewritten;
+        std::filesystem::last_write_time(file, written);
+        QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 3}));
+        QCOMPARE(headers.WholeReads(), std::uint64_t(4));
+
+        // What is no change log is kept as such.
+        core_tests::WriteFile(file, "no log");
+        std::this_thread::sleep_for(settle + std::chrono::milliseconds(100));
+        QVERIFY_THROWS_EXCEPTION(CL::ChangeLogFormatError, headers.Read(file));
+        QVERIFY_THROWS_EXCEPTION(CL::ChangeLogFormatError, headers.Read(file));
+        QCOMPARE(headers.WholeReads(), std::uint64_t(5));
     }
 
     void missingFile()

@@ -5,6 +5,7 @@
 #include <vemo_test/stream_capture.h>
 #include <vemo_test/test_environment.h>
 
+#include <QJsonArray>
 #include <QtTest>
 
 #include <chrono>
@@ -495,6 +496,7 @@ private slots:
         QCOMPARE(QString::fromStdString(downloader.KeptBecause()), because);
         QCOMPARE(downloader.KeptOtherBytes(), entry.endsWith("elsewhere"));
         QCOMPARE(downloader.KeptReadsAsLog(), entry == "log elsewhere");
+        QVERIFY(downloader.ServiceCopyLoads());
         // Nothing can replace a folder at the log's name: no copy is offered for replacing.
         QCOMPARE(downloader.ReplaceableCopies().empty(), entry == "folder");
         // Replacing what cannot be replaced says why.
@@ -538,6 +540,108 @@ private slots:
         QVERIFY(!std::filesystem::exists(show / "Mine-2.0.logdata"));
         QCOMPARE(ServiceFixture::ReadBytes(show / "Later-2.0.logdata"), std::string("later"));
         QVERIFY(std::filesystem::is_directory(show / "Dir-2.0.logdata"));
+    }
+
+    // A Replace whose download breaks off halfway leaves every copy it would have removed.
+    void aReplaceThatFailsHalfwayRemovesNothing()
+    {
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Show-2.0.logdata", .bytes = kLog});
+        service.SetFaults(QJsonObject{{"failFiles", QJsonArray{"Show-2.0.logdata"}}});
+        const auto link = ClientOf(service).GetChangelogLinkByVersion(2, 0).data.value();
+        const auto show = FreshFolder("show");
+        ServiceFixture::WriteBytes(show / "Show-2.0.logdata", "mine");
+        ServiceFixture::WriteBytes(show / "Old-2.0.logdata", "old");
+        VEMODownloader downloader;
+        QVERIFY(!downloader.Download(link.link, show / "Show-2.0.logdata", link.text, {}, "KQTZ5", {}, {},
+                                     ExistingLog::Replace, {"Old-2.0.logdata", "Show-2.0.logdata"}));
+        QVERIFY(!downloader.Problem().empty());
+        QCOMPARE(ServiceFixture::ReadBytes(show / "Show-2.0.logdata"), std::string("mine"));
+        QCOMPARE(ServiceFixture::ReadBytes(show / "Old-2.0.logdata"), std::string("old"));
+        QVERIFY(!std::filesystem::exists(show / "Show-2.0.logdata.part"));
+    }
+
+    // A staged slow service: every request, download and upload answers after the latency, which the
+    // environment overrides, and the throttle paces the log downloads and uploads too.
+    void aSlowServiceCanBeStaged_data()
+    {
+        QTest::addColumn<QJsonObject>("faults");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<QByteArray>("operation");
+        QTest::addColumn<int>("atLeastMs");
+        const QJsonObject latency{{"latencyMs", 400}};
+        const QJsonObject throttle{{"throttleBytesPerSecond", double(kLog.size()) * 2}}; // half a second a log
+        for (const char* operation : {"request", "download", "upload"}) {
+            QTest::newRow((std::string(operation) + " latency").c_str()) << latency << QByteArray() << QByteArray(operation) << 400;
+            QTest::newRow((std::string(operation) + " environment latency").c_str())
+                << QJsonObject{{"latencyMs", 1}} << QByteArray("400") << QByteArray(operation) << 400;
+        }
+        QTest::newRow("download throttle") << throttle << QByteArray() << QByteArray("download") << 450;
+        QTest::newRow("upload throttle") << throttle << QByteArray() << QByteArray("upload") << 450;
+    }
+    void aSlowServiceCanBeStaged()
+    {
+        QFETCH(QJsonObject, faults);
+        QFETCH(QByteArray, environment);
+        QFETCH(QByteArray, operation);
+        QFETCH(int, atLeastMs);
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Show-2.0.logdata", .bytes = kLog});
+        const auto link = ClientOf(service).GetChangelogLinkByVersion(2, 0).data.value();
+        service.SetFaults(faults);
+        qputenv("VEMO_WEB_LATENCY_MS", environment);
+        const auto show = FreshFolder("show");
+        ServiceFixture::WriteBytes(show / "Show-3.0.logdata", kLog);
+        QElapsedTimer timer;
+        timer.start();
+        if (operation == "request")
+            QCOMPARE(ClientOf(service).GetAvailableLogs().status, API_SUCCESS);
+        else if (operation == "download")
+            QVERIFY(VEMODownloader().Download(link.link, show / "Show-2.0.logdata", link.text, {}, "KQTZ5", {}, {}));
+        else
+            QVERIFY(UploadChangelog({1}, "Show-3.0.logdata", 3, 0, service.credential(), show, 1));
+        const qint64 elapsed = timer.elapsed();
+        qunsetenv("VEMO_WEB_LATENCY_MS");
+        QVERIFY2(elapsed >= atLeastMs, QByteArray::number(elapsed).constData());
+    }
+
+    // A service copy that does not load as a log, its checksum matching: the refusal before says so,
+    // and Replace writes over and removes nothing.
+    void replacingWithADamagedServiceCopyReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("theirs");
+        QTest::newRow("cut short") << QString::fromStdString(kLog.substr(0, kLog.size() / 2));
+        QTest::newRow("a newer program's log") << QString::fromStdString(kLog).replace("\"2.0\"", "\"9.0\"");
+    }
+
+    void replacingWithADamagedServiceCopyReplacesNothing()
+    {
+        QFETCH(QString, theirs);
+        ServiceFixture service;
+        service.UseAsDefault();
+        service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Show-2.0.logdata",
+                        .bytes = theirs.toStdString()});
+        const auto link = ClientOf(service).GetChangelogLinkByVersion(2, 0).data.value();
+        const auto show = FreshFolder("show");
+        const auto target = show / "Show-2.0.logdata";
+        ServiceFixture::WriteBytes(target, kLog);
+        ServiceFixture::WriteBytes(show / "Mine-2.0.logdata", kLog + " ");
+        VEMODownloader downloader;
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}));
+        QVERIFY(downloader.KeptReadsAsLog());
+        QVERIFY(!downloader.ServiceCopyLoads());
+        const std::vector<std::string> offered = downloader.ReplaceableCopies();
+        QCOMPARE(offered, (std::vector<std::string>{"Mine-2.0.logdata", "Show-2.0.logdata"}));
+
+        QVERIFY(!downloader.Download(link.link, target, link.text, {}, "KQTZ5", {}, {}, ExistingLog::Replace, offered));
+        QVERIFY(downloader.ServiceCopyDamaged());
+        QCOMPARE(downloader.Problem(),
+                 std::string("the service's copy is not an event log this program can open; nothing was replaced"));
+        QCOMPARE(ServiceFixture::ReadBytes(target), kLog);
+        QCOMPARE(ServiceFixture::ReadBytes(show / "Mine-2.0.logdata"), kLog + " ");
+        QVERIFY(!std::filesystem::exists(target.string() + ".part"));
     }
 
     void aLeftoverOrPlantedPartFileIsReplacedNotFollowed()

@@ -271,7 +271,7 @@ private slots:
                                  "outputpathdevices.json.Xy12Zw"})
             QTest::addRow("unknown type under %s", name) << "EXTRA" << name << -1 << unsafe;
         QTest::newRow("log over a local log that does not open")
-            << "LOG" << "Show-2.0.logdata" << 2 << "the show folder already holds this event log";
+            << "LOG" << "Show-2.0.logdata" << 2 << "the show folder already holds a file of that name, which was kept";
     }
 
     void entriesOutsideTheirTypeAreRefused()
@@ -336,7 +336,8 @@ private slots:
         auto download = std::async(std::launch::async, [&] {
             return vemo_download::PerformShowDownload(fixture.service.credential(), nullptr, &cancel, "", 1, plan.get());
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Under way: the first file's part is written a byte a second.
+        QVERIFY(QTest::qWaitFor([&fixture] { return !fixture.NoPartFiles(); }, 20000));
         QVERIFY(download.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout);
         cancel = true;
         QVERIFY(download.wait_for(std::chrono::seconds(10)) == std::future_status::ready);

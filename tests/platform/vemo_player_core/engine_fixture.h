@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -174,6 +175,19 @@ inline std::unique_ptr<vemo::AudioInterface> MakeEngine(const FixtureShow& show,
     engine->ThrowIfThreadExceptions();
     engine->Probe().Drain();
     return engine;
+}
+
+// True while some thread of this process is named like the engine's thread, which publishes every
+// notification of an engine.
+inline bool EngineThreadRunning()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name == "vemo-engine")
+            return true;
+    }
+    return false;
 }
 
 template<class T, class... A>

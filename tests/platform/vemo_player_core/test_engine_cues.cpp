@@ -422,6 +422,77 @@ private slots:
         QCOMPARE(osc->Counts(true), withdrawn);
     }
 
+    // An edit while playing, once the look-ahead has handed over OSC1 (tick 1915) and OSC2 (1920): what
+    // the edit changes of the cues handed over is withdrawn, the new log's cues on the ticks the
+    // look-ahead covered go once, and what it leaves alone stays as handed over. Columns: the edit, how
+    // often each cue was handed over and withdrawn by the time playback is in bar 3, and OSC2's last text.
+    void anEditWhilePlayingWithdrawsWhatItChanges_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QString>("withdrawn");
+        QTest::addColumn<QString>("text");
+        const QString go = "/lights/go OSC2";
+        QTest::newRow("removed") << "remove" << "OSC1:1 OSC2:1" << "OSC2:1" << go;
+        QTest::newRow("moved a beat later") << "move 2400" << "OSC1:1 OSC2:2" << "OSC2:1" << go;
+        QTest::newRow("moved within the look-ahead") << "move 1925" << "OSC1:1 OSC2:2" << "OSC2:1" << go;
+        QTest::newRow("given a new text") << "text" << "OSC1:1 OSC2:2" << "OSC2:1" << "/lights/changed";
+        QTest::newRow("cut out") << "cut" << "OSC1:1 OSC2:1" << "OSC2:1" << go;
+        QTest::newRow("behind a new skip's start") << "skip" << "OSC1:1 OSC2:2" << "OSC2:1" << go;
+        QTest::newRow("a cue added where the look-ahead was") << "add" << "OSC1:1 OSC2:1 OSC3:1" << "" << go;
+        QTest::newRow("left alone") << "marker" << "OSC1:1 OSC2:1" << "" << go;
+        QTest::newRow("removed while paused") << "pause, remove" << "OSC1:1 OSC2:1" << "OSC2:1" << go;
+    }
+
+    void anEditWhilePlayingWithdrawsWhatItChanges()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, handed);
+        QFETCH(QString, withdrawn);
+        QFETCH(QString, text);
+        auto osc = std::make_shared<RecordingOsc>();
+        const auto show = MakeShow("[" + FourFourSong("1", 8) + "]", {{"1", {oscCue(1915, "OSC1"), oscCue(1920, "OSC2")}}});
+        auto engine = MakeEngine(show, osc);
+        engine->Play();
+        engine->Probe().Advance(milliseconds(1988));  // tick 1908.5: the look-ahead reaches 1927
+        QCOMPARE(osc->Counts(false), QString("OSC1:1 OSC2:1"));
+        auto* editor = engine->GetChangeLogEditor();
+        editor->SelectSongLogForEditing("1");
+        const CL::Osc cue(1920, "OSC2", CL::OscProperties("/lights/go OSC2", "NETWORK0"));
+        for (const auto& step : edit.split(", ")) {
+            if (step == "pause")
+                engine->Pause(false);
+            else if (step == "remove")
+                editor->DeleteEvent(cue);
+            else if (step.startsWith("move "))
+                editor->EditEventStartEndValues(cue, step.mid(5).toUInt(), step.mid(5).toUInt());
+            else if (step == "text")
+                editor->EditEventOscPropertyValues(cue, CL::OscProperties("/lights/changed", "NETWORK0"));
+            else if (step == "cut")
+                editor->AddEvent(CL::Cut(1918, barStart(3), "CUT1", 0));
+            else if (step == "skip")
+                editor->AddEvent(CL::Fermata(1918, barStart(3), "SKP1"));
+            else if (step == "add")
+                editor->AddEvent(CL::Osc(1924, "OSC3", CL::OscProperties("/lights/go OSC3", "NETWORK0")));
+            else if (step == "marker")
+                editor->AddEvent(CL::Marker(barStart(2), "Verse", "MRK1"));
+            else
+                QFAIL(qPrintable("No such edit: " + step));
+        }
+        engine->LoadNewChangeLog();
+        engine->Play();
+        engine->Probe().Advance(milliseconds(1500));
+        QVERIFY(engine->GetTickIndex() > 2400);
+        QCOMPARE(osc->Counts(false), handed);
+        QCOMPARE(osc->Counts(true), withdrawn);
+        std::string last;
+        for (const auto& call : osc->Calls()) {
+            if (call.id == "OSC2")
+                last = call.message;
+        }
+        QCOMPARE(QString::fromStdString(last), text);
+    }
+
     // However the engine's steps bunch up, the cues it reaches are handed over in the order of their
     // ticks (two on one tick in the log's order) with due times that never go down.
     void cuesAreHandedOverInTickOrderWithDueTimesInThatOrder()

@@ -2,6 +2,8 @@
 
 #include "handlers/vemo_osc_callbacks.h"
 
+#include <fonexa/sfx_player.h>
+
 #include <QtTest>
 
 using namespace enginetest;
@@ -102,8 +104,8 @@ private slots:
         QTest::newRow("seek while playing") << "seek";
         QTest::newRow("load at a time while playing") << "load at time";
         QTest::newRow("attacca into a song starting in a cut") << "attacca";
-        QTest::newRow("play from a parked position") << "play parked";
-        QTest::newRow("resume from a pause inside") << "resume";
+        QTest::newRow("seek while stopped, then play") << "play parked";
+        QTest::newRow("seek while paused, then resume") << "resume";
     }
 
     void playbackLeavesACutItStartsIn()
@@ -135,18 +137,18 @@ private slots:
             engine->Probe().Advance(milliseconds(4100));
             landing = barStart(3);
         } else if (how == "play parked") {
-            engine->Seek(4000);
-            QCOMPARE(engine->GetTickIndex(), UInt32(4000));
             engine->Probe().Drain();
             recorder.Clear();
+            engine->Seek(4000);
+            QCOMPARE(engine->GetTickIndex(), landing);
             engine->Play();
         } else {
             engine->Play();
             engine->Pause(false);
-            engine->Seek(4000);
-            QCOMPARE(engine->GetTickIndex(), UInt32(4000));
             engine->Probe().Drain();
             recorder.Clear();
+            engine->Seek(4000);
+            QCOMPARE(engine->GetTickIndex(), landing);
             engine->Play();
         }
         engine->Probe().Drain();
@@ -164,10 +166,9 @@ private slots:
                      qPrintable(QString::number(playhead.value)));
     }
 
-    // Going back while playing never lands inside a cut, where playback would only move on to the
-    // cut's end again: the bar start or marker before the cut is taken, or none. Paused, a press
-    // may park inside a cut as before.
-    void previousBarAndMarkerPassCutsWhilePlaying_data()
+    // Going back never lands inside a cut, where playback would only move on to the cut's end again:
+    // the bar start or marker before the cut is taken, or none; paused as playing.
+    void previousBarAndMarkerPassCuts_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("playing");
@@ -181,7 +182,7 @@ private slots:
         QTest::newRow("bar, playing, one cut") << "bar" << true << oneCut << QList<int>() << 7871
                                                << QList<int>{1920, 0, 0};
         QTest::newRow("bar, paused, one cut") << "bar" << false << oneCut << QList<int>() << 7871
-                                              << QList<int>{5760, 3840, 1920};
+                                              << QList<int>{1920, 0, 0};
         QTest::newRow("bar, playing, two adjoining cuts") << "bar" << true << twoCuts << QList<int>() << 7871
                                                           << QList<int>{1920, 0};
         QTest::newRow("bar, playing, no bar before the cut") << "bar" << true << QList<int>{0, 3840} << QList<int>()
@@ -189,7 +190,7 @@ private slots:
         QTest::newRow("marker, playing, one cut") << "marker" << true << oneCut << markers << 7871
                                                   << QList<int>{1000, 1000};
         QTest::newRow("marker, paused, one cut") << "marker" << false << oneCut << markers << 7871
-                                                 << QList<int>{6000, 4800, 1000};
+                                                 << QList<int>{1000, 1000};
         QTest::newRow("marker, playing, two adjoining cuts") << "marker" << true << twoCuts << markers << 7871
                                                              << QList<int>{1000, 1000};
         QTest::newRow("marker, playing, no marker before the cut") << "marker" << true << oneCut
@@ -197,7 +198,7 @@ private slots:
                                                                    << QList<int>{7871};
     }
 
-    void previousBarAndMarkerPassCutsWhilePlaying()
+    void previousBarAndMarkerPassCuts()
     {
         QFETCH(QString, target);
         QFETCH(bool, playing);
@@ -626,6 +627,38 @@ private slots:
         QVERIFY(notes.size() > from);
         QCOMPARE(notes[from].kind, EventKind::PlaybackStopped);
         QCOMPARE(textsAfter(notes, from, EventKind::PlaybackStopped).size(), std::size_t(1));
+    }
+
+    // Without a sound-effect callback, as the program plays, a Pause stops every ambient effect however
+    // it started: a bed started by OSC ("/vemo/sfx/<id>/play") stops, and a primary effect the song
+    // started rings on (the sound-effect library's journal: a stop of the bed alone).
+    void aPauseStopsABedStartedByOsc()
+    {
+        vemo::testing::FixtureShow show;
+        CL::SfxProperties thunder, rain;
+        thunder.setEffectId("thunder");
+        rain.setEffectId("rain");
+        show.effects = {{.id = "thunder", .name = "Thunder", .durationMs = 60000},
+                        {.id = "rain", .name = "Rain", .ambient = true}};
+        show.songs = {{.number = "1", .events = {Ev<CL::Sfx>(480, "SFX1", thunder), Ev<CL::Sfx>(barStart(20), "SFX2", rain)}}};
+        const auto folder = show.Write();
+        auto engine = std::make_shared<vemo::AudioInterface>(folder.string(), (folder.parent_path() / "data").string(),
+                                                             true, nullptr, ManualClock());
+        engine->ThrowIfThreadExceptions();
+        vemo::VemoOscCallbacks osc(engine, "Fixture");
+        engine->Play();
+        engine->Probe().Advance(milliseconds(500));
+        osc.SfxPlay("", "SFX2");
+        vemo::audio::testing::ClearJournal();
+        engine->Pause(false);
+        engine->Probe().Drain();
+        QStringList stops;
+        for (const auto& line : vemo::audio::testing::Journal())
+            stops << QString::fromStdString(line);
+        QCOMPARE(stops, (QStringList{"stop ambient", "stop SFX2"}));
+        engine->Play();
+        engine->Stop();
+        engine->Probe().Drain();
     }
 };
 

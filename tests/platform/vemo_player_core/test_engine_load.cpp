@@ -105,13 +105,24 @@ private slots:
         QCOMPARE(engine->GetMarkers().at(0)->value(), std::string("New"));
     }
 
-    // Copies of the newest version under several names: the first by name loads, whatever order the
-    // directory lists them in (made here in both orders).
+    // Copies of the newest version under several names: the show's own file name loads, else the first
+    // by name, whatever order the directory lists them in (made here in both orders).
+    void copiesOfOneVersionLoadByName_data()
+    {
+        QTest::addColumn<bool>("ownCopy");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("the show's own among them") << true << "Fixture-1.10.logdata";
+        QTest::newRow("no own copy") << false << "Aaa-1.10.logdata";
+    }
+
     void copiesOfOneVersionLoadByName()
     {
-        const std::vector<std::string> names{"Zed-1.10.logdata", "Fixture-1.10.logdata", "Copy-1.10.logdata",
-                                             "Best-1.10.logdata", "Mine-1.10.logdata", "Aaa-1.10.logdata",
-                                             "Alpha-1.10.logdata"};
+        QFETCH(bool, ownCopy);
+        QFETCH(QString, loaded);
+        std::vector<std::string> names{"Zed-1.10.logdata", "Copy-1.10.logdata", "Best-1.10.logdata",
+                                       "Mine-1.10.logdata", "Aaa-1.10.logdata", "Alpha-1.10.logdata"};
+        if (ownCopy)
+            names.insert(names.begin() + 1, "Fixture-1.10.logdata");
         for (const bool reversed : {false, true}) {
             const auto show = MakeShow("[" + FourFourSong("1") + "]", {});
             std::vector<std::string> order = names;
@@ -125,7 +136,7 @@ private slots:
                 copy.Save(show.folder / name);
             }
             auto engine = MakeEngine(show);
-            QCOMPARE(engine->GetChangelogFilename(), std::string("Aaa-1.10.logdata"));
+            QCOMPARE(engine->GetChangelogFilename(), loaded.toStdString());
         }
     }
 

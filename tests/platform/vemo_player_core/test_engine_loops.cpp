@@ -195,6 +195,17 @@ public:
         return false;
     }
 
+    // The skips around `pressed` that a jump to `landing` left by their end.
+    std::vector<RowRegion> SkipsLeftBy(UInt32 pressed, UInt32 landing) const
+    {
+        std::vector<RowRegion> skips;
+        for (const auto& region : regions_) {
+            if (region.kind == "skip" && region.start <= pressed && pressed < region.end && landing >= region.end)
+                skips.push_back(region);
+        }
+        return skips;
+    }
+
 private:
     UInt32 PastCuts(UInt32 tick) const
     {
@@ -316,7 +327,9 @@ public:
         }
         engine_->Stop();
         engine_->Probe().Drain();
-        CheckGoBacks(ExitReading(regions), goneBack);
+        const ExitReading reading(regions);
+        CheckGoBacks(reading, goneBack);
+        CheckSkippedMusic(reading, goneBack);
         return bars_;
     }
 
@@ -353,6 +366,30 @@ private:
         }
     }
 
+    // After a skip's Exit (the jump it makes lands at or past the skip's end), the first go-back never
+    // lands in the skip after where Exit was pressed: no loop entered by the jump takes playback into
+    // what the skip skipped. (A go-back to or before the press is CheckGoBacks' to judge.)
+    void CheckSkippedMusic(const ExitReading& reading, QStringList& played)
+    {
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i + 1 < moments_.size(); ++i) {
+            if (moments_[i].kind != Moment::Exit || moments_[i + 1].kind != Moment::Landed)
+                continue;
+            const UInt32 pressed = moments_[i].tick;
+            for (const auto& skip : reading.SkipsLeftBy(pressed, moments_[i + 1].tick)) {
+                for (std::size_t j = i + 2; j < moments_.size(); ++j) {
+                    if (moments_[j].kind != Moment::Landed || moments_[j].tick >= moments_[j - 1].tick)
+                        continue;
+                    if (moments_[j].tick > pressed && moments_[j].tick < skip.end)
+                        played << QString("Exit at tick %1 left the skip, which played again from %2")
+                                      .arg(pressed)
+                                      .arg(moments_[j].tick);
+                    break;
+                }
+            }
+        }
+    }
+
     std::unique_ptr<vemo::AudioInterface> engine_;
     std::vector<std::shared_ptr<cmn::VemoEvent>> events_;
     std::atomic<int> bars_{0};
@@ -374,7 +411,8 @@ private slots:
     // bar 6); an action "8 exit" presses Exit Vamp in the middle of the eighth bar played, "every
     // exit" in the middle of every bar, "4 cut 3-4" adds that cut to the log there; "4 previous bar",
     // "4 next bar", "4 previous marker", "4 jump to 3", "4 seek 3.5" (where an event's go lands) and
-    // "4 pause and resume" do what they say. A caesura is continued as soon as it holds.
+    // "4 pause and resume", "2 paused jump to 4" and "3 stop and play" (the trace then starts anew) do
+    // what they say. A caesura is continued as soon as it holds.
     void regionsMeetingAtATickPlayAsTheMusicSays_data()
     {
         QTest::addColumn<QString>("regions");
@@ -465,7 +503,11 @@ private slots:
             << "skip 3, repeat2 3-4, cut 4" << QStringList{"3 exit"} << "1 2 3 on Skip:0 off Clear 5 6 end";
         QTest::newRow("Exit in a skip, a repeat from before it ending in a cut right after it: the repeat's next pass")
             << "repeat2 2-4, skip 3, cut 4" << QStringList{"3 exit"}
-            << "1 2 Repeat:1 3 on Skip:0 off Repeat:1 Repeat:0 2 3 on Skip:0 off Clear 5 6 end";
+            << "1 2 Repeat:1 3 on Skip:0 off Repeat:0 2 3 on Skip:0 off Clear 5 6 end";
+        QTest::newRow("Exit in a skip, a repeat inside the cut right after it: past the cut, the repeat never entered")
+            << "skip 2-3, repeat2 3-4, cut 4" << QStringList{"2 exit"} << "1 2 on Skip:0 off Clear 5 6 end";
+        QTest::newRow("Exit in a skip, a vamp inside the cut right after it: past the cut, the vamp never entered")
+            << "skip 2-3, vamp 3-4, cut 4" << QStringList{"2 exit"} << "1 2 on Skip:0 off Clear 5 6 end";
         QTest::newRow("Exit in a skip ending a vamp, a repeat inside the vamp goes back first: the vamp holds")
             << "vamp 2-4, repeat2 3-4, skip 4" << QStringList{"4 exit", "8 exit"}
             << "1 2 on Vamp:0 3 Repeat:1 4 on Skip:0 Repeat:0 3 4 on Skip:0 Vamp:0 2 3 Repeat:1 off Repeat:1 4 on Skip:0 off "
@@ -474,24 +516,39 @@ private slots:
             << "vamp 2-4, repeat2 3-4, vamp 4" << QStringList{"4 exit", "7 exit"}
             << "1 2 on Vamp:0 3 Repeat:1 4 on Vamp:0 Repeat:1 Repeat:0 3 4 on Vamp:0 Vamp:0 4 off Repeat:0 5 Clear 6 end";
 
-        // A move starts the loops and skips it lands in afresh, their passes and Exit forgotten; a
-        // Pause and Resume keep them.
+        // A move keeps the pass it stays in: a loop around both where playback was and where it lands
+        // keeps its passes, and its Exit when the landing is later; a loop around the landing only
+        // starts afresh. A Stop starts every loop afresh; a Pause and Resume keep them.
         QTest::newRow("Previous Bar into a vamp left by Exit: it vamps again")
             << "vamp 3-4" << QStringList{"4 exit", "4 previous bar", "7 exit"}
             << "1 2 3 on Vamp:0 4 off Clear on Vamp:0 3 4 Vamp:0 3 off Clear 4 5 6 end";
-        QTest::newRow("Next Bar within a vamp left by Exit: it vamps again")
-            << "vamp 2-4" << QStringList{"2 exit", "2 next bar", "5 exit"}
-            << "1 2 on Vamp:0 off Clear on Vamp:0 3 4 Vamp:0 2 off Clear 3 4 5 6 end";
-        QTest::newRow("Jump to Bar within a repeat on its last pass: both passes again")
-            << "repeat2 2-3" << QStringList{"4 jump to 3"} << "1 2 Repeat:1 3 Repeat:0 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("Previous Bar from past a vamp left by Exit: it vamps again")
+            << "vamp 3-4" << QStringList{"4 exit", "5 previous bar", "8 exit"}
+            << "1 2 3 on Vamp:0 4 off Clear 5 on Vamp:0 4 Vamp:0 3 4 off Clear 5 6 end";
+        QTest::newRow("Next Bar within a vamp left by Exit: it leaves the vamp")
+            << "vamp 2-4" << QStringList{"2 exit", "2 next bar"} << "1 2 on Vamp:0 off Clear 3 4 5 6 end";
+        QTest::newRow("Jump to Bar within a repeat on its last pass: the pass goes on")
+            << "repeat2 2-3" << QStringList{"4 jump to 3"} << "1 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("Next Bar in a repeat's second pass: no extra pass")
+            << "repeat2 2-3" << QStringList{"4 next bar"} << "1 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("Next Bar in a 3x vamp's second pass: its count goes on")
+            << "vamp3 2-3" << QStringList{"4 next bar"} << "1 2 on Vamp:2 3 Vamp:1 2 3 Vamp:0 2 3 4 off Clear 5 6 end";
         QTest::newRow("Previous Marker into a vamp left by Exit: it vamps again")
             << "vamp 3-4, marker 3.5" << QStringList{"4 exit", "4 previous marker", "7 exit"}
             << "1 2 3 on Vamp:0 4 off Clear on Vamp:0 4 Vamp:0 3 4 off Clear 5 6 end";
         QTest::newRow("Previous Marker into a skip left by Exit: it waits for Exit again")
             << "skip 3-4, marker 3" << QStringList{"3 exit", "4 previous marker", "6 exit"}
             << "1 2 3 on Skip:0 off Clear 5 on Skip:0 3 4 off Clear 5 6 end";
-        QTest::newRow("an event's go into a repeat on its last pass: both passes again")
-            << "repeat2 2-3" << QStringList{"4 seek 2.5"} << "1 2 Repeat:1 3 Repeat:0 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("an event's go into a repeat on its last pass: the pass goes on")
+            << "repeat2 2-3" << QStringList{"4 seek 2.5"} << "1 2 Repeat:1 3 Repeat:0 2 3 4 Clear 5 6 end";
+        QTest::newRow("overlapping repeats, Previous Bar from the second's first pass into both: the first starts afresh")
+            << "repeat2 2-3, repeat2 3-4" << QStringList{"6 previous bar"}
+            << "1 2 Repeat:1 3 Repeat:1 Repeat:0 2 3 Repeat:1 4 Repeat:1 Repeat:1 3 Repeat:0 2 3 Repeat:1 4 Repeat:1 "
+               "Repeat:0 3 4 Repeat:0 5 Clear 6 end";
+        QTest::newRow("paused, Jump to Bar onto a cut ending a repeat: past the cut, the repeat never entered")
+            << "repeat2 3.5-4, cut 4" << QStringList{"2 paused jump to 4"} << "1 2 5 6 end";
+        QTest::newRow("Stop in a 3x vamp around the song's start, then Play: three passes again")
+            << "vamp3 1-2" << QStringList{"3 stop and play"} << "2 Vamp:1 1 2 Vamp:0 1 2 3 off Clear 4 5 6 end";
         QTest::newRow("Pause and Resume in a vamp left by Exit: it plays on")
             << "vamp 3-4" << QStringList{"4 exit", "4 pause and resume"} << "1 2 3 on Vamp:0 4 off Clear 5 6 end";
 
@@ -536,6 +593,7 @@ private slots:
         auto engine = MakeEngine(MakeShow("[" + FourFourSong("1", 6, audioEnd) + "]", {{"1", events}}));
         Recorder recorder;
         std::size_t continued = 0;
+        bool stoppedOnce = false;
         engine->Play();
         // Half a bar at a time: every jump lands on a bar's start, so each step ends near a bar's start or middle.
         for (int step = 0; step < 80 && !engine->IsStopped(); ++step) {
@@ -574,6 +632,18 @@ private slots:
                     engine->Seek(positionTick(what.mid(5).toDouble()));
                 } else if (what == "pause and resume") {
                     engine->Pause(false);
+                    engine->Play();
+                } else if (what.startsWith("paused jump to ")) {
+                    engine->Pause(false);
+                    QVERIFY(engine->SeekToBar(what.mid(15).toStdString()));
+                    engine->Play();
+                } else if (what == "stop and play") {
+                    // The trace starts again with the Play, and the bars are counted from there.
+                    if (std::exchange(stoppedOnce, true))
+                        continue;
+                    engine->Stop();
+                    engine->Probe().Drain();
+                    recorder.Clear();
                     engine->Play();
                 } else {
                     auto* editor = engine->GetChangeLogEditor();

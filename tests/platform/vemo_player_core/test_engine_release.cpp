@@ -11,18 +11,6 @@ using notify::EventKind;
 
 namespace {
 
-// True while some thread of this process is named like the engine's thread.
-bool engineThreadRunning()
-{
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        if (name == "vemo-engine")
-            return true;
-    }
-    return false;
-}
-
 // Holds the only reference to an engine and drops it from inside the first notification of
 // `releaseOn`; records every notification that arrives after that. With `afterCall`, the drop waits
 // for CallReturned(): a notification the engine thread delivers on its own may come before the test's
@@ -111,8 +99,8 @@ private slots:
             raw->Probe().PublishFromEngineThread(EventKind::Marker, 960, "");
         observer.CallReturned();
         QVERIFY(observer.WaitForRelease());
-        QTRY_VERIFY_WITH_TIMEOUT(!engineThreadRunning(), 5000);
-        QTest::qWait(200);
+        // Its thread, the only one that publishes its notifications, has gone: none can come later.
+        QTRY_VERIFY_WITH_TIMEOUT(!EngineThreadRunning(), 5000);
         QCOMPARE(observer.Late(), std::vector<int>{});
     }
 };

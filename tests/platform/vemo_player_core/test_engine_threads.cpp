@@ -129,7 +129,8 @@ private slots:
             }
             engine.reset();
             const int atReset = delivered.load();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Its thread, the only one that publishes its notifications, was joined and leaves.
+            QTRY_VERIFY_WITH_TIMEOUT(!EngineThreadRunning(), 10000);
             QCOMPARE(delivered.load(), atReset);
         }
         QCOMPARE(doneCalls.load(), 0);

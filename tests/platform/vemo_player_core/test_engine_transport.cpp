@@ -174,9 +174,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("effects");
-        QTest::newRow("pause") << QStringList{"pause"} << QStringList{"> fonexa.stop AMB1"};
-        QTest::newRow("pause, then resume")
-            << QStringList{"pause", "play"} << QStringList{"> fonexa.stop AMB1", "> fonexa.play AMB1"};
+        QTest::newRow("pause") << QStringList{"pause"} << QStringList{"> fonexa.stopAmbient", "> fonexa.stop AMB1"};
+        QTest::newRow("pause, then resume") << QStringList{"pause", "play"}
+                                            << QStringList{"> fonexa.stopAmbient", "> fonexa.stop AMB1", "> fonexa.play AMB1"};
         QTest::newRow("stop") << QStringList{"stop"} << QStringList{"> fonexa.stop", "> fonexa.stop AMB1"};
     }
 
@@ -224,12 +224,13 @@ private slots:
         QVERIFY(recorder.Of(EventKind::StatusFlowControl).empty());
     }
 
-    void cutDoesNotMoveAStoppedSeek()
+    // Stopped as playing, a seek into a cut lands where the music goes on after it.
+    void aStoppedSeekIntoACutLandsPastIt()
     {
         const auto show = MakeShow("[" + FourFourSong("1") + "]", {{"1", {Ev<CL::Cut>(barStart(2), barStart(4), "CUT1", 0)}}});
         auto engine = MakeEngine(show);
         engine->Seek(barStart(3));
-        QCOMPARE(engine->GetTickIndex(), barStart(3));
+        QCOMPARE(engine->GetTickIndex(), barStart(4));
         engine->Play();
         QCOMPARE(engine->GetTickIndex(), barStart(4));
     }

@@ -79,17 +79,20 @@ Item {
             const view = makeView()
             compare(label(view), "No Score")
             view.imageListModel = []
-            compare(label(view), "Page 1 of 0")
+            compare(label(view), "No Score")
             view.imageListModel = host.pages
             compare(label(view), "Page 1 of 5")
             view.currentIndex = 3
             compare(label(view), "Page 4 of 5")
+            // A later score that did not load.
+            view.imageListModel = []
+            compare(label(view), "No Score")
         }
 
         function test_no_turns_without_pages_data() {
             return [
                 { tag: "no list", list: null, text: "No Score" },
-                { tag: "empty list", list: [], text: "Page 1 of 0" }
+                { tag: "empty list", list: [], text: "No Score" }
             ]
         }
 

@@ -222,25 +222,47 @@ Item {
         }
 
         // Where a press takes an editable region with the drag that follows, by the region's width (at
-        // 0.25, from x 100) and the press's distance from its left end: a region too short for two
-        // handles and a body of two handles' width between them is all body, its grips just outside its
-        // ends, each a handle wide; one with room has its grips within it.
+        // 0.25, from x 100), the room other regions leave beside it (in units, none unless given) and the
+        // press's distance from its left end: a region too short for two handles and a body of two
+        // handles' width between them is body, its grips just outside its ends, each a handle wide,
+        // where a handle's width is free; beside another region a grip is the region's third at that end.
+        // One with room has its grips within it.
         function test_grips_of_a_short_region_data() {
             return [
                 { tag: "4.8 px, middle", pixels: 4.8, at: 2, grip: "body" },
                 { tag: "4.8 px, just before it", pixels: 4.8, at: -2, grip: "left" },
                 { tag: "4.8 px, just after it", pixels: 4.8, at: 6, grip: "right" },
+                { tag: "4.8 px, a handle free before, just before it", pixels: 4.8, before: 12, at: -2, grip: "left" },
+                { tag: "4.8 px, a handle free after, its last pixel", pixels: 4.8, after: 12, at: 4, grip: "body" },
+                { tag: "4.8 px, touched before, its first pixel", pixels: 4.8, before: 0, at: 0.5, grip: "left" },
+                { tag: "4.8 px, touched before, middle", pixels: 4.8, before: 0, at: 2.4, grip: "body" },
+                { tag: "4.8 px, touched before, just before it", pixels: 4.8, before: 0, at: -1, grip: "none" },
+                { tag: "4.8 px, touched before, just after it", pixels: 4.8, before: 0, at: 6, grip: "right" },
+                { tag: "4.8 px, 2 px free after, its last pixel", pixels: 4.8, after: 8, at: 4.3, grip: "right" },
+                { tag: "4.8 px, 2 px free after, just after it", pixels: 4.8, after: 8, at: 5.5, grip: "none" },
+                { tag: "4.8 px, touched both sides, first pixel", pixels: 4.8, before: 0, after: 0, at: 0.5,
+                  grip: "left" },
+                { tag: "4.8 px, touched both sides, middle", pixels: 4.8, before: 0, after: 0, at: 2.4, grip: "body" },
+                { tag: "4.8 px, touched both sides, last pixel", pixels: 4.8, before: 0, after: 0, at: 4.3,
+                  grip: "right" },
                 { tag: "11 px, a pixel in", pixels: 11, at: 1, grip: "body" },
                 { tag: "11 px, a pixel from its end", pixels: 11, at: 10, grip: "body" },
                 { tag: "11 px, just after it", pixels: 11, at: 12, grip: "right" },
+                { tag: "11 px, touched after, a pixel from its end", pixels: 11, after: 0, at: 10, grip: "right" },
+                { tag: "11 px, touched after, 4 px from its end", pixels: 11, after: 0, at: 7, grip: "body" },
                 { tag: "12 px, a pixel in", pixels: 12, at: 1, grip: "left" },
                 { tag: "20 px, a pixel in", pixels: 20, at: 1, grip: "left" },
-                { tag: "20 px, a pixel before it", pixels: 20, at: -1, grip: "none" }
+                { tag: "20 px, a pixel before it", pixels: 20, at: -1, grip: "none" },
+                { tag: "20 px, touched both sides, a pixel in", pixels: 20, before: 0, after: 0, at: 1, grip: "left" }
             ]
         }
 
         function test_grips_of_a_short_region(data) {
             const region = makeRegion(true)
+            if (data.before !== undefined)
+                region.roomBefore = data.before
+            if (data.after !== undefined)
+                region.roomAfter = data.after
             region.baseWidth = data.pixels * 4
             region.viewScaleSet(0.25)
             region.basePositionSet(400)

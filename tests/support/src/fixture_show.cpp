@@ -173,4 +173,10 @@ std::filesystem::path FixtureShow::Write() const
     return Write(TestRoot() / "fixture_shows" / ("show" + std::to_string(counter++)));
 }
 
+std::string TextWrittenBefore(const CL::ChangeLogDocument& log)
+{
+    const QJsonDocument sorted = QJsonDocument::fromJson(QByteArray::fromStdString(log.Serialize()));
+    return sorted.toJson(QJsonDocument::Indented).toStdString();
+}
+
 }  // namespace vemo::testing

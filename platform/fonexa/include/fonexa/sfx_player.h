@@ -63,6 +63,8 @@ public:
     // names no instance stops the effect playing under that exact event id, if any.
     void stop(const std::string& text);
     void stopAll();
+    // Stops every playing instance whose effect the manifest lists as ambient, however it started.
+    void stopAmbient();
     SfxPlayerImpl* player(const std::string& eventId);
 
 signals:
@@ -92,6 +94,8 @@ public:
     void stop(const std::string& text);
     void stop(const QString& text);
     void stop();
+    // Every ambient effect playing (the manifest's type), however it started; primary effects ring on.
+    void stopAmbient();
     // Null until the id was first played.
     SfxPlayerImpl* GetPlayer(const std::string& eventId);
     SfxPlayerImpl* GetPlayer(const QString& eventId);
@@ -101,7 +105,8 @@ private:
 };
 
 // Journal lines: "play <eventId> <effectId> <ms>" (-1 ms: loops until stopped), "stop <eventId>",
-// "stop" for every stop of all effects (followed by a line per effect it ended), "ready <path>" for
+// "stop" for every stop of all effects and "stop ambient" for every stop of the ambient ones (each
+// followed by a line per effect it ended), "ready <path>" for
 // each readiness report, and the calls of every SfxManager ("manager.Play 3 SFX1").
 namespace testing {
 void RefusePlay(std::string eventId);

@@ -7,7 +7,8 @@
 namespace CL {
 
 // A change-log file as listed among a show's versions: its version and file time only. The
-// events are not read, so a file of a newer format is listed (loading it is what fails).
+// events are not read, so a file of a newer format is listed (loading it is what fails); the
+// header is read through ChangeLogHeaders::Shared(), mostly from the file's first bytes.
 class ChangeLog {
 public:
     ChangeLog() = default;

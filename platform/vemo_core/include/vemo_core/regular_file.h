@@ -52,4 +52,46 @@ struct FileHead {
 // nothing under that name; FileReadError as ReadRegularFile.
 std::optional<FileHead> ReadRegularFileHeadIfPresent(const std::filesystem::path& file, std::size_t count);
 
+// What the system said of a regular file when it was opened. Two stamps of one name are equal only
+// while nothing wrote to, truncated, replaced or re-stamped the file between them, as far as the file
+// system's time resolution tells: the status-change time moves on every such act and, unlike the
+// modification time, cannot be set back.
+struct FileStamp {
+    std::uintmax_t device = 0;
+    std::uintmax_t inode = 0;
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0; // nanoseconds since 1970
+    std::int64_t changedNs = 0;  // status-change time, nanoseconds since 1970
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A regular file opened for reading, for readers that read parts of it or keep what they learned
+// together with its stamp. Refuses what is not a regular file as ReadRegularFile does.
+class OpenedRegularFile {
+public:
+    // Nullopt when there is nothing under that name; FileReadError as ReadRegularFile.
+    static std::optional<OpenedRegularFile> OpenIfPresent(const std::filesystem::path& file);
+
+    OpenedRegularFile(const OpenedRegularFile&) = delete;
+    OpenedRegularFile& operator=(const OpenedRegularFile&) = delete;
+    OpenedRegularFile(OpenedRegularFile&& other) noexcept;
+    OpenedRegularFile& operator=(OpenedRegularFile&&) = delete;
+    ~OpenedRegularFile();
+
+    const FileStamp& Stamp() const { return stamp_; }
+    std::uintmax_t Size() const { return stamp_.size; }
+    // Up to `count` bytes from `offset`; fewer at the end of the file. FileReadError when unreadable.
+    std::string ReadAt(std::uintmax_t offset, std::uintmax_t count) const;
+    // The whole file; FileReadError when it is longer than maxBytes (or grew past it) or unreadable.
+    std::string ReadAll(std::uintmax_t maxBytes = kMaxUserFileBytes) const;
+
+private:
+    OpenedRegularFile(int descriptor, std::filesystem::path file);
+
+    int descriptor_;
+    std::filesystem::path file_;
+    FileStamp stamp_;
+};
+
 } // namespace vemo::core

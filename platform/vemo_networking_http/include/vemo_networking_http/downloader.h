@@ -16,9 +16,10 @@ enum class ExistingLog {
     // stored; anything else (other bytes, a link, a folder...) refuses the download.
     Keep,
     // The service's copy replaces the entries of that version that the caller names (as a Keep
-    // refusal's ReplaceableCopies gave them): the one at the target's name is written over, the
-    // others are removed; an entry at the target's name that is not named refuses the download, and
-    // other entries stay. Only on the user's explicit request.
+    // refusal's ReplaceableCopies gave them): it is written beside and loaded as an event log first,
+    // and only then is the one at the target's name written over and the others removed; a copy that
+    // does not load replaces nothing (ServiceCopyDamaged). An entry at the target's name that is not
+    // named refuses the download, and other entries stay. Only on the user's explicit request.
     Replace,
 };
 
@@ -56,6 +57,12 @@ public:
     // that ExistingLog::Replace would write over or remove (folders under other names are not logs
     // and stay); empty when a folder holds the target's name, which nothing can replace.
     const std::vector<std::string>& ReplaceableCopies() const { return replaceable; }
+    // After a refusal that kept a differing file: whether the service's copy loads as an event log
+    // of the show (false: the service's copy is the damaged side, and Replace would replace nothing).
+    bool ServiceCopyLoads() const { return serviceCopyLoads; }
+    // Whether the last Download, a Replace, fetched a copy that does not load as an event log: it was
+    // removed, and nothing of the show folder was written over or removed.
+    bool ServiceCopyDamaged() const { return serviceCopyDamaged; }
     // Why the last Download returned false; "" after a success.
     const std::string& Problem() const { return problem; }
     // The name of the file of the show folder that holds the service's copy after a success: the
@@ -67,6 +74,8 @@ private:
     std::string keptBecause;
     bool keptOtherBytes = false;
     bool keptReadsAsLog = false;
+    bool serviceCopyLoads = true;
+    bool serviceCopyDamaged = false;
     std::vector<std::string> replaceable;
     std::string problem;
     std::string storedName;

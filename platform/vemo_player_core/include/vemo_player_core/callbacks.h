@@ -21,9 +21,11 @@ public:
     // one tick in the log's order, with due times that never go down; the sender keeps that order.
     virtual void ExecuteEventAt(const CL::Osc& cue, std::chrono::steady_clock::time_point due) = 0;
     // A cue handed over (ExecuteEventAt) for a tick playback had not reached, which is no longer to go:
-    // playback stopped, changed song, or landed past its tick or back before it. Each call comes after
-    // the hand-over it concerns and before the cues of the new position; a cue that has left stays sent.
-    // The cue is known by its id and tick.
+    // playback stopped, changed song, or landed past its tick or back before it, or an edit changed or
+    // removed the cue. Each call comes after the hand-over it concerns and before the cues of the new
+    // position, and concerns the cue's latest hand-over only: an earlier one playback reached still
+    // goes. A cue that has left stays sent. The cue is known by its id and tick. Every cue handed over
+    // and not withdrawn is to leave, whatever the transport does after it was handed over.
     virtual void WithdrawEvent(const CL::Osc& cue) = 0;
     // A cue the position landed on while stopped or paused, for the program to hold until playback
     // starts. The simulated engine hands none over: it sends a landing's cues itself (ExecuteEvent)

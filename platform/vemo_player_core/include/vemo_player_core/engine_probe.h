@@ -31,6 +31,9 @@ public:
     // Manual clock: runs the steps on the engine thread and returns once they and everything
     // they sent out are delivered.
     void Advance(std::chrono::milliseconds time);
+    // Manual clock: runs the steps back to back, as the engine's thread does when it runs late, and
+    // delivers what they sent out once, after the last; returns once it is delivered.
+    void AdvanceLate(std::chrono::milliseconds time);
     // Waits until everything sent out so far is delivered.
     void Drain();
     // Runs `work` on the engine thread and waits for it.

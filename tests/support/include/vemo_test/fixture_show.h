@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+namespace CL {
+class ChangeLogDocument;
+}
+
 namespace vemo::testing {
 
 struct Meter {
@@ -112,5 +116,9 @@ struct FixtureShow {
     // The change log's file name: "<letters and digits of the name>-1.0.logdata".
     std::string LogFileName() const;
 };
+
+// A change log's text as the program wrote it before the members that say which log it is came
+// first: every member in QJsonObject's sorted order, so that "version" comes last.
+std::string TextWrittenBefore(const CL::ChangeLogDocument& log);
 
 }  // namespace vemo::testing

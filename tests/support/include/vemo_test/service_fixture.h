@@ -59,6 +59,8 @@ public:
     void AddFileEntry(const QJsonObject& entry);
     void AddLog(const ServiceLog& log);
     void SetLatest(int majorVersion, int minorVersion);
+    // Writes "_faults.json": scripted answers, "journal", "failFiles", "uncheckedNames", and a slow
+    // service's "throttleBytesPerSecond" and "latencyMs".
     void SetFaults(const QJsonObject& faults) const;
     // The lines of "_journal.log".
     std::vector<std::string> JournalLines() const;

@@ -12,6 +12,8 @@ Window {
 
     property alias localModel: localList.model
     property alias serverModel: serverList.model
+    // What the window waits for from the web service; "" once it has every answer.
+    property string waitingFor: ""
 
     signal loadSelectedLocal(int index)
     signal loadSelectedServer(int index)
@@ -66,6 +68,18 @@ Window {
                 isLocal: false
                 onListHasFocus: isLocal => mainItem.listWithFocusChanged(isLocal)
             }
+        }
+
+        Text {
+            objectName: "waitingLine"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            visible: changelogManagerWindow.waitingFor !== ""
+            text: changelogManagerWindow.waitingFor
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 13
+            color: theme.default_text_color
         }
 
         FlatButton {

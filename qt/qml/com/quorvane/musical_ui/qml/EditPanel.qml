@@ -15,6 +15,8 @@ Item {
     property alias editBarControl: editBar
     property alias mixerControl: mixerLoader.item
     property alias logVersionText: changelogVersionLabel.text
+    // What the window waits for from the web service (a share's upload, a download); "" for nothing.
+    property alias serviceActivity: serviceActivityLabel.text
     property bool sfxEnable: false
     property bool oscEnable: true
     property bool showMixer: false
@@ -205,6 +207,17 @@ Item {
                                 text: "Event List"
                                 toolTip.text: "Pre-set and Custom Events. Color coded by function"
                             }
+                        }
+
+                        Text {
+                            id: serviceActivityLabel
+                            objectName: "serviceActivityLabel"
+                            x: changelogVersionLabel.x - implicitWidth - 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: text !== ""
+                            text: ""
+                            textFormat: Text.PlainText
+                            color: theme.default_text_header_color
                         }
 
                         Text {

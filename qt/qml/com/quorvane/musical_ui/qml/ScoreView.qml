@@ -330,7 +330,9 @@ Item {
                     color: "white"
                     font: theme.default_font
                     textFormat: Text.PlainText
-                    text: root.hasList() ? "Page " + (root.currentIndex + 1) + " of " + root.pageCount() : "No Score"
+                    // A score that did not load (no file, a cancelled download) leaves an empty list.
+                    text: root.pageCount() > 0 ? "Page " + (root.currentIndex + 1) + " of " + root.pageCount()
+                                               : "No Score"
                 }
             }
         }

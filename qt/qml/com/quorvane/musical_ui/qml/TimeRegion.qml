@@ -2,8 +2,8 @@ import QtQuick
 import com.quorvane.vemo_ui
 
 // An event with a start and an end: a coloured bar that is moved by its body and resized by
-// the handles at its two ends (just outside them on a short region). Every drag is reported once,
-// on release, in timeline units.
+// the handles at its two ends (just outside them on a short region, where nothing else lies). Every
+// drag is reported once, on release, in timeline units.
 Rectangle {
     id: region
 
@@ -34,11 +34,20 @@ Rectangle {
     // for the pointer and its selection frame.
     readonly property bool drawsItself: !rowDraws || held || bodyArea.containsMouse
     readonly property color fillColor: bodyArea.containsMouse ? Qt.lighter(baseColor, 1.3) : baseColor
+    // Units free of other regions of the row before the region's start and after its end, as its
+    // controller gives them (2147483647: none lies on that side).
+    property int roomBefore: 2147483647
+    property int roomAfter: 2147483647
     // An editable region shorter than four handles' width, too short for both handles and a body of two
-    // handles' width between them (far out a beat is a few pixels), is all body for moving: its
-    // handles' grips, still a handle wide, stand just outside its ends, where a user reaches for them.
-    // The handles' marks stay within it. A zoom step changes this only for a region crossing that width.
+    // handles' width between them (far out a beat is a few pixels), is body for moving: a handle's grip,
+    // still a handle wide, stands just outside its end, where a user reaches for it, if no other region
+    // lies there; beside another region the grip is a third of the region at that end, so that a press
+    // takes the region drawn under the pointer. The handles' marks stay within it. A zoom step changes
+    // this only for a region crossing that width or a gap crossing a handle's.
     readonly property bool gripsOutside: editable && width < 12
+    readonly property bool leftGripOutside: gripsOutside && roomBefore * viewScale >= leftHandle.width
+    readonly property bool rightGripOutside: gripsOutside && roomAfter * viewScale >= rightHandle.width
+    readonly property double insideGrip: gripsOutside ? width / 3 : rightHandle.width
 
     signal clicked()
     signal doubleClicked()
@@ -94,8 +103,8 @@ Rectangle {
         MouseArea {
             id: rightArea
             objectName: "rightArea"
-            x: region.gripsOutside ? width : 0
-            width: parent.width
+            x: region.rightGripOutside ? parent.width : parent.width - width
+            width: region.rightGripOutside ? parent.width : Math.min(parent.width, region.insideGrip)
             height: parent.height
             hoverEnabled: region.editable
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
@@ -128,8 +137,8 @@ Rectangle {
         MouseArea {
             id: leftArea
             objectName: "leftArea"
-            x: region.gripsOutside ? -width : 0
-            width: parent.width
+            x: region.leftGripOutside ? -width : 0
+            width: region.leftGripOutside ? parent.width : Math.min(parent.width, region.insideGrip)
             height: parent.height
             hoverEnabled: region.editable
             cursorShape: region.editable ? Qt.SplitHCursor : Qt.ArrowCursor
