@@ -2,6 +2,18 @@
 
 #include <QFile>
 
+namespace {
+
+// The text between the first pair of double quotes in `line`.
+std::string Quoted(const QByteArray& line)
+{
+    const qsizetype open = line.indexOf('"');
+    const qsizetype close = open < 0 ? -1 : line.indexOf('"', open + 1);
+    return close < 0 ? std::string() : line.mid(open + 1, close - open - 1).toStdString();
+}
+
+} // namespace
+
 JournalWatch::JournalWatch(QString path) : path_(std::move(path)), watcher_([this] { Watch(); }) {}
 
 JournalWatch::~JournalWatch()
@@ -20,6 +32,9 @@ void JournalWatch::Watch()
 {
     QFile file(path_);
     QByteArray pending;
+    long long lines = 0;
+    // The song a look at the current song found, when that was the last call journaled.
+    std::string checked;
     while (!stopping_) {
         // Every millisecond: a call's moment is known to within about that (or the poll's delay on a
         // busy machine, which the quiet run shows as well).
@@ -35,14 +50,17 @@ void JournalWatch::Watch()
         for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
             const QByteArray line = pending.mid(start, end - start);
             start = end + 1;
+            ++lines;
             const char* call = line.startsWith("LoadSong(") ? "LoadSong"
                 : line.startsWith("Stop()")                 ? "Stop"
                 : line.startsWith("Play()")                 ? "Play"
                                                             : nullptr;
             if (call != nullptr) {
                 const std::lock_guard lock(mutex_);
-                calls_.push_back({call, now});
+                calls_.push_back({call, now, lines, line.startsWith("LoadSong(") ? Quoted(line) : std::string(), checked});
             }
+            if (!line.startsWith("> "))
+                checked = line.startsWith("GetCurrentSongNumber()->") ? Quoted(line) : std::string();
         }
         pending.remove(0, start);
     }

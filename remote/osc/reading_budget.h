@@ -9,12 +9,16 @@ namespace vemo::osc {
 // whole program on a machine that does not throttle real-time threads. After `budget` of reading
 // without once finding the socket empty, the thread goes to ordinary priority for `rest`, then is
 // granted its real-time priority again; finding the socket empty (it keeps up) grants it at once.
-// It is never stopped: only its priority changes. Called on the reading thread only.
+// It is never stopped: only its priority changes. The rest is no longer than the budget: what arrives
+// during a rest waits in the socket's buffer, and a thread that cannot drain that backlog within its
+// next budget rests again and again, so that under a long flood on a busy machine it would stay behind
+// and the system would drop datagrams, a desk's among them, whoever sent them. Called on the reading
+// thread only.
 class ReadingBudget {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kBudget{20};
-    static constexpr std::chrono::milliseconds kRest{80};
+    static constexpr std::chrono::milliseconds kRest{20};
 
     enum class Change { None, ToOrdinary, ToRealTime };
 
