@@ -83,6 +83,9 @@ OscArrivals::Added OscArrivals::Add(std::string sender, OscMessage message, bool
         });
         if (DropOldestReplaceable(largest)) {
             added.droppedFrom.push_back(largest->first);
+            // A sender whose only message gave way is no longer one: the turn never finds an empty queue.
+            if (largest != queue && largest->second.entries.empty())
+                queues_.erase(largest);
         } else if (largest == queue) {
             added.droppedFrom.push_back(std::move(sender));
             forgetIfEmpty();

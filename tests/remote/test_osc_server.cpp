@@ -408,6 +408,18 @@ void TestOscServer::arrivalsTakeSendersInTurnAndBoundEachOne()
     QCOMPARE(fromA.droppedFrom, std::vector<std::string>{"a"});
     QCOMPARE(TakenAt(whole), (QStringList{"a /vemo/go", "b /vemo/go", "a /vemo/go", "b /vemo/stop"}));
 
+    // Many senders of one level each (a script that opens a socket a message): one whose only message
+    // gives way is gone as a sender too, and the turn never reaches an empty queue.
+    OscArrivals single(BoundsOf(3, 3));
+    for (const char* sender : {"a", "b", "c"})
+        QVERIFY(single.Add(sender, MessageOf("/vemo/volume -1"), true).queued);
+    const OscArrivals::Added fromD = single.Add("d", MessageOf("/vemo/stop"), false);
+    QVERIFY(fromD.queued);
+    QCOMPARE(fromD.droppedFrom.size(), std::size_t(1));
+    QCOMPARE(single.Senders(), std::size_t(3));
+    QCOMPARE(TakenAt(single).size(), 3);
+    QCOMPARE(single.Senders(), std::size_t(0));
+
     // A sender whose oldest message has waited past the bound loses what it sends from then on.
     OscArrivals::Bounds waiting = BoundsOf(100, 100);
     waiting.wait = milliseconds(500);
