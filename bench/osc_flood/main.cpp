@@ -24,8 +24,8 @@
 // 100 ms after it was sent; no frame gap above 100 ms; resident memory at most 20 MB above the quiet
 // run's (a level flood) or, for a command flood, its rise during the run at most 20 MB above the
 // reference's rise; about one line a second on standard error. Lateness and frame gaps count only when
-// the quiet run keeps their goal: a machine too busy to keep it without a flood cannot tell what the
-// flood costs.
+// the run without the flood (the quiet run, or a command flood's reference) keeps their goal: a machine
+// too busy to keep it without a flood cannot tell what the flood costs.
 // Run it on an X display:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/osc_flood/bench_osc_flood
 
@@ -330,9 +330,10 @@ int main(int argc, char** argv)
         runs.emplace_back(setting, *run);
         return &runs.back().second;
     };
-    // A flood against the quiet run beside the same load: lateness and frame gaps count when that run
-    // keeps them; memory against the quiet run's, or for a command flood, its rise against the rise of
-    // a reference run that plays song 3 as often as the flood got it played.
+    // A flood against the run without it, `quiet` (the quiet run beside the same load, or a command
+    // flood's reference, run right after it): lateness and frame gaps count when that run keeps them;
+    // memory against the quiet run's, or for a command flood, its rise against the rise of the reference,
+    // which plays song 3 as often as the flood got it played.
     const auto judgeFlood = [&](const Setting& setting, const Run& flood, const Run& quiet, const Run* reference) {
         goals.AtMost(setting.name + ": latest real command after it was sent, ms", flood.desk.latestMs,
                      kLatenessGoalMs, quiet.desk.latestMs <= kLatenessGoalMs);
@@ -362,7 +363,7 @@ int main(int argc, char** argv)
         Setting referenceSetting{"reference for " + rate + ": as many song plays without a flood"};
         referenceSetting.songPlays = std::max(1LL, floodRun.desk.floodSongPlays);
         if (const Run* reference = measure(referenceSetting))
-            judgeFlood(floodSetting, floodRun, *quiet, reference);
+            judgeFlood(floodSetting, floodRun, *reference, reference);
     }
     const Run* quietBusy = measure({"quiet, busy cores", false, true});
     if (const Run* flood = quietBusy ? measure({"level flood, busy cores", true, true}) : nullptr)

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -207,7 +208,7 @@ void QUdpSocketWrapper::Read()
                 apply(budget.Emptied(ReadingBudget::Clock::now()));
                 break;
             }
-            apply(budget.Read(ReadingBudget::Clock::now()));
+            apply(budget.Read(ReadingBudget::Clock::now(), [this] { return WaitingBytes(); }));
             readSinceAsked = true;
             for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
                  header = CMSG_NXTHDR(&message, header)) {
@@ -222,6 +223,16 @@ void QUdpSocketWrapper::Read()
                 return;
         }
     }
+}
+
+std::size_t QUdpSocketWrapper::WaitingBytes() const
+{
+    std::uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(socket_, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0
+        || length <= SK_MEMINFO_RMEM_ALLOC * sizeof(std::uint32_t))
+        return std::numeric_limits<std::size_t>::max();
+    return memory[SK_MEMINFO_RMEM_ALLOC];
 }
 
 void QUdpSocketWrapper::CountLost(std::uint32_t count, std::uint32_t& dropped) const

@@ -62,6 +62,8 @@ private:
     void Read();
     // Tells `lost_` of the system's drop count `count` (32 bits, wrapping) since `dropped`.
     void CountLost(std::uint32_t count, std::uint32_t& dropped) const;
+    // The bytes of the datagrams waiting in the socket; the most a size holds when the system does not say.
+    std::size_t WaitingBytes() const;
 
     Receive receive_;
     Lost lost_;

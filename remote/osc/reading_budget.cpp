@@ -11,6 +11,7 @@ ReadingBudget::Change ReadingBudget::Read(Clock::time_point now)
     if (!reading_) {
         reading_ = true;
         running_ = now;
+        waitingAtStart_ = std::numeric_limits<std::size_t>::max();
     }
     if (ordinary_) {
         if (now < restUntil_)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <limits>
 
 namespace vemo::osc {
 
@@ -9,11 +11,14 @@ namespace vemo::osc {
 // whole program on a machine that does not throttle real-time threads. After `budget` of reading
 // without once finding the socket empty, the thread goes to ordinary priority for `rest`, then is
 // granted its real-time priority again; finding the socket empty (it keeps up) grants it at once.
-// It is never stopped: only its priority changes. The rest is no longer than the budget: what arrives
-// during a rest waits in the socket's buffer, and a thread that cannot drain that backlog within its
-// next budget rests again and again, so that under a long flood on a busy machine it would stay behind
-// and the system would drop datagrams, a desk's among them, whoever sent them. Called on the reading
-// thread only.
+// It is never stopped: only its priority changes.
+// A thread that reads without a pause is not always one that cannot keep up: after a moment without
+// a core (a busy machine, the system's own limit on real-time threads) a backlog waits in the socket,
+// and at ordinary priority it would fall further behind until the system drops datagrams, a desk's
+// among them, whoever sent them. So a budget in which less came to wait in the socket than at its
+// start (the thread catches up) is followed by another; only one in which the backlog did not shrink
+// ends in a rest. The rest is no longer than the budget, so that what arrives meanwhile is drained
+// within the next. Called on the reading thread only.
 class ReadingBudget {
 public:
     using Clock = std::chrono::steady_clock;
@@ -24,14 +29,34 @@ public:
 
     ReadingBudget(Clock::duration budget = kBudget, Clock::duration rest = kRest);
 
-    // A datagram was read at `now`.
-    Change Read(Clock::time_point now);
+    // A datagram was read at `now`; `waiting()` tells how many bytes wait in the socket, and is asked
+    // only when a budget is used up.
+    template <typename Waiting>
+    Change Read(Clock::time_point now, const Waiting& waiting)
+    {
+        const Change change = Read(now);
+        if (change != Change::ToOrdinary)
+            return change;
+        const std::size_t bytes = waiting();
+        if (bytes < waitingAtStart_) {
+            // It catches up: another budget.
+            ordinary_ = false;
+            running_ = now;
+            waitingAtStart_ = bytes;
+            return Change::None;
+        }
+        // After the rest, the next budget is judged against what waited as it began.
+        waitingAtStart_ = bytes;
+        return change;
+    }
     // The socket was found empty at `now`: the thread waits for the next datagram.
     Change Emptied(Clock::time_point now);
 
     bool Ordinary() const { return ordinary_; }
 
 private:
+    Change Read(Clock::time_point now);
+
     const Clock::duration budget_;
     const Clock::duration rest_;
     // Since when the thread reads without having found the socket empty, or since its rest ended.
@@ -39,6 +64,9 @@ private:
     bool reading_ = false;
     bool ordinary_ = false;
     Clock::time_point restUntil_{};
+    // What waited in the socket when the budget running now began (or the rest before it); unknown
+    // (the most) at the first budget of a spell of reading.
+    std::size_t waitingAtStart_ = std::numeric_limits<std::size_t>::max();
 };
 
 } // namespace vemo::osc

@@ -639,22 +639,36 @@ void TestOscServer::theReadingThreadYieldsPastItsBudget()
 {
     using Change = ReadingBudget::Change;
     ReadingBudget budget(milliseconds(20), milliseconds(80));
+    // What waits in the socket: a flood beyond the thread's pace keeps it full.
+    std::size_t waiting = 4096;
     const Clock::time_point start = Clock::now();
+    const auto read = [&](int ms) { return budget.Read(start + milliseconds(ms), [&] { return waiting; }); };
     for (int ms = 0; ms < 20; ms += 2)
-        QCOMPARE(budget.Read(start + milliseconds(ms)), Change::None);
-    QCOMPARE(budget.Read(start + milliseconds(20)), Change::ToOrdinary);
-    QCOMPARE(budget.Read(start + milliseconds(60)), Change::None);
+        QCOMPARE(read(ms), Change::None);
+    // The first budget of a spell of reading has nothing to be judged against: another follows.
+    QCOMPARE(read(20), Change::None);
+    QCOMPARE(read(39), Change::None);
+    QCOMPARE(read(40), Change::ToOrdinary);
+    QCOMPARE(read(80), Change::None);
     QVERIFY(budget.Ordinary());
-    QCOMPARE(budget.Read(start + milliseconds(100)), Change::ToRealTime);
-    QCOMPARE(budget.Read(start + milliseconds(119)), Change::None);
-    QCOMPARE(budget.Read(start + milliseconds(120)), Change::ToOrdinary);
-    QCOMPARE(budget.Emptied(start + milliseconds(121)), Change::ToRealTime);
+    QCOMPARE(read(120), Change::ToRealTime);
+    QCOMPARE(read(139), Change::None);
+    QCOMPARE(read(140), Change::ToOrdinary);
+    QCOMPARE(budget.Emptied(start + milliseconds(141)), Change::ToRealTime);
     // A pause, however short, starts the budget afresh.
-    QCOMPARE(budget.Read(start + milliseconds(130)), Change::None);
-    QCOMPARE(budget.Emptied(start + milliseconds(149)), Change::None);
-    QCOMPARE(budget.Read(start + milliseconds(149)), Change::None);
-    QCOMPARE(budget.Read(start + milliseconds(168)), Change::None);
-    QCOMPARE(budget.Read(start + milliseconds(169)), Change::ToOrdinary);
+    QCOMPARE(read(150), Change::None);
+    QCOMPARE(budget.Emptied(start + milliseconds(169)), Change::None);
+    QCOMPARE(read(169), Change::None);
+    QCOMPARE(read(189), Change::None);
+    QCOMPARE(read(209), Change::ToOrdinary);
+    QCOMPARE(read(289), Change::ToRealTime);
+    // A backlog that shrinks budget after budget: the thread catches up and keeps its priority.
+    for (int ms = 309; ms < 500; ms += 20) {
+        waiting -= 256;
+        QCOMPARE(read(ms), Change::None);
+    }
+    QVERIFY(!budget.Ordinary());
+    QCOMPARE(read(520), Change::ToOrdinary);
 }
 
 // Each sender's drops are said with how many and since when, once, then again only when more came.
