@@ -38,7 +38,8 @@ DeskMatch MatchDesk(const std::vector<JournalWatch::Seen>& calls, std::size_t fr
         for (const std::string& call : CommandAt(i).calls) {
             if (next >= desk.size() || desk[next]->call != call) {
                 match.mismatch = next < desk.size();
-                match.firstDifferingLine = next < desk.size() ? desk[next]->line : (next > 0 ? desk[next - 1]->line : 0);
+                match.firstDifferingLine
+                    = next < desk.size() ? desk[next]->line : (next > 0 ? desk[next - 1]->line : 0);
                 return match;
             }
             ++next;

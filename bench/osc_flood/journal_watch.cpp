@@ -57,9 +57,12 @@ void JournalWatch::Watch()
                                                             : nullptr;
             if (call != nullptr) {
                 const std::lock_guard lock(mutex_);
-                calls_.push_back({call, now, lines, line.startsWith("LoadSong(") ? Quoted(line) : std::string(), checked});
+                const std::string song = line.startsWith("LoadSong(") ? Quoted(line) : std::string();
+                calls_.push_back({call, now, lines, song, checked});
             }
-            if (!line.startsWith("> "))
+            // Notifications and the cue sender's look-ups of its networks come from other threads, and may
+            // stand between a handler's look at the current song and its transport call.
+            if (!line.startsWith("> ") && !line.startsWith("GetNetwork("))
                 checked = line.startsWith("GetCurrentSongNumber()->") ? Quoted(line) : std::string();
         }
         pending.remove(0, start);

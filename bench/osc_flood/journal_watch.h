@@ -23,7 +23,7 @@ public:
         // LoadSong's song number.
         std::string song;
         // The song number a look at the current song found right before the call (the journal's call
-        // just before it, notifications passed over), when that was such a look.
+        // just before it, the lines of other threads passed over), when that was such a look.
         std::string checkedSong;
     };
 

@@ -172,7 +172,8 @@ std::optional<Run> Measure(Program& program, const JournalWatch& journal, std::u
     const auto errorFrom = Clock::now();
     const std::size_t from = journal.Calls().size();
     run.startMb = program.ResidentMb().value_or(0);
-    const std::unique_ptr<osc_flood::BusyLoops> busy = setting.busy ? std::make_unique<osc_flood::BusyLoops>() : nullptr;
+    const std::unique_ptr<osc_flood::BusyLoops> busy
+        = setting.busy ? std::make_unique<osc_flood::BusyLoops>() : nullptr;
     program.StartMeasuring();
     std::vector<Clock::time_point> sent;
     std::thread commands([&] { sent = osc_flood::SendRealCommands(port, seconds); });
@@ -182,7 +183,8 @@ std::optional<Run> Measure(Program& program, const JournalWatch& journal, std::u
     if (setting.levels) {
         floods.emplace_back([&] { osc_flood::BadFlood(port, seconds); });
         for (int i = 0; i < kLevelSenders; ++i)
-            floods.emplace_back([&, i] { counts[static_cast<std::size_t>(i)] = osc_flood::LevelFlood(port, seconds, i); });
+            floods.emplace_back(
+                [&, i] { counts[static_cast<std::size_t>(i)] = osc_flood::LevelFlood(port, seconds, i); });
     }
     if (setting.commandsPerStream > 0) {
         for (int i = kLevelSenders; i < kLevelSenders + kCommandStreams; ++i) {
@@ -231,9 +233,11 @@ void PrintJournalAround(const QString& path, long long line)
     const QList<QByteArray> lines = file.readAll().split('\n');
     const long long first = std::max(1LL, line - 30);
     const long long last = std::min(static_cast<long long>(lines.size()), line + 30);
-    std::fprintf(stderr, "The journal from line %lld to %lld (the first desk call that differs marked *):\n", first, last);
+    std::fprintf(stderr, "The journal from line %lld to %lld (the first desk call that differs marked *):\n", first,
+                 last);
     for (long long i = first; i <= last; ++i)
-        std::fprintf(stderr, "%c%6lld %.160s\n", i == line ? '*' : ' ', i, lines[static_cast<qsizetype>(i - 1)].constData());
+        std::fprintf(stderr, "%c%6lld %.160s\n", i == line ? '*' : ' ', i,
+                     lines[static_cast<qsizetype>(i - 1)].constData());
 }
 
 // The datagrams the system dropped before the program read them, as its standard error counts them.
@@ -289,7 +293,8 @@ int main(int argc, char** argv)
                 "loops on %d cores; net.core.rmem_max %s bytes\n",
                 osc_flood::kBadPerSecond, osc_flood::kBlobsPerSecond, osc_flood::kBlobBytes, kLevelSenders,
                 osc_flood::kLevelsPerSecond, kCommandStreams, osc_flood::kFloodSong, osc_flood::kCommandsPerSecond,
-                osc_flood::kCommandSeconds, seconds, std::max(2, static_cast<int>(std::thread::hardware_concurrency())) / 2,
+                osc_flood::kCommandSeconds, seconds,
+                std::max(2, static_cast<int>(std::thread::hardware_concurrency())) / 2,
                 [] {
                     QFile file("/proc/sys/net/core/rmem_max");
                     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toStdString() : std::string("?");
@@ -343,7 +348,8 @@ int main(int argc, char** argv)
                          std::max(0.0, flood.residentMb - quiet.residentMb), kMemoryGoalMb);
         else
             goals.AtMost(setting.name + ": memory rise above the reference's, MB",
-                         std::max(0.0, (flood.residentMb - flood.startMb) - (reference->residentMb - reference->startMb)),
+                         std::max(0.0, (flood.residentMb - flood.startMb)
+                                           - (reference->residentMb - reference->startMb)),
                          kMemoryGoalMb);
         // A line a second at most, and the first line at once.
         goals.AtMost(setting.name + ": standard error lines", static_cast<double>(flood.errorLines),
@@ -354,7 +360,8 @@ int main(int argc, char** argv)
     if (const Run* flood = quiet ? measure({"level flood", true}) : nullptr)
         judgeFlood(runs.back().first, *flood, *quiet, nullptr);
     for (const double perStream : {2000.0, 5000.0}) {
-        const std::string rate = std::to_string(kCommandStreams) + " x " + std::to_string(static_cast<int>(perStream)) + "/s";
+        const std::string rate
+            = std::to_string(kCommandStreams) + " x " + std::to_string(static_cast<int>(perStream)) + "/s";
         const Run* flood = quiet ? measure({"command flood " + rate, false, false, perStream}) : nullptr;
         if (flood == nullptr)
             continue;

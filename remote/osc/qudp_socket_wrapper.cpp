@@ -46,7 +46,8 @@ void SayGrant(bool realTime)
         std::cerr << "OSC receiving thread: "
                   << (realTime ? "real-time priority " + std::to_string(::sched_get_priority_min(SCHED_FIFO))
                               + " (SCHED_FIFO); ordinary priority for " + ms(ReadingBudget::kRest) + " after "
-                              + ms(ReadingBudget::kBudget) + " of reading without a pause"
+                              + ms(ReadingBudget::kBudget)
+                              + " of reading without a pause in which its backlog did not shrink"
                                : std::string("no real-time priority (an rtprio limit grants it), default time slice"))
                   << '\n'
                   << std::flush;
