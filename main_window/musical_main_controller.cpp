@@ -76,6 +76,8 @@ MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, Play
     oscListener = std::make_unique<osc::OscListener>([this](int port) { return BindOscServer(port); }, this);
     connect(oscListener.get(), &osc::OscListener::listeningAgain, this, &MusicalMainController::onOscListening);
     connect(oscListener.get(), &osc::OscListener::stateChanged, this, &MusicalMainController::ShowOscState);
+    connect(oscListener.get(), &osc::OscListener::refused, this,
+            [this](const QString& message) { ShowOscOff(message.toStdString()); });
     connect(sfxManager.get(), &QmlController::error, this, &MusicalMainController::onError);
     dialogs.BeginQueueing();
     try {

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -388,6 +389,8 @@ private:
     void ShowOscState();
     // Lights the banner's OSC lamp for a received message.
     void HighlightOscNotice();
+    // The OSC lamp says which senders' commands were dropped, how many and since when.
+    void ShowOscDrops(const QString& sender, const QString& message);
     void ApplyGeneralSettings();
     void TearDownShow();
     void OpenShow(const std::filesystem::path& folder, const ShowRecord& record);
@@ -442,6 +445,8 @@ private:
     std::shared_ptr<ShowManager> showManager;
     std::unique_ptr<osc::OscListener> oscListener;
     std::chrono::steady_clock::time_point oscNoticeShown;
+    // What was last said of each sender whose commands were dropped, by sender.
+    std::map<QString, QString> oscDrops;
     // What the "OSC Server Error" dialog says of remote control being off; empty when it says nothing.
     std::string oscOffMessage;
     std::shared_ptr<ChangelogManagerController> changelogManager;

@@ -11,6 +11,8 @@
 #include <send/vemo_player_osc_callback.h>
 
 #include <QMetaObject>
+#include <QStringList>
+#include <QVariant>
 
 namespace vemo::qt {
 
@@ -108,7 +110,19 @@ std::unique_ptr<osc::OscServer> MusicalMainController::BindOscServer(int port)
             &MusicalMainController::FlushPendingOscCommands);
     connect(handlers.get(), &VemoOscCallbacks::PlaybackStartFailed, this,
             &MusicalMainController::onPlaybackStartFailed);
-    return osc::OscServer::Start(port, std::move(handlers));
+    auto server = osc::OscServer::Start(port, std::move(handlers));
+    connect(server.get(), &osc::OscServer::commandsDropped, this, &MusicalMainController::ShowOscDrops);
+    return server;
+}
+
+void MusicalMainController::ShowOscDrops(const QString& sender, const QString& message)
+{
+    oscDrops[sender] = message;
+    QStringList lines;
+    for (const auto& [from, said] : oscDrops)
+        lines << said;
+    if (QObject* banner = RootItem("statusBannerControl"))
+        QMetaObject::invokeMethod(banner, "showOscDrops", Q_ARG(QVariant, lines.join('\n')));
 }
 
 void MusicalMainController::connectOscCallbackSignals()

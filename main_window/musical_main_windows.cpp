@@ -7,6 +7,7 @@
 #include "main_window/drag_clamp.h"
 #include "main_window/show_manager.h"
 #include "osc/osc_entry_check.h"
+#include "osc/osc_listener.h"
 #include "sfx/sfx_manager_tool_controller.h"
 #include "timeline/timeline_controller.h"
 #include "windows/midi_manager_controller.h"
@@ -136,7 +137,8 @@ void MusicalMainController::onOscSettingsUpdated_(osc::OscSettings newSettings, 
         try {
             bound = BindOscServer(newSettings.oscListenPort);
         } catch (const osc::BindError& e) {
-            refusal = QString::fromStdString(e.Reason());
+            refusal = QString::fromStdString(osc::RefusalMessage(e.Port(), e.Refusal(), e.SystemWords(),
+                                                                   osc::RefusalSeen::InOscManager));
             return;
         } catch (const std::exception& e) {
             refusal = QString::fromStdString(e.what());

@@ -18,6 +18,13 @@ public:
         // One of the calls watched: "LoadSong", "Stop" or "Play" unless others were named.
         std::string call;
         Clock::time_point at;
+        // The call's line in the journal, from 1.
+        long long line = 0;
+        // LoadSong's song number.
+        std::string song;
+        // The song number a look at the current song found right before the call (the journal's call
+        // just before it, the lines of other threads passed over), when that was such a look.
+        std::string checkedSong;
     };
 
     explicit JournalWatch(QString path);

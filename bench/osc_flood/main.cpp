@@ -1,29 +1,37 @@
-// Remote control under a flood: the program plays its demo show while it is sent, over 127.0.0.1:
-// - the bad flood: 10,000 small bad OSC messages a second (every other one a datagram that does not
-//   decode, the others well-formed messages with an address the program does not know) and 100 blobs
-//   of 60 KB a second, all dropped on the program's reading thread;
-// - the handled flood: two senders of 50,000 well-formed messages a second each that reach the
-//   window's thread: level changes ("/vemo/volume", each a level of its own), and one in a hundred
-//   another show's song play, one in a hundred a song that does not exist;
-// - ten real commands a second among them, none of which the program may drop or replace: song 2
-//   play, stop, play (at once after the stop, so that the show keeps drawing), song 1 play, over and
-//   over. Each is seen to take effect by its transport calls in the engine's journal, which the
-//   program writes and flushes line by line; a watch on the file notes when each line appears.
-// The flood lasts 12 s (2 s in a short run), the real commands its first 10 s at most. Both sides of each comparison run the same real
-// commands at the same moments while the show plays: the quiet run without the floods, the flood run
-// with both.
-// Printed: how many real commands took effect, and whether in the order sent (a correctness check:
-// any loss or reordering fails the run, short or full); the latest of them, after it was sent; the
+// Remote control under floods: the program plays its demo show while it is sent, over 127.0.0.1
+// (floods.h says what each sends):
+// - the level flood: the bad flood (small bad messages and 60 KB blobs, all dropped on the program's
+//   reading thread) and two senders of 50,000 messages a second each that reach the window's thread,
+//   98% of them level changes; once on a quiet machine and once beside the benchmark's own busy loops
+//   on half the cores;
+// - the command flood: one sender of commands that cost the window's thread work (event go,
+//   sound-effect play, stop and play of song 3), in two streams of 2,000 and then of 5,000 a second;
+// - in every run, the desk: ten real commands a second from a sender of its own, none of which the
+//   program may drop or replace: song 2 play, stop, play (at once after the stop, so that the show
+//   keeps drawing), song 1 play, over and over. Each is seen to take effect by its transport calls in
+//   the engine's journal, which the program writes and flushes line by line; a watch on the file notes
+//   when each line appears, and desk_match.h tells the command flood's calls from the desk's.
+// Each run lasts 12 s (2 s in a short run), the real commands its first 10 s at most. Both sides of
+// each comparison run the same real commands at the same moments while the show plays: a flood
+// against the quiet run (without floods; the busy one beside the same busy loops), and a command
+// flood's memory against a reference run without a flood that plays song 3 as many times as the flood
+// got played, evenly spread, so that both sides load as many songs.
+// Printed per run: how many real commands took effect, whether in the order sent (a correctness check:
+// any loss, duplicate or reordering fails the run, short or full), the latest after it was sent; the
 // program's largest resident memory; the longest gap between two frames of the main window; the
 // longest answer of the window's thread to a request on its standard input (as a click would wait);
-// the lines the program wrote to standard error during the flood. Goals: every real command applied
-// in order, each at most 100 ms after it was sent; resident memory at most 20 MB above the quiet
-// run's; no frame gap above 100 ms; about one line a second on standard error. Lateness and frame
-// gaps count only when the quiet run keeps their goal: a machine too busy to keep it without a flood
-// cannot tell what the flood costs.
+// the lines the program wrote to standard error. Goals, for every flood: each real command at most
+// 100 ms after it was sent; no frame gap above 100 ms; resident memory at most 20 MB above the quiet
+// run's (a level flood) or, for a command flood, its rise during the run at most 20 MB above the
+// reference's rise; about one line a second on standard error. Lateness and frame gaps count only when
+// the run without the flood (the quiet run, or a command flood's reference) keeps their goal: a machine
+// too busy to keep it without a flood cannot tell what the flood costs.
 // Run it on an X display:
 //     xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/osc_flood/bench_osc_flood
 
+#include "desk_match.h"
+#include "floods.h"
+#include "goals.h"
 #include "journal_watch.h"
 #include "program_runs.h"
 #include "run_mode.h"
@@ -37,16 +45,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -54,45 +57,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using osc_flood::Clock;
 
-constexpr double kBadPerSecond = 10000;
-constexpr double kBlobsPerSecond = 100;
-constexpr int kHandledSenders = 2;
-constexpr double kHandledPerSecond = 50000;
-constexpr double kCommandsPerSecond = 10;
-constexpr int kBlobBytes = 60000;
 constexpr double kGapGoalMs = 100;
-constexpr double kCommandSeconds = 10;
 constexpr double kLatenessGoalMs = 100;
 constexpr double kMemoryGoalMb = 20;
+constexpr int kLevelSenders = 2;
+constexpr int kCommandStreams = 2;
 // After a run, what is still on its way takes effect within this, or is late.
 constexpr double kSettleSeconds = 1.5;
-
-// The real commands, over and over: what each is sent as, the transport calls the engine journals for
-// it, and when it leaves within its cycle of four (a tenth of a second apart on average).
-struct RealCommand {
-    const char* address;
-    std::vector<std::string> calls;
-    std::chrono::milliseconds offset;
-};
-
-const std::vector<RealCommand>& RealCommands()
-{
-    using std::chrono::milliseconds;
-    static const std::vector<RealCommand> commands{
-        {"/vemo/song/2/play", {"LoadSong", "Play"}, milliseconds(0)},
-        {"/vemo/stop", {"Stop"}, milliseconds(200)},
-        {"/vemo/play", {"Stop", "Play"}, milliseconds(202)},
-        {"/vemo/song/1/play", {"LoadSong", "Play"}, milliseconds(300)},
-    };
-    return commands;
-}
-
-const RealCommand& CommandAt(int index)
-{
-    return RealCommands()[static_cast<std::size_t>(index) % RealCommands().size()];
-}
 
 // The program, started with its standard error in `errorFile`; its frames measured by the code it
 // links (frame_gaps.cpp), which answers on standard output.
@@ -163,152 +136,66 @@ private:
     QProcess process;
 };
 
-class Sender {
-public:
-    explicit Sender(std::uint16_t port) : socket(::socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    }
-    ~Sender() { ::close(socket); }
-
-    void Send(const QByteArray& datagram)
-    {
-        ::sendto(socket, datagram.constData(), static_cast<std::size_t>(datagram.size()), 0,
-                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-
-private:
-    int socket;
-    sockaddr_in to{};
+// What one run sends beside the desk's real commands.
+struct Setting {
+    std::string name;
+    bool levels = false;
+    bool busy = false;
+    // The command flood: per stream, a second; none when 0.
+    double commandsPerStream = 0;
+    // The reference's song plays.
+    long long songPlays = 0;
 };
 
-// Sends the bad flood for `seconds`, each kind at its pace.
-void BadFlood(std::uint16_t port, double seconds)
-{
-    Sender sender(port);
-    const QByteArray undecodable("#bundle\0", 8);
-    const QByteArray unknown = vemo::osc::BuildOscDatagram("/vemo/nosuch/play 1");
-    const QByteArray blob
-        = vemo::osc::BuildOscDatagram("/vemo/volume") + QByteArray(",b\0\0", 4) + QByteArray("\0\0\xea\x60", 4)
-        + QByteArray(kBlobBytes, 'x');
-    long long bad = 0;
-    long long blobs = 0;
-    const auto start = Clock::now();
-    for (;;) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (elapsed >= seconds)
-            break;
-        for (; bad < static_cast<long long>(elapsed * kBadPerSecond); ++bad)
-            sender.Send(bad % 2 == 0 ? undecodable : unknown);
-        for (; blobs < static_cast<long long>(elapsed * kBlobsPerSecond); ++blobs)
-            sender.Send(blob);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-}
-
-// Sends one sender's share of the handled flood for `seconds`; returns how many it sent.
-long long HandledFlood(std::uint16_t port, double seconds, int senderIndex)
-{
-    Sender sender(port);
-    const QByteArray otherShow = vemo::osc::BuildOscDatagram("/vemo/show/another_show/song/1/play");
-    const QByteArray missingSong = vemo::osc::BuildOscDatagram("/vemo/song/999/play");
-    long long sent = 0;
-    const auto start = Clock::now();
-    for (;;) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (elapsed >= seconds)
-            break;
-        for (; sent < static_cast<long long>(elapsed * kHandledPerSecond); ++sent) {
-            if (sent % 100 == 50)
-                sender.Send(otherShow);
-            else if (sent % 100 == 99)
-                sender.Send(missingSong);
-            else
-                sender.Send(vemo::osc::BuildOscDatagram(
-                    QString("/vemo/volume %1").arg(-0.001 * static_cast<double>(sent % 20000) - senderIndex)));
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return sent;
-}
-
-// Sends the real commands for `seconds` at their moments; returns when each left.
-std::vector<Clock::time_point> SendRealCommands(std::uint16_t port, double seconds)
-{
-    Sender sender(port);
-    const int count = static_cast<int>(std::min(seconds, kCommandSeconds) * kCommandsPerSecond);
-    const auto cycles = static_cast<int>(RealCommands().size());
-    const auto cycle = std::chrono::milliseconds(static_cast<long long>(1000.0 * cycles / kCommandsPerSecond));
-    std::vector<Clock::time_point> sent;
-    const auto start = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        std::this_thread::sleep_until(start + cycle * (i / cycles) + CommandAt(i).offset);
-        sent.push_back(Clock::now());
-        sender.Send(vemo::osc::BuildOscDatagram(CommandAt(i).address));
-    }
-    return sent;
-}
-
-// What one run (quiet or flooded) measured.
+// What one run measured.
 struct Run {
-    int sent = 0;
-    // The real commands whose calls the journal holds, in the order sent, before the first that differs.
-    int applied = 0;
-    // Calls past the expected ones, or a call that differs: something was lost, reordered or added.
-    bool mismatch = false;
-    double latestMs = 0;
+    osc_flood::DeskMatch desk;
+    double startMb = 0;
     double residentMb = 0;
     double gapMs = 0;
     long long frames = 0;
     double answerMs = 0;
-    long long handledSent = 0;
+    long long floodSent = 0;
+    long long errorLines = 0;
+    double errorSeconds = 0;
+    // The program's standard error during the run.
+    QByteArray errors;
 };
 
-// Matches the transport calls journaled since `from` against the real commands sent, in order: each
-// command's moment of effect is its last call's.
-void Match(const std::vector<JournalWatch::Seen>& calls, std::size_t from,
-           const std::vector<Clock::time_point>& sent, Run& run)
-{
-    run.sent = static_cast<int>(sent.size());
-    std::size_t next = from;
-    for (int i = 0; i < run.sent; ++i) {
-        bool complete = true;
-        for (const std::string& call : CommandAt(i).calls) {
-            if (next >= calls.size() || calls[next].call != call) {
-                complete = false;
-                break;
-            }
-            ++next;
-        }
-        if (!complete) {
-            run.mismatch = next < calls.size();
-            return;
-        }
-        ++run.applied;
-        run.latestMs = std::max(
-            run.latestMs, std::chrono::duration<double, std::milli>(calls[next - 1].at - sent[static_cast<std::size_t>(i)]).count());
-    }
-    run.mismatch = next < calls.size();
-}
-
-// Runs the real commands for `seconds`, with the floods when `flood`, while the window's frames are
+// Runs the real commands for `seconds` with what `setting` sends, while the window's frames are
 // measured, its thread asked for an answer and the program's memory read every tenth of a second.
-std::optional<Run> Measure(Program& program, const JournalWatch& journal, std::uint16_t port, double seconds, bool flood)
+std::optional<Run> Measure(Program& program, const JournalWatch& journal, std::uint16_t port, double seconds,
+                           const Setting& setting)
 {
     Run run;
+    const QByteArray errorBefore = program.StandardError();
+    const auto errorFrom = Clock::now();
     const std::size_t from = journal.Calls().size();
+    run.startMb = program.ResidentMb().value_or(0);
+    const std::unique_ptr<osc_flood::BusyLoops> busy
+        = setting.busy ? std::make_unique<osc_flood::BusyLoops>() : nullptr;
     program.StartMeasuring();
     std::vector<Clock::time_point> sent;
-    std::thread commands([&] { sent = SendRealCommands(port, seconds); });
+    std::thread commands([&] { sent = osc_flood::SendRealCommands(port, seconds); });
     std::vector<std::thread> floods;
-    std::vector<long long> handled(kHandledSenders, 0);
-    if (flood) {
-        floods.emplace_back([&] { BadFlood(port, seconds); });
-        for (int i = 0; i < kHandledSenders; ++i)
-            floods.emplace_back([&, i] { handled[static_cast<std::size_t>(i)] = HandledFlood(port, seconds, i); });
+    std::vector<long long> counts(kLevelSenders + kCommandStreams + 1, 0);
+    const osc_flood::Sender commandSender(port);
+    if (setting.levels) {
+        floods.emplace_back([&] { osc_flood::BadFlood(port, seconds); });
+        for (int i = 0; i < kLevelSenders; ++i)
+            floods.emplace_back(
+                [&, i] { counts[static_cast<std::size_t>(i)] = osc_flood::LevelFlood(port, seconds, i); });
     }
+    if (setting.commandsPerStream > 0) {
+        for (int i = kLevelSenders; i < kLevelSenders + kCommandStreams; ++i) {
+            floods.emplace_back([&, i] {
+                counts[static_cast<std::size_t>(i)]
+                    = osc_flood::CommandFlood(commandSender, seconds, setting.commandsPerStream);
+            });
+        }
+    }
+    if (setting.songPlays > 0)
+        floods.emplace_back([&] { counts.back() = osc_flood::SongPlays(port, seconds, setting.songPlays); });
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     bool answering = true;
     while (Clock::now() < end && answering) {
@@ -326,16 +213,59 @@ std::optional<Run> Measure(Program& program, const JournalWatch& journal, std::u
         return std::nullopt;
     run.gapMs = gaps->first;
     run.frames = gaps->second;
-    for (const long long count : handled)
-        run.handledSent += count;
+    for (const long long count : counts)
+        run.floodSent += count;
     std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
-    Match(journal.Calls(), from, sent, run);
+    run.desk = osc_flood::MatchDesk(journal.Calls(), from, sent);
+    run.errors = program.StandardError().mid(errorBefore.size());
+    run.errorLines = run.errors.count('\n');
+    // The run, the moments after it and the measurement's own time: as long as the lines were counted.
+    run.errorSeconds = std::chrono::duration<double>(Clock::now() - errorFrom).count();
     return run;
 }
 
-const char* Verdict(bool counts, bool met)
+// The journal's lines around `line` (from 1), so that a miss shows what the engine was asked.
+void PrintJournalAround(const QString& path, long long line)
 {
-    return !counts ? "not counted, the quiet run misses the goal already" : met ? "met" : "missed";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const long long first = std::max(1LL, line - 30);
+    const long long last = std::min(static_cast<long long>(lines.size()), line + 30);
+    std::fprintf(stderr, "The journal from line %lld to %lld (the first desk call that differs marked *):\n", first,
+                 last);
+    for (long long i = first; i <= last; ++i)
+        std::fprintf(stderr, "%c%6lld %.160s\n", i == line ? '*' : ' ', i,
+                     lines[static_cast<qsizetype>(i - 1)].constData());
+}
+
+// The datagrams the system dropped before the program read them, as its standard error counts them.
+long long LostDatagrams(const QByteArray& errors)
+{
+    long long lost = 0;
+    for (const QByteArray& line : errors.split('\n')) {
+        const qsizetype at = line.indexOf(" OSC datagrams were lost");
+        if (at < 0)
+            continue;
+        const qsizetype start = line.lastIndexOf(' ', at - 1) + 1;
+        lost += line.mid(start, at - start).toLongLong();
+    }
+    return lost;
+}
+
+void PrintRun(const Setting& setting, const Run& run)
+{
+    const osc_flood::DeskMatch& desk = run.desk;
+    std::printf("%s: real commands %d sent, %d applied in the order sent%s, latest %.1f ms after it was sent; "
+                "resident memory %.1f MB at the start, largest %.1f MB; longest frame gap %.1f ms (%lld frames); "
+                "longest answer of the window's thread %.1f ms; flood messages sent %lld",
+                setting.name.c_str(), desk.sent, desk.applied, desk.mismatch ? ", then calls that differ" : "",
+                desk.latestMs, run.startMb, run.residentMb, run.gapMs, run.frames, run.answerMs, run.floodSent);
+    if (setting.commandsPerStream > 0)
+        std::printf(", of its song plays applied %lld", desk.floodSongPlays);
+    std::printf("; datagrams the system dropped %lld; standard error %lld lines in %.1f s\n", LostDatagrams(run.errors),
+                run.errorLines, run.errorSeconds);
 }
 
 } // namespace
@@ -356,11 +286,15 @@ int main(int argc, char** argv)
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("VEMO_STANDIN_JOURNAL", journalPath);
     std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
-    std::printf("flood: %.0f small bad messages/s (half undecodable, half unknown addresses), %.0f blobs of %d "
+    std::printf("level flood: %.0f small bad messages/s (half undecodable, half unknown addresses), %.0f blobs of %d "
                 "bytes/s; %d senders of %.0f handled messages/s each (98%% level changes, 1%% another show's song, "
-                "1%% a missing song); %.0f real commands/s among them for at most %.0f s; for %.0f s; net.core.rmem_max %s bytes\n",
-                kBadPerSecond, kBlobsPerSecond, kBlobBytes, kHandledSenders, kHandledPerSecond, kCommandsPerSecond,
-                kCommandSeconds, seconds,
+                "1%% a missing song); command flood: one sender, %d streams (event go, sound-effect play, stop and "
+                "play of song %s); %.0f real commands/s from the desk for at most %.0f s; each run %.0f s; busy "
+                "loops on %d cores; net.core.rmem_max %s bytes\n",
+                osc_flood::kBadPerSecond, osc_flood::kBlobsPerSecond, osc_flood::kBlobBytes, kLevelSenders,
+                osc_flood::kLevelsPerSecond, kCommandStreams, osc_flood::kFloodSong, osc_flood::kCommandsPerSecond,
+                osc_flood::kCommandSeconds, seconds,
+                std::max(2, static_cast<int>(std::thread::hardware_concurrency())) / 2,
                 [] {
                     QFile file("/proc/sys/net/core/rmem_max");
                     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toStdString() : std::string("?");
@@ -374,66 +308,93 @@ int main(int argc, char** argv)
                      program.StandardError().constData());
         return 1;
     }
+    std::printf("window drawn with %s\n", graphics->c_str());
     const JournalWatch journal(journalPath);
-    Sender(port).Send(vemo::osc::BuildOscDatagram("/vemo/play"));
+    osc_flood::Sender(port).Send(vemo::osc::BuildOscDatagram("/vemo/play"));
     QThread::sleep(mode.Short() ? 1 : 3);
 
-    const std::optional<Run> quiet = Measure(program, journal, port, seconds, false);
-    const qsizetype errorBefore = program.StandardError().count('\n');
-    const auto errorFrom = Clock::now();
-    const std::optional<Run> flooded = quiet ? Measure(program, journal, port, seconds, true) : std::nullopt;
-    const QByteArray errorText = program.StandardError();
-    // The flood, the moments after it and the measurement's own time: as long as the lines were counted.
-    const double errorSeconds = std::chrono::duration<double>(Clock::now() - errorFrom).count();
-    const qsizetype errorLines = errorText.count('\n') - errorBefore;
-    if (!quiet || !flooded) {
+    bench::Goals goals;
+    bool correct = true;
+    bool answering = true;
+    // A deque: what `measure` returns stays where it is while later runs are added.
+    std::deque<std::pair<Setting, Run>> runs;
+    const auto measure = [&](const Setting& setting) -> const Run* {
+        if (!answering)
+            return nullptr;
+        const std::optional<Run> run = Measure(program, journal, port, seconds, setting);
+        if (!run) {
+            answering = false;
+            return nullptr;
+        }
+        PrintRun(setting, *run);
+        std::fflush(stdout);
+        const bool all = run->desk.applied == run->desk.sent && !run->desk.mismatch;
+        correct = goals.Judge(setting.name + ": every real command applied once, in the order sent", all) && correct;
+        if (!all && run->desk.firstDifferingLine > 0)
+            PrintJournalAround(journalPath, run->desk.firstDifferingLine);
+        runs.emplace_back(setting, *run);
+        return &runs.back().second;
+    };
+    // A flood against the run without it, `quiet` (the quiet run beside the same load, or a command
+    // flood's reference, run right after it): lateness and frame gaps count when that run keeps them;
+    // memory against the quiet run's, or for a command flood, its rise against the rise of the reference,
+    // which plays song 3 as often as the flood got it played.
+    const auto judgeFlood = [&](const Setting& setting, const Run& flood, const Run& quiet, const Run* reference) {
+        goals.AtMost(setting.name + ": latest real command after it was sent, ms", flood.desk.latestMs,
+                     kLatenessGoalMs, quiet.desk.latestMs <= kLatenessGoalMs);
+        goals.AtMost(setting.name + ": longest frame gap, ms", flood.gapMs, kGapGoalMs, quiet.gapMs <= kGapGoalMs);
+        if (reference == nullptr)
+            goals.AtMost(setting.name + ": resident memory above the quiet run's, MB",
+                         std::max(0.0, flood.residentMb - quiet.residentMb), kMemoryGoalMb);
+        else
+            goals.AtMost(setting.name + ": memory rise above the reference's, MB",
+                         std::max(0.0, (flood.residentMb - flood.startMb)
+                                           - (reference->residentMb - reference->startMb)),
+                         kMemoryGoalMb);
+        // A line a second at most, and the first line at once.
+        goals.AtMost(setting.name + ": standard error lines", static_cast<double>(flood.errorLines),
+                     std::ceil(flood.errorSeconds) + 1);
+    };
+
+    const Run* quiet = measure({"quiet"});
+    if (const Run* flood = quiet ? measure({"level flood", true}) : nullptr)
+        judgeFlood(runs.back().first, *flood, *quiet, nullptr);
+    for (const double perStream : {2000.0, 5000.0}) {
+        const std::string rate
+            = std::to_string(kCommandStreams) + " x " + std::to_string(static_cast<int>(perStream)) + "/s";
+        const Run* flood = quiet ? measure({"command flood " + rate, false, false, perStream}) : nullptr;
+        if (flood == nullptr)
+            continue;
+        const Setting floodSetting = runs.back().first;
+        const Run floodRun = *flood;
+        Setting referenceSetting{"reference for " + rate + ": as many song plays without a flood"};
+        referenceSetting.songPlays = std::max(1LL, floodRun.desk.floodSongPlays);
+        if (const Run* reference = measure(referenceSetting))
+            judgeFlood(floodSetting, floodRun, *reference, reference);
+    }
+    const Run* quietBusy = measure({"quiet, busy cores", false, true});
+    if (const Run* flood = quietBusy ? measure({"level flood, busy cores", true, true}) : nullptr)
+        judgeFlood(runs.back().first, *flood, *quietBusy, nullptr);
+    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
+    if (!answering) {
         std::fprintf(stderr, "The program stopped answering\n");
         return 1;
     }
-
-    std::printf("window drawn with %s\n", graphics->c_str());
-    std::printf("handled flood: %lld messages sent\n", flooded->handledSent);
-    bool correct = true;
-    for (const auto& [name, run] : {std::pair{"quiet", *quiet}, std::pair{"flood", *flooded}}) {
-        const bool all = run.applied == run.sent && !run.mismatch;
-        correct = correct && all;
-        std::printf("real commands, %s: %d sent, %d applied in the order sent%s (goal: all, in order): %s\n", name,
-                    run.sent, run.applied, run.mismatch ? ", then calls that differ" : "", all ? "met" : "missed");
+    const int status = goals.Finish(mode);
+    for (const auto& [setting, run] : runs) {
+        if (run.errorLines > static_cast<long long>(std::ceil(run.errorSeconds)) + 1) {
+            // What was written, so that a miss shows whose lines they were.
+            std::fprintf(stderr, "%s: standard error\n", setting.name.c_str());
+            for (const QByteArray& line : run.errors.split('\n'))
+                std::fprintf(stderr, "%.200s\n", line.constData());
+        }
     }
-    // Without a flood the program must keep a goal itself, or this machine (busy with other work) cannot
-    // tell whether the flood costs it: such a run is reported and not counted.
-    const bool latenessCounts = quiet->latestMs <= kLatenessGoalMs;
-    const bool latenessMet = flooded->latestMs <= kLatenessGoalMs;
-    std::printf("latest real command after it was sent: quiet %.1f ms, flood %.1f ms (goal at most %.0f ms): %s\n",
-                quiet->latestMs, flooded->latestMs, kLatenessGoalMs, Verdict(latenessCounts, latenessMet));
-    const bool memoryMet = flooded->residentMb <= quiet->residentMb + kMemoryGoalMb;
-    std::printf("largest resident memory: quiet %.1f MB, flood %.1f MB (goal at most %.0f MB more): %s\n",
-                quiet->residentMb, flooded->residentMb, kMemoryGoalMb, memoryMet ? "met" : "missed");
-    const bool gapCounts = quiet->gapMs <= kGapGoalMs;
-    const bool gapMet = flooded->gapMs <= kGapGoalMs;
-    std::printf("longest frame gap: quiet %.1f ms (%lld frames), flood %.1f ms (%lld frames) (goal at most %.0f ms): "
-                "%s\n",
-                quiet->gapMs, quiet->frames, flooded->gapMs, flooded->frames, kGapGoalMs, Verdict(gapCounts, gapMet));
-    std::printf("longest answer of the window's thread: quiet %.1f ms, flood %.1f ms\n", quiet->answerMs,
-                flooded->answerMs);
-    // A line a second at most, and the first line at once.
-    const bool errorMet = static_cast<double>(errorLines) <= std::ceil(errorSeconds) + 1;
-    std::printf("standard error during the flood: %lld lines in %.1f s (goal about one a second): %s\n",
-                static_cast<long long>(errorLines), errorSeconds, errorMet ? "met" : "missed");
-    std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
     if (!correct) {
-        std::fprintf(stderr, "Real commands were lost, reordered or joined by others\n");
+        root.setAutoRemove(false);
+        std::fprintf(stderr, "Real commands were lost, reordered or joined by others; the journal and the program's "
+                             "standard error are kept in %s\n",
+                     qPrintable(root.path()));
         return 1;
     }
-    const bool met = (latenessMet || !latenessCounts) && memoryMet && (gapMet || !gapCounts) && errorMet;
-    if (!errorMet) {
-        // What was written, so that a miss shows whose lines they were.
-        const QList<QByteArray> lines = errorText.split('\n');
-        for (qsizetype i = errorBefore; i < lines.size(); ++i)
-            std::fprintf(stderr, "%.200s\n", lines[i].constData());
-    }
-    if (!met)
-        std::fprintf(stderr, "Missed:%s%s%s%s\n", latenessCounts && !latenessMet ? " lateness" : "",
-                     memoryMet ? "" : " memory", gapCounts && !gapMet ? " frame gap" : "", errorMet ? "" : " standard error");
-    return mode.Status(met);
+    return status;
 }

@@ -61,6 +61,20 @@ void BadMessageLog::Count(Tally tally, std::uint64_t count, Clock::time_point no
     schedule_(delay);
 }
 
+void BadMessageLog::CountDropped(const std::string& sender, Clock::time_point now)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        const auto named = std::find_if(droppedOwed_.begin(), droppedOwed_.end(),
+                                        [&sender](const auto& owed) { return owed.first == sender; });
+        if (named != droppedOwed_.end())
+            ++named->second;
+        else if (droppedOwed_.size() < kNamedSenders)
+            droppedOwed_.emplace_back(sender, 1);
+    }
+    Count(Tally::Dropped, 1, now);
+}
+
 void BadMessageLog::Flush(Clock::time_point now)
 {
     Clock::duration early{};
@@ -102,13 +116,28 @@ void BadMessageLog::WriteOwed(Clock::time_point now)
              + " replaced by a later one before it was handled");
     if (dropped > 0)
         part(Counted(dropped, "received OSC message was", "received OSC messages were")
-             + " dropped: too many waited to be handled");
+             + " dropped: too many waited to be handled" + DroppedBy());
     if (lost > 0)
         part(Counted(lost, "OSC datagram was", "OSC datagrams were") + " lost before the program could read them");
     out_ << line << '\n' << std::flush;
     lastLine_ = now;
     owed_ = 0;
     tallyOwed_.fill(0);
+    droppedOwed_.clear();
+}
+
+std::string BadMessageLog::DroppedBy() const
+{
+    std::string senders;
+    std::uint64_t named = 0;
+    for (const auto& [sender, count] : droppedOwed_) {
+        senders += (senders.empty() ? ", from " : ", ") + sender + " (" + std::to_string(count) + ')';
+        named += count;
+    }
+    const std::uint64_t others = tallyOwed_[static_cast<std::size_t>(Tally::Dropped)] - named;
+    if (!senders.empty() && others > 0)
+        senders += ", others (" + std::to_string(others) + ')';
+    return senders;
 }
 
 std::uint64_t BadMessageLog::Total() const

@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vemo::osc {
 
@@ -38,6 +40,8 @@ public:
 
     void Add(const std::string& reason, Clock::time_point now = Clock::now());
     void Count(Tally tally, std::uint64_t count = 1, Clock::time_point now = Clock::now());
+    // Counts one message of `sender` dropped while too many waited; the line names the senders.
+    void CountDropped(const std::string& sender, Clock::time_point now = Clock::now());
     // Writes the line owed for the messages counted since the last line, once the interval is over.
     void Flush(Clock::time_point now = Clock::now());
     // Writes the line owed now, interval or not: the log is about to go.
@@ -49,10 +53,14 @@ public:
 
 private:
     static constexpr std::size_t kTallies = 3;
+    // The senders a line names; the drops of any further one are counted among the others.
+    static constexpr std::size_t kNamedSenders = 4;
 
     // With the lock held.
     bool Owed() const;
     void WriteOwed(Clock::time_point now);
+    // ", from <sender> (N), ..." for the drops owed, or nothing when no sender was named.
+    std::string DroppedBy() const;
 
     std::ostream& out_;
     const Clock::duration interval_;
@@ -66,6 +74,8 @@ private:
     std::array<std::uint64_t, kTallies> tallyOwed_{};
     std::array<std::uint64_t, kTallies> tallyTotal_{};
     std::string lastReason_;
+    // The messages dropped of each sender since the last line, in the order the senders first dropped.
+    std::vector<std::pair<std::string, std::uint64_t>> droppedOwed_;
 };
 
 } // namespace vemo::osc

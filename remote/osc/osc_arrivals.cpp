@@ -1,5 +1,6 @@
 #include "osc/osc_arrivals.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -17,35 +18,99 @@ std::size_t BytesOf(const OscMessage& message)
     return bytes;
 }
 
+// A fade acts on the song that is current when it is handled.
+bool IsFade(const std::string& address)
+{
+    return address.ends_with("/fadeto");
+}
+
 } // namespace
 
-OscArrivals::OscArrivals(std::size_t maxMessages, std::size_t maxBytes)
-    : maxMessages_(maxMessages), maxBytes_(maxBytes)
+OscArrivals::OscArrivals() : OscArrivals(Bounds{})
 {
 }
 
-OscArrivals::Added OscArrivals::Add(OscMessage message, bool replaceable)
+OscArrivals::OscArrivals(Bounds bounds) : bounds_(bounds)
 {
-    const std::size_t bytes = BytesOf(message);
+}
+
+OscArrivals::Added OscArrivals::Add(std::string sender, OscMessage message, bool replaceable, Clock::time_point now)
+{
+    const std::size_t bytes = BytesOf(message) + sender.size();
+    Added added;
     const std::lock_guard lock(mutex_);
-    const auto earlier = replaceable ? latest_.find(message.address) : latest_.end();
-    const bool replaces = earlier != latest_.end();
-    const std::size_t freed = replaces ? earlier->second->bytes : 0;
-    // Past the bound even with the message it would replace gone: it is dropped, and that one stays.
-    if (queue_.size() - (replaces ? 1 : 0) >= maxMessages_ || bytes_ - freed + bytes > maxBytes_)
-        return {Outcome::Dropped, false};
-    if (replaces) {
-        bytes_ -= freed;
-        queue_.erase(earlier->second);
-        latest_.erase(earlier);
+    if (bytes > bounds_.bytes) {
+        added.droppedFrom.push_back(std::move(sender));
+        return added;
     }
-    const Outcome outcome = replaces ? Outcome::Replaced : Outcome::Queued;
+    const auto queue = queues_.try_emplace(sender).first;
+    const auto forgetIfEmpty = [this, queue] {
+        if (queue->second.entries.empty())
+            queues_.erase(queue);
+    };
+    Queue& own = queue->second;
+    const auto earlier = replaceable ? own.latest.find(message.address) : own.latest.end();
+    if (earlier != own.latest.end()) {
+        // Past the bound in bytes even with the message it would replace gone: it is dropped, and
+        // that one stays.
+        if (bytes_ - earlier->second->bytes + bytes > bounds_.bytes) {
+            added.droppedFrom.push_back(std::move(sender));
+            return added;
+        }
+        Erase(queue, earlier->second);
+        added.replaced = true;
+    } else {
+        if (!replaceable) {
+            // A command between two fades may change the song the later one acts on: both stay.
+            std::erase_if(own.latest, [](const auto& waiting) { return IsFade(waiting.first); });
+        }
+        const bool full = own.entries.size() >= bounds_.perSender
+            || (!own.entries.empty() && now - own.entries.front().arrived > bounds_.wait);
+        if (full) {
+            if (!DropOldestReplaceable(queue)) {
+                added.droppedFrom.push_back(std::move(sender));
+                forgetIfEmpty();
+                return added;
+            }
+            added.droppedFrom.push_back(sender);
+        }
+    }
+    // The whole is bounded too: the sender holding the most gives way, its oldest level change first,
+    // else its newest message, which is the arriving one when that sender is this one.
+    while (waiting_ + 1 > bounds_.messages || bytes_ + bytes > bounds_.bytes) {
+        const auto largest = std::max_element(queues_.begin(), queues_.end(), [](const auto& a, const auto& b) {
+            return a.second.bytes < b.second.bytes;
+        });
+        if (DropOldestReplaceable(largest)) {
+            added.droppedFrom.push_back(largest->first);
+            // A sender whose only message gave way is no longer one: the turn never finds an empty queue.
+            if (largest != queue && largest->second.entries.empty())
+                queues_.erase(largest);
+        } else if (largest == queue) {
+            added.droppedFrom.push_back(std::move(sender));
+            forgetIfEmpty();
+            return added;
+        } else {
+            added.droppedFrom.push_back(largest->first);
+            Erase(largest, std::prev(largest->second.entries.end()));
+            if (largest->second.entries.empty())
+                queues_.erase(largest);
+        }
+    }
     std::string address = replaceable ? message.address : std::string();
-    queue_.push_back({std::move(message), bytes, replaceable});
+    own.entries.push_back({std::move(message), bytes, replaceable, now});
+    own.bytes += bytes;
     bytes_ += bytes;
+    ++waiting_;
     if (replaceable)
-        latest_.emplace(std::move(address), std::prev(queue_.end()));
-    return {outcome, WakeOnce()};
+        own.latest.emplace(std::move(address), std::prev(own.entries.end()));
+    added.queued = true;
+    if (!awake_) {
+        const Clock::time_point ready = ReadyAt(own);
+        if (ready <= now || !armedFor_ || ready < *armedFor_)
+            added.wake = WakeOnce();
+    }
+    return added;
 }
 
 bool OscArrivals::Notice(OscMessage message, Clock::time_point now)
@@ -58,31 +123,49 @@ bool OscArrivals::Notice(OscMessage message, Clock::time_point now)
     return WakeOnce();
 }
 
-std::optional<OscArrivals::Arrival> OscArrivals::Take()
+OscArrivals::Taken OscArrivals::Take(Clock::time_point now)
 {
     const std::lock_guard lock(mutex_);
     if (notice_) {
-        Arrival noticed{std::move(*notice_), true};
+        Taken noticed{Arrival{std::move(*notice_), {}, true, false}, std::nullopt};
         notice_.reset();
         return noticed;
     }
-    if (queue_.empty()) {
-        awake_ = false;
-        return std::nullopt;
+    // From the sender after the one served last, round to it again.
+    auto queue = queues_.upper_bound(turn_);
+    std::optional<Clock::time_point> heldUntil;
+    for (std::size_t i = 0; i < queues_.size(); ++i, ++queue) {
+        if (queue == queues_.end())
+            queue = queues_.begin();
+        const Clock::time_point ready = ReadyAt(queue->second);
+        if (ready > now) {
+            heldUntil = heldUntil ? std::min(*heldUntil, ready) : ready;
+            continue;
+        }
+        const auto first = queue->second.entries.begin();
+        if (first->replaceable) {
+            if (levelTaken_.size() > 256)
+                ForgetOldLevels(now);
+            levelTaken_[first->message.address] = now;
+        }
+        // The address goes with the message: it is forgotten as the latest of its address first.
+        Unlatch(queue->second, first);
+        Taken taken{Arrival{std::move(first->message), queue->first, false, first->replaceable}, std::nullopt};
+        turn_ = queue->first;
+        Erase(queue, first);
+        if (queue->second.entries.empty())
+            queues_.erase(queue);
+        return taken;
     }
-    Entry& first = queue_.front();
-    if (first.replaceable)
-        latest_.erase(first.message.address);
-    bytes_ -= first.bytes;
-    Arrival arrival{std::move(first.message), false};
-    queue_.pop_front();
-    return arrival;
+    awake_ = false;
+    armedFor_ = heldUntil;
+    return {std::nullopt, heldUntil};
 }
 
 std::size_t OscArrivals::Waiting() const
 {
     const std::lock_guard lock(mutex_);
-    return queue_.size();
+    return waiting_;
 }
 
 std::size_t OscArrivals::WaitingBytes() const
@@ -91,12 +174,64 @@ std::size_t OscArrivals::WaitingBytes() const
     return bytes_;
 }
 
+std::size_t OscArrivals::Senders() const
+{
+    const std::lock_guard lock(mutex_);
+    return queues_.size();
+}
+
 bool OscArrivals::WakeOnce()
 {
     if (awake_)
         return false;
     awake_ = true;
+    armedFor_.reset();
     return true;
+}
+
+void OscArrivals::Erase(Queues::iterator queue, std::list<Entry>::iterator entry)
+{
+    Queue& own = queue->second;
+    Unlatch(own, entry);
+    own.bytes -= entry->bytes;
+    bytes_ -= entry->bytes;
+    --waiting_;
+    own.entries.erase(entry);
+}
+
+void OscArrivals::Unlatch(Queue& queue, std::list<Entry>::iterator entry)
+{
+    if (!entry->replaceable)
+        return;
+    const auto latest = queue.latest.find(entry->message.address);
+    if (latest != queue.latest.end() && latest->second == entry)
+        queue.latest.erase(latest);
+}
+
+bool OscArrivals::DropOldestReplaceable(Queues::iterator queue)
+{
+    auto& latest = queue->second.latest;
+    if (latest.empty())
+        return false;
+    const auto oldest = std::min_element(latest.begin(), latest.end(), [](const auto& a, const auto& b) {
+        return a.second->arrived < b.second->arrived;
+    });
+    Erase(queue, oldest->second);
+    return true;
+}
+
+OscArrivals::Clock::time_point OscArrivals::ReadyAt(const Queue& queue) const
+{
+    const Entry& first = queue.entries.front();
+    if (!first.replaceable)
+        return first.arrived;
+    const auto taken = levelTaken_.find(first.message.address);
+    return taken == levelTaken_.end() ? first.arrived : std::max(first.arrived, taken->second + bounds_.levelFrame);
+}
+
+void OscArrivals::ForgetOldLevels(Clock::time_point now)
+{
+    std::erase_if(levelTaken_, [&](const auto& taken) { return now - taken.second >= bounds_.levelFrame; });
 }
 
 } // namespace vemo::osc

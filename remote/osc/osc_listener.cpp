@@ -12,25 +12,30 @@ std::string PortHeldMessage(int port)
           "port in the OSC Manager.";
 }
 
-std::string RefusalMessage(int port, QAbstractSocket::SocketError refusal, const std::string& systemWords)
+std::string RefusalMessage(int port, QAbstractSocket::SocketError refusal, const std::string& systemWords,
+                           RefusalSeen seen)
 {
-    const std::string off = "Remote control is off: ";
     const std::string number = std::to_string(port);
+    const bool inManager = seen == RefusalSeen::InOscManager;
+    const std::string off = inManager ? "Port " + number + " cannot be used for remote control: " : "Remote control is off: ";
+    const std::string where = inManager ? "" : " in the OSC Manager";
     const std::string words = " (the system says: " + systemWords + ")";
     switch (refusal) {
     case QAbstractSocket::AddressInUseError:
-        return PortHeldMessage(port);
+        return inManager ? off + "it is in use by another program. Choose another port, or close the program that "
+                                 "holds it."
+                         : PortHeldMessage(port);
     case QAbstractSocket::SocketAccessError:
         return off + "this computer keeps port " + number + " for programs with administrator rights" + words
-            + ". Choose a port from 1024 to 65535 in the OSC Manager.";
+            + ". Choose a port from 1024 to 65535" + where + ".";
     case QAbstractSocket::SocketAddressNotAvailableError:
         return off + "this computer has no network address to listen on" + words
-            + ". Check its network settings, then choose the port again in the OSC Manager.";
+            + ". Check its network settings, then choose the port again" + where + ".";
     case QAbstractSocket::SocketResourceError:
         return off + "the system has no room for another network connection" + words
-            + ". Close programs you do not need, then choose the port again in the OSC Manager.";
+            + ". Close programs you do not need, then choose the port again" + where + ".";
     default:
-        return off + "port " + number + " cannot be used" + words + ". Choose another port in the OSC Manager.";
+        return off + "port " + number + " cannot be used" + words + ". Choose another port" + where + ".";
     }
 }
 
@@ -48,6 +53,7 @@ OscListener::~OscListener() = default;
 bool OscListener::Listen(int port)
 {
     Stop();
+    refusal_.clear();
     port_ = port;
     try {
         server_ = bind_(port);
@@ -63,6 +69,7 @@ bool OscListener::Listen(int port)
 void OscListener::Adopt(std::unique_ptr<OscServer> server, int port)
 {
     Stop();
+    refusal_.clear();
     port_ = port;
     server_ = std::move(server);
     emit stateChanged();
@@ -81,10 +88,10 @@ QString OscListener::State() const
 {
     if (Listening())
         return QString("Remote control is listening on port %1.").arg(port_);
+    if (!refusal_.isEmpty())
+        return refusal_;
     if (Waiting())
-        return QString("Remote control is off: port %1 is in use by another program. It starts by itself as soon "
-                       "as the port is free.")
-            .arg(port_);
+        return QString::fromStdString(PortHeldMessage(port_));
     return "Remote control is off.";
 }
 
@@ -100,11 +107,15 @@ void OscListener::Retry()
         server_ = bind_(port_);
     } catch (const std::exception& failure) {
         // Taken again between the probe and the bind: wait on. Any other refusal ends the retries.
-        const auto* refused = dynamic_cast<const BindError*>(&failure);
-        if (refused == nullptr || !refused->PortInUse()) {
-            retry_.stop();
-            emit stateChanged();
-        }
+        const auto* refusal = dynamic_cast<const BindError*>(&failure);
+        if (refusal != nullptr && refusal->PortInUse())
+            return;
+        retry_.stop();
+        refusal_ = QString::fromStdString(refusal != nullptr
+                                              ? RefusalMessage(port_, refusal->Refusal(), refusal->SystemWords())
+                                              : std::string("Remote control is off: ") + failure.what());
+        emit stateChanged();
+        emit refused(refusal_);
         return;
     }
     retry_.stop();

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QHostAddress>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -13,25 +14,16 @@ namespace vemo::osc {
 namespace {
 
 // A level change: a later one of the same address sets what it set.
-bool Replaceable(const OscAddress& address)
+bool IsLevelChange(const OscAddress& address)
 {
     return !address.isEvent && (address.command == "volume" || address.command == "fadeto");
-}
-
-std::string ReasonFor(std::uint16_t port, QAbstractSocket::SocketError refusal, const std::string& systemWords)
-{
-    const std::string number = std::to_string(port);
-    return refusal == QAbstractSocket::AddressInUseError
-        ? "The OSC listening port " + number + " is in use by another program."
-        : "The OSC listening port " + number + " cannot be used: " + systemWords;
 }
 
 } // namespace
 
 BindError::BindError(std::uint16_t port, QAbstractSocket::SocketError refusal, std::string systemWords)
     : std::runtime_error("Unable to bind to OSC server port " + std::to_string(port) + ": " + systemWords),
-      port_(port), refusal_(refusal), systemWords_(std::move(systemWords)),
-      reason_(ReasonFor(port, refusal, systemWords_))
+      port_(port), refusal_(refusal), systemWords_(std::move(systemWords))
 {
 }
 
@@ -44,8 +36,14 @@ OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handl
     processor_ = std::make_unique<OscCommandProcessor>(std::move(handlers));
     reportTimer_.setSingleShot(true);
     connect(&reportTimer_, &QTimer::timeout, this, [this] { badMessages_.Flush(); });
+    dropsTimer_.setSingleShot(true);
+    dropsTimer_.setInterval(kReportInterval);
+    connect(&dropsTimer_, &QTimer::timeout, this, &OscServer::SayChangedDrops);
+    heldTimer_.setSingleShot(true);
+    heldTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&heldTimer_, &QTimer::timeout, this, &OscServer::ProcessArrived);
     wrapper_ = std::make_unique<QUdpSocketWrapper>(
-        [this](const std::uint8_t* data, std::size_t size) { Receive(data, size); },
+        [this](const std::uint8_t* data, std::size_t size, const std::string& sender) { Receive(data, size, sender); },
         [this](std::uint64_t count) { badMessages_.Count(BadMessageLog::Tally::Lost, count); });
     if (!wrapper_->bind(QHostAddress::Any, port)) {
         BindError refused(port, wrapper_->error(), wrapper_->errorString().toStdString());
@@ -73,7 +71,12 @@ std::unique_ptr<OscServer> OscServer::Start(int listenPort, std::unique_ptr<OscP
     return std::make_unique<OscServer>(static_cast<std::uint16_t>(listenPort), std::move(handlers));
 }
 
-void OscServer::Receive(const std::uint8_t* data, std::size_t size)
+bool OscServer::Replaceable(const std::string& address)
+{
+    return IsLevelChange(ParseOscAddress(address));
+}
+
+void OscServer::Receive(const std::uint8_t* data, std::size_t size, const std::string& sender)
 {
     try {
         OscMessage message = ParseOscMessage(data, size);
@@ -88,11 +91,14 @@ void OscServer::Receive(const std::uint8_t* data, std::size_t size)
                 Wake();
             return;
         }
-        const OscArrivals::Added added = arrivals_.Add(std::move(message), Replaceable(address));
-        if (added.outcome == OscArrivals::Outcome::Replaced)
+        const OscArrivals::Added added = arrivals_.Add(sender, std::move(message), IsLevelChange(address));
+        if (added.replaced)
             badMessages_.Count(BadMessageLog::Tally::Replaced);
-        else if (added.outcome == OscArrivals::Outcome::Dropped)
-            badMessages_.Count(BadMessageLog::Tally::Dropped);
+        for (const std::string& droppedFrom : added.droppedFrom) {
+            badMessages_.CountDropped(droppedFrom);
+            if (drops_.Note(droppedFrom))
+                QMetaObject::invokeMethod(this, "SayDrops", Qt::QueuedConnection);
+        }
         if (added.wake)
             Wake();
     } catch (const std::exception& error) {
@@ -116,16 +122,46 @@ void OscServer::StartReportTimer()
     reportTimer_.start(std::chrono::milliseconds(reportDelay_.load()));
 }
 
+void OscServer::SayDrops()
+{
+    // Within a second of the last time: the timer says what came since.
+    if (!dropsTimer_.isActive())
+        SayChangedDrops();
+}
+
+void OscServer::SayChangedDrops()
+{
+    const std::vector<SenderDrops::Record> changed = drops_.TakeChanged();
+    for (const SenderDrops::Record& record : changed)
+        emit commandsDropped(QString::fromStdString(record.sender), QString::fromStdString(DroppedMessage(record)));
+    if (!changed.empty())
+        dropsTimer_.start();
+}
+
 void OscServer::ProcessArrived()
 {
     const auto end = std::chrono::steady_clock::now() + kSlice;
-    while (std::optional<OscArrivals::Arrival> arrival = arrivals_.Take()) {
-        if (arrival->noticeOnly)
-            processor_->Notice(arrival->message);
+    for (;;) {
+        OscArrivals::Taken taken = arrivals_.Take();
+        if (!taken.arrival) {
+            if (taken.heldUntil) {
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*taken.heldUntil
+                                                                               - std::chrono::steady_clock::now());
+                heldTimer_.start(std::max(wait, std::chrono::milliseconds(0)));
+            }
+            return;
+        }
+        const OscArrivals::Arrival& arrival = *taken.arrival;
+        if (arrival.noticeOnly)
+            processor_->Notice(arrival.message);
         else
-            processor_->Process(arrival->message);
-        // The rest waits for the next turn, after what else the thread has to do.
-        if (std::chrono::steady_clock::now() >= end) {
+            processor_->Process(arrival.message);
+        // A command may set off work of its own that reaches this thread as queued notices (a song
+        // load does): it ends the turn, so that the next sender's message waits for that work only.
+        // Level changes and notices cost little and go on within the slice. The rest waits for the
+        // next turn, after what else the thread has to do.
+        const bool costly = !arrival.noticeOnly && !arrival.replaceable;
+        if (costly || std::chrono::steady_clock::now() >= end) {
             Wake();
             return;
         }

@@ -6,6 +6,7 @@
 #include "osc/osc_message.h"
 #include "osc/osc_proc_interface.h"
 #include "osc/qudp_socket_wrapper.h"
+#include "osc/sender_drops.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -22,12 +23,10 @@
 namespace vemo::osc {
 
 // A bind the system refused. what() is "Unable to bind to OSC server port N: <Qt's error string>";
-// Reason() says it to the user: "The OSC listening port N is in use by another program." when
-// another socket holds the port, else "The OSC listening port N cannot be used: <Qt's error string>".
+// RefusalMessage (osc_listener.h) says it to the user.
 class BindError : public std::runtime_error {
 public:
     BindError(std::uint16_t port, QAbstractSocket::SocketError refusal, std::string systemWords);
-    const std::string& Reason() const { return reason_; }
     // Another socket holds the port: a later bind may succeed.
     bool PortInUse() const { return refusal_ == QAbstractSocket::AddressInUseError; }
     std::uint16_t Port() const { return port_; }
@@ -39,19 +38,20 @@ private:
     std::uint16_t port_;
     QAbstractSocket::SocketError refusal_;
     std::string systemWords_;
-    std::string reason_;
 };
 
 // Listens for OSC datagrams on one UDP port of every local address. The socket is read and each
 // datagram decoded on a thread of the server's own, as it arrives; a datagram that does not decode,
 // or whose address the processor would refuse, is dropped there (the latter only noticed by the
-// handlers, a few times a second). The decoded messages wait, bounded (OscArrivals: a level change
-// gives way to a later one of its address; past the bound, what arrives is dropped), for the
-// thread that made the server, which hands them to the command processor in arrival order, in
-// slices short enough that the thread's other work goes on between them. Messages that cannot be
+// handlers, a few times a second). The decoded messages wait, per sender and bounded (OscArrivals),
+// for the thread that made the server, which hands them to the command processor taking the
+// senders in turn, each sender's in the order it sent them: level changes in slices short enough
+// that the thread's other work goes on between them, any other command one a turn, so that what it
+// sets off on the thread is done before the next sender's command. Messages that cannot be
 // used (undecodable, or refused by the processor or the handlers) are counted and said on standard
 // error at most once a second, in a line that also counts the messages replaced or dropped while
-// they waited and the datagrams the system dropped before they were read.
+// they waited (naming the senders dropped from) and the datagrams the system dropped before they were
+// read; a sender's dropped commands are also told to the window (commandsDropped).
 class OscServer : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +69,10 @@ public:
     // and throws std::runtime_error "OSC listen port N is outside 1 to 65535.", as a refused bind does.
     static std::unique_ptr<OscServer> Start(int listenPort, std::unique_ptr<OscProcInterface> handlers);
 
+    // Whether a message of `address` (one of the program's) only sets a level, which a later one of
+    // the same address sets anew: such a message may give way to a later one.
+    static bool Replaceable(const std::string& address);
+
     // The messages that could not be used so far.
     std::uint64_t BadMessages() const { return badMessages_.Total(); }
     // The messages so far replaced, dropped while waiting, or lost before they were read.
@@ -80,9 +84,14 @@ public:
     // The socket's receive buffer as the system granted it, in bytes.
     int ReceiveBufferBytes() const { return wrapper_->receiveBufferBytes(); }
 
+signals:
+    // A sender's commands were dropped while too many of its own waited (DroppedMessage words it):
+    // said at once, then at most once a second for as long as more are dropped.
+    void commandsDropped(const QString& sender, const QString& message);
+
 private:
     // Reading thread.
-    void Receive(const std::uint8_t* data, std::size_t size);
+    void Receive(const std::uint8_t* data, std::size_t size, const std::string& sender);
     // Any thread: only the wake-up goes through the event queue, the data waits in arrivals_ and the
     // delay in reportDelay_ (guarded by their own means, so that a race checker sees how).
     void Wake();
@@ -90,11 +99,18 @@ private:
     // Thread of the server.
     Q_INVOKABLE void ProcessArrived();
     Q_INVOKABLE void StartReportTimer();
+    Q_INVOKABLE void SayDrops();
+    void SayChangedDrops();
 
     std::unique_ptr<OscCommandProcessor> processor_;
     QTimer reportTimer_;
+    // Takes again once a level held for its frame may be handled.
+    QTimer heldTimer_;
     std::atomic<std::int64_t> reportDelay_{0};
     BadMessageLog badMessages_;
+    SenderDrops drops_;
+    // Said again once it times out, if more were dropped meanwhile.
+    QTimer dropsTimer_;
     OscArrivals arrivals_;
     std::unique_ptr<QUdpSocketWrapper> wrapper_;
     std::uint16_t port_ = 0;

@@ -1,11 +1,16 @@
 #include "osc/qudp_socket_wrapper.h"
 
+#include "osc/reading_budget.h"
+
 #include <QUdpSocket>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <arpa/inet.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -13,6 +18,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
+#include <limits>
+#include <mutex>
 #include <vector>
 
 namespace vemo::osc {
@@ -22,7 +30,51 @@ namespace {
 // Larger than any UDP payload (65,507 bytes over IPv4, 65,527 over IPv6).
 constexpr std::size_t kLargestDatagram = 65536;
 
+// Sets the calling thread's priority: the lowest real-time one (below the cue sender's), or ordinary.
+bool SetRealTime(pthread_t thread, bool realTime)
+{
+    sched_param priority{};
+    priority.sched_priority = realTime ? ::sched_get_priority_min(SCHED_FIFO) : 0;
+    return ::pthread_setschedparam(thread, realTime ? SCHED_FIFO : SCHED_OTHER, &priority) == 0;
+}
+
+void SayGrant(bool realTime)
+{
+    static std::once_flag said;
+    std::call_once(said, [realTime] {
+        const auto ms = [](auto duration) { return std::to_string(duration.count()) + " ms"; };
+        std::cerr << "OSC receiving thread: "
+                  << (realTime ? "real-time priority " + std::to_string(::sched_get_priority_min(SCHED_FIFO))
+                              + " (SCHED_FIFO); ordinary priority for " + ms(ReadingBudget::kRest) + " after "
+                              + ms(ReadingBudget::kBudget)
+                              + " of reading without a pause in which its backlog did not shrink"
+                               : std::string("no real-time priority (an rtprio limit grants it), default time slice"))
+                  << '\n'
+                  << std::flush;
+    });
+}
+
 } // namespace
+
+std::string SenderName(const sockaddr_storage& address)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
+        ::inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        return std::string(text) + ':' + std::to_string(ntohs(v4.sin_port));
+    }
+    if (address.ss_family != AF_INET6)
+        return "an unknown sender";
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
+    const std::string port = std::to_string(ntohs(v6.sin6_port));
+    if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
+        ::inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text, sizeof text);
+        return std::string(text) + ':' + port;
+    }
+    ::inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+    return '[' + std::string(text) + "]:" + port;
+}
 
 QUdpSocketWrapper::QUdpSocketWrapper(Receive receive, Lost lost)
     : receive_(std::move(receive)), lost_(std::move(lost))
@@ -73,9 +125,9 @@ bool QUdpSocketWrapper::bind(const QHostAddress& address, unsigned short port)
     // flood, and what the system then drops may be a real command. Where the system allows it, the
     // reader goes before ordinary threads, at the lowest real-time priority (below the cue sender's):
     // it only reads and sorts, and sleeps while nothing arrives. Elsewhere it reads as an ordinary one.
-    sched_param priority{};
-    priority.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
-    realTime_ = ::pthread_setschedparam(reader_.native_handle(), SCHED_FIFO, &priority) == 0;
+    // A flood cannot keep it there: see ReadingBudget.
+    realTime_ = SetRealTime(reader_.native_handle(), true);
+    SayGrant(realTime_);
     return true;
 }
 
@@ -109,19 +161,41 @@ void QUdpSocketWrapper::Read()
 {
     std::vector<std::uint8_t> buffer(kLargestDatagram);
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))];
-    // The system's count (32 bits, wrapping) as the last datagram read carried it.
+    // The system's count (32 bits, wrapping) as last told.
     std::uint32_t dropped = 0;
+    // Datagrams were read since the count was last asked for: the system may have dropped some after them.
+    bool readSinceAsked = false;
     pollfd watched[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    ReadingBudget budget;
+    const auto apply = [this](ReadingBudget::Change change) {
+        if (change != ReadingBudget::Change::None && realTime_.load(std::memory_order_relaxed))
+            SetRealTime(::pthread_self(), change == ReadingBudget::Change::ToRealTime);
+    };
     for (;;) {
-        if (::poll(watched, 2, -1) < 0 && errno != EINTR)
+        const int ready = ::poll(watched, 2, readSinceAsked && countsLost_ ? kLostCheckMs : -1);
+        if (ready < 0 && errno != EINTR)
             return;
         if (watched[1].revents != 0)
             return;
+        if (ready == 0) {
+            // Quiet since the last datagram: what the system dropped is said now rather than with
+            // a datagram that may never come.
+            std::uint32_t memory[SK_MEMINFO_VARS] = {};
+            socklen_t length = sizeof memory;
+            if (::getsockopt(socket_, SOL_SOCKET, SO_MEMINFO, memory, &length) == 0
+                && length > SK_MEMINFO_DROPS * sizeof(std::uint32_t))
+                CountLost(memory[SK_MEMINFO_DROPS], dropped);
+            readSinceAsked = false;
+            continue;
+        }
         // Every datagram waiting is taken at once; between two of them the thread looks whether it
         // is to end, so that a flood cannot hold close() up.
         for (;;) {
             iovec data{buffer.data(), buffer.size()};
+            sockaddr_storage from{};
             msghdr message{};
+            message.msg_name = &from;
+            message.msg_namelen = sizeof from;
             message.msg_iov = &data;
             message.msg_iovlen = 1;
             message.msg_control = control;
@@ -132,23 +206,41 @@ void QUdpSocketWrapper::Read()
                     continue;
                 // Nothing more waits, or a socket error, which a read clears: wait for the next
                 // datagram rather than spin here.
+                apply(budget.Emptied(ReadingBudget::Clock::now()));
                 break;
             }
+            apply(budget.Read(ReadingBudget::Clock::now(), [this] { return WaitingBytes(); }));
+            readSinceAsked = true;
             for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
                  header = CMSG_NXTHDR(&message, header)) {
                 if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SO_RXQ_OVFL)
                     continue;
                 std::uint32_t count = 0;
                 std::memcpy(&count, CMSG_DATA(header), sizeof count);
-                if (count != dropped && lost_)
-                    lost_(static_cast<std::uint32_t>(count - dropped));
-                dropped = count;
+                CountLost(count, dropped);
             }
-            receive_(buffer.data(), static_cast<std::size_t>(size));
+            receive_(buffer.data(), static_cast<std::size_t>(size), SenderName(from));
             if (stopping_.load(std::memory_order_relaxed))
                 return;
         }
     }
+}
+
+std::size_t QUdpSocketWrapper::WaitingBytes() const
+{
+    std::uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(socket_, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0
+        || length <= SK_MEMINFO_RMEM_ALLOC * sizeof(std::uint32_t))
+        return std::numeric_limits<std::size_t>::max();
+    return memory[SK_MEMINFO_RMEM_ALLOC];
+}
+
+void QUdpSocketWrapper::CountLost(std::uint32_t count, std::uint32_t& dropped) const
+{
+    if (count != dropped && lost_)
+        lost_(static_cast<std::uint32_t>(count - dropped));
+    dropped = count;
 }
 
 } // namespace vemo::osc

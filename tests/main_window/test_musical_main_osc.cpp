@@ -167,9 +167,7 @@ private slots:
         const std::uint16_t port = HeldAtStartUp(rig, *holder);
         QObject* manager = OpenOscManager(rig);
         QCOMPARE(rig.DialogTexts(), QStringList{QString::fromStdString(vemo::osc::PortHeldMessage(port))});
-        QCOMPARE(manager->property("listening").toString(),
-                 "Remote control is off: port " + QString::number(port)
-                     + " is in use by another program. It starts by itself as soon as the port is free.");
+        QCOMPARE(manager->property("listening").toString(), QString::fromStdString(vemo::osc::PortHeldMessage(port)));
         QVERIFY(!rig.JournalHas("SetOscControlDefaultPort"));
 
         holder.reset();
@@ -338,7 +336,10 @@ private slots:
         const bool refused = kind == "held";
         QCOMPARE(manager->property("visible").toBool(), refused);
         QCOMPARE(manager->property("refusal").toString(),
-                 refused ? "The OSC listening port " + QString::number(typed) + " is in use by another program." : "");
+                 refused ? "Port " + QString::number(typed)
+                         + " cannot be used for remote control: it is in use by another program. Choose another "
+                           "port, or close the program that holds it."
+                         : "");
         QCOMPARE(rig.DialogTitles(), QStringList());
         QCOMPARE(rig.JournalHas("UpdateNetworks"), !refused);
         QCOMPARE(rig.JournalHas("SetOscControlDefaultPort(" + std::to_string(typed) + ")"), !refused);

@@ -4,6 +4,8 @@
 #include "osc/osc_listener.h"
 #include "osc/osc_server.h"
 #include "osc/qudp_socket_wrapper.h"
+#include "osc/reading_budget.h"
+#include "osc/sender_drops.h"
 #include "osc_test_support.h"
 #include "recording_handlers.h"
 
@@ -14,7 +16,12 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -24,7 +31,6 @@
 #include <thread>
 #include <sstream>
 #include <stdexcept>
-#include <string_view>
 
 using namespace vemo::osc;
 using vemo::osc::testing::FreeUdpPort;
@@ -32,6 +38,9 @@ using vemo::osc::testing::RecordingHandlers;
 using vemo::osc::testing::StreamCapture;
 
 namespace {
+
+// A flood on a busy machine may take the handlers' thread many seconds.
+constexpr int kFloodWaitMs = 60000;
 
 void Send(QUdpSocket& sender, const QByteArray& datagram, std::uint16_t port,
     const QHostAddress& address = QHostAddress::LocalHost)
@@ -82,11 +91,21 @@ private slots:
     void badMessageLogWritesAtMostOneLineAnInterval();
     void badMessageLogSaysWhatWasNotHandledInItsLine();
     void arrivalsReplaceOnlyLevelChangesAndDropPastTheBound();
+    void arrivalsTakeSendersInTurnAndBoundEachOne();
+    void onlyLevelChangesOfOneSongAreReplaced();
+    void levelsOfOneAddressAreTakenOnceAFrame();
+    void sendersAreNamedAsUsersReadThem();
+    void aFloodingSenderNeverDelaysAnotherByMoreThanATurn();
+    void commandsOfOneAddressAreAllHandled();
+    void aThousandLevelsReachTheHandlerOnceAFrame();
+    void theReadingThreadYieldsPastItsBudget();
+    void sendersDropsAreSaidOnceWithCountAndTime();
     void aFloodOfLevelChangesStaysBoundedAndCommandsKeepTheirOrder();
     void datagramsTheSystemDropsAreCounted();
     void unknownAddressesLightTheLampAFewTimesASecond();
     void refusalsAreSaidWithWhatToDo_data();
     void refusalsAreSaidWithWhatToDo();
+    void aRetryRefusedForAnotherReasonSaysWhatToDo();
     void portInUseThrowsAndKeepsNothing();
     void aHeldPortIsListenedOnOnceFree();
     void otherRefusalsAreNotTriedAgain();
@@ -101,14 +120,18 @@ void TestOscServer::wrapperHandsOverEveryDatagramInOrder()
     const std::uint16_t port = FreeUdpPort();
     std::mutex mutex;
     QList<QByteArray> received;
+    QStringList senders;
     bool onAnotherThread = true;
-    QUdpSocketWrapper wrapper([&](const std::uint8_t* data, std::size_t size) {
+    QUdpSocketWrapper wrapper([&](const std::uint8_t* data, std::size_t size, const std::string& from) {
         const std::lock_guard lock(mutex);
         onAnotherThread = onAnotherThread && QThread::currentThread() != QCoreApplication::instance()->thread();
         received.append(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        senders.append(QString::fromStdString(from));
     });
-    QVERIFY(wrapper.bind(QHostAddress::LocalHost, port));
+    // Listening on IPv6 and IPv4 at once, as the server does: an IPv4 sender is named as one.
+    QVERIFY(wrapper.bind(QHostAddress::Any, port));
     QUdpSocket sender;
+    QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
     Send(sender, "first", port);
     Send(sender, "", port);
     Send(sender, QByteArray(60000, 'b'), port);
@@ -120,6 +143,8 @@ void TestOscServer::wrapperHandsOverEveryDatagramInOrder()
     QTRY_COMPARE(count(), 4);
     wrapper.close();
     QCOMPARE(received, (QList<QByteArray>{"first", "", QByteArray(60000, 'b'), "fourth"}));
+    const QString named = "127.0.0.1:" + QString::number(sender.localPort());
+    QCOMPARE(senders, (QStringList{named, named, named, named}));
     QVERIFY(onAnotherThread);
     // The buffer is asked for in full; the system may cap it, never below its default.
     QVERIFY(wrapper.receiveBufferBytes() > 0);
@@ -134,8 +159,9 @@ void TestOscServer::datagramsArrivingTogetherAreHandledInOrder()
     Send(sender, BuildOscDatagram("/vemo/song/1/play"), port);
     Send(sender, BuildOscDatagram("/vemo/volume -6"), port);
     QTRY_COMPARE(log->size(), 5);
-    QCOMPARE(*log, (QStringList{"Notify(/vemo/song/1/play)", "Play(, 1)", "Notify(/vemo/volume)", "Volume(0.501187)",
-                       "event loop"}));
+    // A song play sets off work of its own on the thread, queued behind it: that goes first.
+    QCOMPARE(*log, (QStringList{"Notify(/vemo/song/1/play)", "Play(, 1)", "event loop", "Notify(/vemo/volume)",
+                                "Volume(0.501187)"}));
 }
 
 // Commands among undecodable datagrams, addresses that are not the program's and large blobs reach the
@@ -274,48 +300,406 @@ void TestOscServer::badMessageLogSaysWhatWasNotHandledInItsLine()
     QCOMPARE(log.Total(), std::uint64_t(1));
 }
 
+namespace {
+
+using Clock = OscArrivals::Clock;
+using std::chrono::milliseconds;
+
+OscArrivals::Bounds BoundsOf(std::size_t messages, std::size_t perSender, Clock::duration levelFrame = {})
+{
+    OscArrivals::Bounds bounds;
+    bounds.messages = messages;
+    bounds.bytes = 1 << 20;
+    bounds.perSender = perSender;
+    bounds.wait = std::chrono::hours(1);
+    bounds.levelFrame = levelFrame;
+    return bounds;
+}
+
+OscMessage MessageOf(const char* text)
+{
+    return vemo::osc::testing::MessageOf(text);
+}
+
+// Every message that may be taken at `now`, as "<sender> <message>".
+QStringList TakenAt(OscArrivals& arrivals, Clock::time_point now = Clock::now())
+{
+    QStringList taken;
+    while (auto arrival = arrivals.Take(now).arrival)
+        taken << QString::fromStdString(arrival->sender) + ' ' + vemo::osc::testing::Describe(arrival->message);
+    return taken;
+}
+
+} // namespace
+
 void TestOscServer::arrivalsReplaceOnlyLevelChangesAndDropPastTheBound()
 {
-    using Outcome = OscArrivals::Outcome;
-    const auto message = [](const char* text) { return vemo::osc::testing::MessageOf(text); };
-    const auto taken = [](OscArrivals& arrivals) {
-        QStringList addresses;
-        while (auto arrival = arrivals.Take())
-            addresses << vemo::osc::testing::Describe(arrival->message);
-        return addresses;
-    };
-    OscArrivals arrivals(4, 1 << 20);
-    QCOMPARE(arrivals.Add(message("/vemo/volume -1"), true).wake, true);
-    QCOMPARE(arrivals.Add(message("/vemo/play"), false).outcome, Outcome::Queued);
+    OscArrivals arrivals(BoundsOf(4, 1024));
+    QCOMPARE(arrivals.Add("a", MessageOf("/vemo/volume -1"), true).wake, true);
+    QCOMPARE(arrivals.Add("a", MessageOf("/vemo/play"), false).queued, true);
     // The first is dropped for the later one of its address, which keeps its own place.
-    const OscArrivals::Added replaced = arrivals.Add(message("/vemo/volume -2"), true);
-    QCOMPARE(replaced.outcome, Outcome::Replaced);
+    const OscArrivals::Added replaced = arrivals.Add("a", MessageOf("/vemo/volume -2"), true);
+    QVERIFY(replaced.queued && replaced.replaced && replaced.droppedFrom.empty());
     QCOMPARE(replaced.wake, false);
-    QCOMPARE(arrivals.Add(message("/vemo/song/2/fadeto -3 1"), true).outcome, Outcome::Queued);
-    QCOMPARE(arrivals.Add(message("/vemo/play"), false).outcome, Outcome::Queued);
+    QVERIFY(!arrivals.Add("a", MessageOf("/vemo/song/2/fadeto -3 1"), true).replaced);
+    QVERIFY(arrivals.Add("a", MessageOf("/vemo/play"), false).queued);
     QCOMPARE(arrivals.Waiting(), std::size_t(4));
-    // Full: a message that replaces one still goes in; any other is dropped.
-    QCOMPARE(arrivals.Add(message("/vemo/stop"), false).outcome, Outcome::Dropped);
-    QCOMPARE(arrivals.Add(message("/vemo/song/2/fadeto -4 1"), true).outcome, Outcome::Replaced);
-    QCOMPARE(taken(arrivals), (QStringList{"/vemo/play", "/vemo/volume i:-2", "/vemo/play", "/vemo/song/2/fadeto i:-4 i:1"}));
+    // Full: the sender's oldest level change gives way to what it sends.
+    const OscArrivals::Added stop = arrivals.Add("a", MessageOf("/vemo/stop"), false);
+    QVERIFY(stop.queued);
+    QCOMPARE(stop.droppedFrom, std::vector<std::string>{"a"});
+    // With no level change left to give way (the fade is not replaced across the commands after it),
+    // what it sends is dropped.
+    for (const char* text : {"/vemo/song/2/fadeto -4 1", "/vemo/pause"}) {
+        const OscArrivals::Added dropped = arrivals.Add("a", MessageOf(text), OscServer::Replaceable(MessageOf(text).address));
+        QVERIFY(!dropped.queued && !dropped.replaced);
+        QCOMPARE(dropped.droppedFrom, std::vector<std::string>{"a"});
+    }
+    QCOMPARE(TakenAt(arrivals), (QStringList{"a /vemo/play", "a /vemo/song/2/fadeto i:-3 i:1", "a /vemo/play",
+                                              "a /vemo/stop"}));
     QCOMPARE(arrivals.WaitingBytes(), std::size_t(0));
+    QCOMPARE(arrivals.Senders(), std::size_t(0));
     // Taken empty: the next one wakes again; a handled level change is not replaced after the fact.
-    QCOMPARE(arrivals.Add(message("/vemo/volume -5"), true).wake, true);
-    QCOMPARE(taken(arrivals), QStringList{"/vemo/volume i:-5"});
-    QCOMPARE(arrivals.Add(message("/vemo/volume -6"), true).outcome, Outcome::Queued);
+    QCOMPARE(arrivals.Add("a", MessageOf("/vemo/volume -5"), true).wake, true);
+    QCOMPARE(TakenAt(arrivals), QStringList{"a /vemo/volume i:-5"});
+    QVERIFY(!arrivals.Add("a", MessageOf("/vemo/volume -6"), true).replaced);
 
     // The bound in bytes: a large text is dropped when it does not fit.
-    OscArrivals small(100, 4096);
-    OscMessage large = message("/vemo/play");
+    OscArrivals::Bounds bytes = BoundsOf(100, 100);
+    bytes.bytes = 4096;
+    OscArrivals small(bytes);
+    OscMessage large = MessageOf("/vemo/play");
     large.arguments.emplace_back(OscString(std::string(5000, 'x')));
-    QCOMPARE(small.Add(std::move(large), false).outcome, Outcome::Dropped);
-    QCOMPARE(small.Add(message("/vemo/play"), false).outcome, Outcome::Queued);
+    QVERIFY(!small.Add("a", std::move(large), false).queued);
+    QVERIFY(small.Add("a", MessageOf("/vemo/play"), false).queued);
     // A level change too large to fit leaves the one it would replace in place.
-    QCOMPARE(small.Add(message("/vemo/volume -7"), true).outcome, Outcome::Queued);
-    OscMessage largeLevel = message("/vemo/volume -8");
+    QVERIFY(small.Add("a", MessageOf("/vemo/volume -7"), true).queued);
+    OscMessage largeLevel = MessageOf("/vemo/volume -8");
     largeLevel.arguments.emplace_back(OscString(std::string(5000, 'x')));
-    QCOMPARE(small.Add(std::move(largeLevel), true).outcome, Outcome::Dropped);
-    QCOMPARE(taken(small), (QStringList{"/vemo/play", "/vemo/volume i:-7"}));
+    QVERIFY(!small.Add("a", std::move(largeLevel), true).queued);
+    QCOMPARE(TakenAt(small), (QStringList{"a /vemo/play", "a /vemo/volume i:-7"}));
+}
+
+// Senders are taken in turn, one message each, each in its own order; a sender past its share loses
+// its own messages, never another's; the whole's bound is kept by the sender that holds the most.
+void TestOscServer::arrivalsTakeSendersInTurnAndBoundEachOne()
+{
+    OscArrivals arrivals(BoundsOf(8, 4));
+    for (const char* song : {"1", "2", "3", "4", "5", "6"}) {
+        const OscArrivals::Added added
+            = arrivals.Add("flood", MessageOf(qPrintable(QString("/vemo/song/%1/play").arg(song))), false);
+        QCOMPARE(added.droppedFrom, added.queued ? std::vector<std::string>{} : std::vector<std::string>{"flood"});
+    }
+    QVERIFY(arrivals.Add("desk", MessageOf("/vemo/stop"), false).queued);
+    QVERIFY(arrivals.Add("desk", MessageOf("/vemo/play"), false).queued);
+    QCOMPARE(TakenAt(arrivals), (QStringList{"desk /vemo/stop", "flood /vemo/song/1/play", "desk /vemo/play",
+                                              "flood /vemo/song/2/play", "flood /vemo/song/3/play",
+                                              "flood /vemo/song/4/play"}));
+
+    // The whole full: the sender holding the most gives way, its newest first.
+    OscArrivals whole(BoundsOf(4, 4));
+    for (const char* sender : {"a", "a", "a", "b"})
+        QVERIFY(whole.Add(sender, MessageOf("/vemo/go"), false).queued);
+    const OscArrivals::Added fromB = whole.Add("b", MessageOf("/vemo/stop"), false);
+    QVERIFY(fromB.queued);
+    QCOMPARE(fromB.droppedFrom, std::vector<std::string>{"a"});
+    const OscArrivals::Added fromA = whole.Add("a", MessageOf("/vemo/stop"), false);
+    QVERIFY(!fromA.queued);
+    QCOMPARE(fromA.droppedFrom, std::vector<std::string>{"a"});
+    QCOMPARE(TakenAt(whole), (QStringList{"a /vemo/go", "b /vemo/go", "a /vemo/go", "b /vemo/stop"}));
+
+    // Many senders of one level each (a script that opens a socket a message): one whose only message
+    // gives way is gone as a sender too, and the turn never reaches an empty queue.
+    OscArrivals single(BoundsOf(3, 3));
+    for (const char* sender : {"a", "b", "c"})
+        QVERIFY(single.Add(sender, MessageOf("/vemo/volume -1"), true).queued);
+    const OscArrivals::Added fromD = single.Add("d", MessageOf("/vemo/stop"), false);
+    QVERIFY(fromD.queued);
+    QCOMPARE(fromD.droppedFrom.size(), std::size_t(1));
+    QCOMPARE(single.Senders(), std::size_t(3));
+    QCOMPARE(TakenAt(single).size(), 3);
+    QCOMPARE(single.Senders(), std::size_t(0));
+
+    // A sender whose oldest message has waited past the bound loses what it sends from then on.
+    OscArrivals::Bounds waiting = BoundsOf(100, 100);
+    waiting.wait = milliseconds(500);
+    OscArrivals slow(waiting);
+    const Clock::time_point start = Clock::now();
+    QVERIFY(slow.Add("a", MessageOf("/vemo/go"), false, start).queued);
+    QVERIFY(slow.Add("a", MessageOf("/vemo/volume -1"), true, start).queued);
+    QVERIFY(slow.Add("a", MessageOf("/vemo/stop"), false, start + milliseconds(600)).queued);
+    QVERIFY(!slow.Add("a", MessageOf("/vemo/pause"), false, start + milliseconds(600)).queued);
+    QVERIFY(slow.Add("b", MessageOf("/vemo/pause"), false, start + milliseconds(600)).queued);
+    QCOMPARE(TakenAt(slow, start + milliseconds(600)), (QStringList{"a /vemo/go", "b /vemo/pause", "a /vemo/stop"}));
+}
+
+// Two commands of one address both stay; a fade is replaced only while no command of its sender came
+// between, which might change the song it acts on; a master level is replaced across commands.
+void TestOscServer::onlyLevelChangesOfOneSongAreReplaced()
+{
+    OscArrivals arrivals(BoundsOf(100, 100));
+    for (const char* text : {"/vemo/pause", "/vemo/pause", "/vemo/sfx/S1/play", "/vemo/sfx/S1/play",
+                             "/vemo/event/E1/go", "/vemo/event/E1/go", "/vemo/song/2/fadeto -3 1", "/vemo/volume -1",
+                             "/vemo/song/2/play", "/vemo/song/2/fadeto -4 1", "/vemo/volume -2",
+                             "/vemo/song/2/fadeto -5 1"})
+        arrivals.Add("a", MessageOf(text), OscServer::Replaceable(MessageOf(text).address));
+    QCOMPARE(TakenAt(arrivals), (QStringList{"a /vemo/pause", "a /vemo/pause", "a /vemo/sfx/S1/play",
+                                              "a /vemo/sfx/S1/play", "a /vemo/event/E1/go", "a /vemo/event/E1/go",
+                                              "a /vemo/song/2/fadeto i:-3 i:1", "a /vemo/song/2/play",
+                                              "a /vemo/volume i:-2", "a /vemo/song/2/fadeto i:-5 i:1"}));
+}
+
+// A level of an address handed over less than a frame ago waits for the frame's end, replaced by later
+// ones meanwhile: a thousand within a frame are handed over once. Another sender's command is not held.
+void TestOscServer::levelsOfOneAddressAreTakenOnceAFrame()
+{
+    OscArrivals arrivals(BoundsOf(100, 100, milliseconds(16)));
+    const Clock::time_point start = Clock::now();
+    arrivals.Add("a", MessageOf("/vemo/volume 0"), true, start);
+    QCOMPARE(TakenAt(arrivals, start), QStringList{"a /vemo/volume i:0"});
+    for (int i = 1; i <= 1000; ++i) {
+        const OscArrivals::Added added = arrivals.Add(
+            i % 2 == 0 ? "a" : "b", MessageOf(qPrintable(QString("/vemo/volume -%1").arg(i))), true,
+            start + milliseconds(1));
+        // Held: the thread need not be woken for it.
+        QVERIFY(!added.wake || i == 1);
+        if (i == 1) {
+            const OscArrivals::Taken held = arrivals.Take(start + milliseconds(2));
+            QVERIFY(!held.arrival);
+            QCOMPARE(held.heldUntil, std::optional(start + milliseconds(16)));
+        }
+    }
+    QVERIFY(arrivals.Add("c", MessageOf("/vemo/stop"), false, start + milliseconds(3)).wake);
+    QCOMPARE(TakenAt(arrivals, start + milliseconds(3)), QStringList{"c /vemo/stop"});
+    // Each sender's last, one a frame, in the senders' turn.
+    QCOMPARE(TakenAt(arrivals, start + milliseconds(16)), QStringList{"a /vemo/volume i:-1000"});
+    QCOMPARE(TakenAt(arrivals, start + milliseconds(31)), QStringList{});
+    QCOMPARE(TakenAt(arrivals, start + milliseconds(32)), QStringList{"b /vemo/volume i:-999"});
+}
+
+void TestOscServer::sendersAreNamedAsUsersReadThem()
+{
+    sockaddr_storage v4{};
+    auto& in4 = reinterpret_cast<sockaddr_in&>(v4);
+    in4.sin_family = AF_INET;
+    in4.sin_port = htons(53000);
+    ::inet_pton(AF_INET, "192.0.2.7", &in4.sin_addr);
+    QCOMPARE(SenderName(v4), std::string("192.0.2.7:53000"));
+    sockaddr_storage v6{};
+    auto& in6 = reinterpret_cast<sockaddr_in6&>(v6);
+    in6.sin6_family = AF_INET6;
+    in6.sin6_port = htons(9000);
+    ::inet_pton(AF_INET6, "2001:db8::7", &in6.sin6_addr);
+    QCOMPARE(SenderName(v6), std::string("[2001:db8::7]:9000"));
+    ::inet_pton(AF_INET6, "::ffff:192.0.2.8", &in6.sin6_addr);
+    QCOMPARE(SenderName(v6), std::string("192.0.2.8:9000"));
+}
+
+// One sender floods song plays faster than a slow handler takes them while another, the desk, sends
+// ten commands: each of the desk's is handled within a turn of its arrival and in order; the flood's
+// drops are its own and counted under its address.
+void TestOscServer::aFloodingSenderNeverDelaysAnotherByMoreThanATurn()
+{
+    using Steady = std::chrono::steady_clock;
+    struct Handled {
+        Steady::time_point started;
+        std::string song;
+    };
+    class Slow : public OscProcInterface {
+    public:
+        void Play(std::string, std::string song) override
+        {
+            handled.push_back({Steady::now(), song});
+            // A song load's cost on the window's thread.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::vector<Handled> handled;
+    };
+    constexpr int kDesk = 10;
+    constexpr int kFlood = 20000;
+    const std::uint16_t port = FreeUdpPort();
+    StreamCapture error(std::cerr);
+    auto owned = std::make_unique<Slow>();
+    Slow& handlers = *owned;
+    std::array<Steady::time_point, kDesk> deskSent{};
+    std::atomic<int> deskDone{0};
+    std::atomic<bool> flooding{true};
+    std::uint16_t floodPort = 0;
+    std::uint64_t floodSent = 0;
+    QStringList droppedFrom;
+    {
+        OscServer server(port, std::move(owned), std::chrono::hours(1));
+        connect(&server, &OscServer::commandsDropped, this,
+                [&droppedFrom](const QString& sender, const QString&) { droppedFrom << sender; });
+        QUdpSocket flooder;
+        QVERIFY(flooder.bind(QHostAddress::LocalHost, 0));
+        floodPort = flooder.localPort();
+        const QByteArray floodPlay = BuildOscDatagram("/vemo/song/3/play");
+        std::thread flood([&] {
+            for (int i = 0; i < kFlood && flooding; ++i) {
+                floodSent += flooder.writeDatagram(floodPlay, QHostAddress::LocalHost, port) == floodPlay.size() ? 1 : 0;
+                if (i % 200 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::thread desk([&] {
+            QUdpSocket socket;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int i = 0; i < kDesk; ++i) {
+                const QByteArray play = BuildOscDatagram(QString("/vemo/song/%1/play").arg(100 + i));
+                deskSent[std::size_t(i)] = Steady::now();
+                socket.writeDatagram(play, QHostAddress::LocalHost, port);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            deskDone = 1;
+        });
+        const auto deskHandled = [&] {
+            return std::count_if(handlers.handled.begin(), handlers.handled.end(),
+                                 [](const Handled& h) { return h.song != "3"; });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(deskHandled(), kDesk, kFloodWaitMs);
+        flooding = false;
+        desk.join();
+        flood.join();
+        QTRY_COMPARE_WITH_TIMEOUT(std::uint64_t(handlers.handled.size() - kDesk)
+                                      + server.Tallied(BadMessageLog::Tally::Dropped)
+                                      + server.Tallied(BadMessageLog::Tally::Lost),
+                                  floodSent, kFloodWaitMs);
+        QVERIFY(server.Tallied(BadMessageLog::Tally::Dropped) > 0);
+    }
+    int desk = 0;
+    for (std::size_t i = 0; i < handlers.handled.size(); ++i) {
+        if (handlers.handled[i].song == "3")
+            continue;
+        QCOMPARE(handlers.handled[i].song, std::to_string(100 + desk));
+        // The flood's plays begun after the desk's was sent: one turn, and one more that may begin
+        // while the datagram crosses the reading thread.
+        const auto sent = deskSent[std::size_t(desk)];
+        const auto before = std::count_if(handlers.handled.begin(), handlers.handled.begin() + std::ptrdiff_t(i),
+                                          [&](const Handled& h) { return h.song == "3" && h.started > sent; });
+        QVERIFY2(before <= 2, qPrintable(QString("desk command %1 waited for %2 of the flood").arg(desk).arg(before)));
+        ++desk;
+    }
+    QCOMPARE(desk, kDesk);
+    // The window is told of the flood's sender only, at most once a second.
+    QVERIFY(!droppedFrom.isEmpty());
+    QCOMPARE(droppedFrom.count("127.0.0.1:" + QString::number(floodPort)), droppedFrom.size());
+    const std::string named = "from 127.0.0.1:" + std::to_string(floodPort) + " (";
+    QVERIFY2(error.text().find(named) != std::string::npos, error.text().c_str());
+    QCOMPARE(error.text().find(", 127.0.0.1:"), std::string::npos);
+}
+
+// Two commands of one address in a row are both handled; so is every level sent last.
+void TestOscServer::commandsOfOneAddressAreAllHandled()
+{
+    const std::uint16_t port = FreeUdpPort();
+    auto log = std::make_shared<QStringList>();
+    OscServer server(port, std::make_unique<RecordingHandlers>(log));
+    QUdpSocket sender;
+    for (const char* command : {"/vemo/pause", "/vemo/pause", "/vemo/sfx/S1/play", "/vemo/sfx/S1/play", "/vemo/go"})
+        Send(sender, BuildOscDatagram(command), port);
+    QTRY_COMPARE(log->filter("Advance").size(), 1);
+    QCOMPARE(log->filter(QRegularExpression("^(Pause|SfxPlay|Advance)")),
+             (QStringList{"Pause(, )", "Pause(, )", "SfxPlay(, S1)", "SfxPlay(, S1)", "Advance(, )"}));
+}
+
+// A thousand level changes sent at once reach the handler about once a frame, the last sent last.
+void TestOscServer::aThousandLevelsReachTheHandlerOnceAFrame()
+{
+    const std::uint16_t port = FreeUdpPort();
+    auto log = std::make_shared<QStringList>();
+    StreamCapture error(std::cerr);
+    OscServer server(port, std::make_unique<RecordingHandlers>(log), std::chrono::hours(1));
+    // Sent from another thread while this one handles them, as a desk's fader moves.
+    std::atomic<qint64> sentWithin{-1};
+    const QString last = QString("Volume(%1)").arg(double(float(std::pow(10.0, -50.5 / 20.0))), 0, 'g', 6);
+    std::thread fader([&] {
+        QUdpSocket sender;
+        QElapsedTimer sending;
+        sending.start();
+        for (int i = 1; i <= 1000; ++i) {
+            sender.writeDatagram(BuildOscDatagram(QString("/vemo/volume -%1").arg(i % 100 + 1)), QHostAddress::LocalHost, port);
+            if (i % 100 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        sentWithin = sending.elapsed();
+        sender.writeDatagram(BuildOscDatagram("/vemo/volume -50.5"), QHostAddress::LocalHost, port);
+    });
+    QTRY_VERIFY(sentWithin >= 0 && !log->isEmpty() && log->last() == last);
+    fader.join();
+    // The first at once, then one a frame for as long as they came, and the last.
+    const qint64 frames = sentWithin / OscArrivals::kLevelFrame.count() + 2;
+    QVERIFY2(log->filter("Volume").size() <= frames,
+             qPrintable(QString("%1 applied in %2 ms").arg(log->filter("Volume").size()).arg(sentWithin)));
+}
+
+// Reading without once finding the socket empty, past the budget, goes to ordinary priority for a
+// rest, then back; finding the socket empty grants real time again at once.
+void TestOscServer::theReadingThreadYieldsPastItsBudget()
+{
+    using Change = ReadingBudget::Change;
+    ReadingBudget budget(milliseconds(20), milliseconds(80));
+    // What waits in the socket: a flood beyond the thread's pace keeps it full.
+    std::size_t waiting = 4096;
+    const Clock::time_point start = Clock::now();
+    const auto read = [&](int ms) { return budget.Read(start + milliseconds(ms), [&] { return waiting; }); };
+    for (int ms = 0; ms < 20; ms += 2)
+        QCOMPARE(read(ms), Change::None);
+    // The first budget of a spell of reading has nothing to be judged against: another follows.
+    QCOMPARE(read(20), Change::None);
+    QCOMPARE(read(39), Change::None);
+    QCOMPARE(read(40), Change::ToOrdinary);
+    QCOMPARE(read(80), Change::None);
+    QVERIFY(budget.Ordinary());
+    QCOMPARE(read(120), Change::ToRealTime);
+    QCOMPARE(read(139), Change::None);
+    QCOMPARE(read(140), Change::ToOrdinary);
+    QCOMPARE(budget.Emptied(start + milliseconds(141)), Change::ToRealTime);
+    // A pause, however short, starts the budget afresh.
+    QCOMPARE(read(150), Change::None);
+    QCOMPARE(budget.Emptied(start + milliseconds(169)), Change::None);
+    QCOMPARE(read(169), Change::None);
+    QCOMPARE(read(189), Change::None);
+    QCOMPARE(read(209), Change::ToOrdinary);
+    QCOMPARE(read(289), Change::ToRealTime);
+    // A backlog that shrinks budget after budget: the thread catches up and keeps its priority.
+    for (int ms = 309; ms < 500; ms += 20) {
+        waiting -= 256;
+        QCOMPARE(read(ms), Change::None);
+    }
+    QVERIFY(!budget.Ordinary());
+    QCOMPARE(read(520), Change::ToOrdinary);
+}
+
+// Each sender's drops are said with how many and since when, once, then again only when more came.
+void TestOscServer::sendersDropsAreSaidOnceWithCountAndTime()
+{
+    SenderDrops drops;
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mon = 11;
+    noon.tm_mday = 14;
+    noon.tm_hour = 21;
+    noon.tm_min = 4;
+    noon.tm_sec = 5;
+    noon.tm_isdst = -1;
+    const auto since = SenderDrops::WallClock::from_time_t(std::mktime(&noon));
+    QVERIFY(drops.Note("192.0.2.7:53000", since));
+    for (int i = 1; i < 2345; ++i)
+        QVERIFY(!drops.Note("192.0.2.7:53000", since + std::chrono::seconds(1)));
+    QVERIFY(!drops.Note("192.0.2.8:9000", since));
+    std::vector<SenderDrops::Record> said = drops.TakeChanged();
+    QCOMPARE(said.size(), std::size_t(2));
+    QCOMPARE(DroppedMessage(said[0]), std::string("OSC commands from 192.0.2.7:53000 were dropped: 2,345 since 21:04:05. "
+                                                  "That sender sends more than the program can handle; the commands "
+                                                  "of other senders go first."));
+    QCOMPARE(said[1].count, std::uint64_t(1));
+    // Nothing new: nothing said, and the next drop asks to be said again.
+    QVERIFY(!drops.Note("192.0.2.8:9000", since));
+    QCOMPARE(drops.TakeChanged().size(), std::size_t(1));
+    QVERIFY(drops.TakeChanged().empty());
+    QVERIFY(drops.Note("192.0.2.7:53000", since));
+    QCOMPARE(drops.TakeChanged().front().count, std::uint64_t(2346));
 }
 
 // A sender floods faster than the handlers take level changes: what waits stays a few messages,
@@ -389,14 +773,12 @@ void TestOscServer::datagramsTheSystemDropsAreCounted()
     std::atomic<bool> entered{false};
     std::atomic<std::uint64_t> received{0};
     std::atomic<std::uint64_t> lost{0};
-    std::atomic<bool> lastSeen{false};
     QUdpSocketWrapper wrapper(
-        [&](const std::uint8_t* data, std::size_t size) {
+        [&](const std::uint8_t*, std::size_t, const std::string&) {
             entered = true;
             std::unique_lock lock(mutex);
             released.wait(lock, [&] { return !held; });
             ++received;
-            lastSeen = lastSeen || std::string_view(reinterpret_cast<const char*>(data), size) == "last";
         },
         [&](std::uint64_t count) { lost += count; });
     QVERIFY(wrapper.bind(QHostAddress::LocalHost, port));
@@ -416,15 +798,7 @@ void TestOscServer::datagramsTheSystemDropsAreCounted()
         held = false;
     }
     released.notify_all();
-    // The drops are told with the next datagram read after them: one is sent until one arrives (those
-    // sent while the buffer is still full are lost and told as well).
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!lastSeen && waiting.elapsed() < 30000) {
-        sent += sender.writeDatagram("last", 4, QHostAddress::LocalHost, port) == 4 ? 1 : 0;
-        QTest::qWait(10);
-    }
-    QVERIFY(lastSeen);
+    // The drops are told within a second of the last datagram read, though none follows.
     QTRY_COMPARE_WITH_TIMEOUT(received + lost, sent, 30000);
     QVERIFY(lost > 0);
     wrapper.close();
@@ -459,33 +833,69 @@ void TestOscServer::unknownAddressesLightTheLampAFewTimesASecond()
 void TestOscServer::refusalsAreSaidWithWhatToDo_data()
 {
     QTest::addColumn<int>("refusal");
+    QTest::addColumn<bool>("inManager");
     QTest::addColumn<QString>("text");
     const QString held = QString::fromStdString(PortHeldMessage(600));
-    QTest::newRow("held") << int(QAbstractSocket::AddressInUseError) << held;
+    QTest::newRow("held") << int(QAbstractSocket::AddressInUseError) << false << held;
     QTest::newRow("kept for administrators")
-        << int(QAbstractSocket::SocketAccessError)
+        << int(QAbstractSocket::SocketAccessError) << false
         << "Remote control is off: this computer keeps port 600 for programs with administrator rights (the system "
            "says: The address is protected). Choose a port from 1024 to 65535 in the OSC Manager.";
-    QTest::newRow("no address") << int(QAbstractSocket::SocketAddressNotAvailableError)
+    QTest::newRow("no address") << int(QAbstractSocket::SocketAddressNotAvailableError) << false
                                 << "Remote control is off: this computer has no network address to listen on (the "
                                    "system says: The address is protected). Check its network settings, then choose "
                                    "the port again in the OSC Manager.";
-    QTest::newRow("no room") << int(QAbstractSocket::SocketResourceError)
+    QTest::newRow("no room") << int(QAbstractSocket::SocketResourceError) << false
                              << "Remote control is off: the system has no room for another network connection (the "
                                 "system says: The address is protected). Close programs you do not need, then choose "
                                 "the port again in the OSC Manager.";
-    QTest::newRow("any other") << int(QAbstractSocket::UnknownSocketError)
+    QTest::newRow("any other") << int(QAbstractSocket::UnknownSocketError) << false
                                << "Remote control is off: port 600 cannot be used (the system says: The address is "
                                   "protected). Choose another port in the OSC Manager.";
+    // Typed in the OSC Manager, which keeps the port that listens: the same words for the cause.
+    QTest::newRow("manager, held") << int(QAbstractSocket::AddressInUseError) << true
+                                   << "Port 600 cannot be used for remote control: it is in use by another program. "
+                                      "Choose another port, or close the program that holds it.";
+    QTest::newRow("manager, kept for administrators")
+        << int(QAbstractSocket::SocketAccessError) << true
+        << "Port 600 cannot be used for remote control: this computer keeps port 600 for programs with administrator "
+           "rights (the system says: The address is protected). Choose a port from 1024 to 65535.";
 }
 
 void TestOscServer::refusalsAreSaidWithWhatToDo()
 {
     QFETCH(int, refusal);
+    QFETCH(bool, inManager);
     QFETCH(QString, text);
     const BindError refused(600, QAbstractSocket::SocketError(refusal), "The address is protected");
-    QCOMPARE(QString::fromStdString(RefusalMessage(refused.Port(), refused.Refusal(), refused.SystemWords())), text);
+    QCOMPARE(QString::fromStdString(RefusalMessage(refused.Port(), refused.Refusal(), refused.SystemWords(),
+                                                   inManager ? RefusalSeen::InOscManager
+                                                             : RefusalSeen::RemoteControlOff)),
+             text);
     QCOMPARE(refused.what(), std::string("Unable to bind to OSC server port 600: The address is protected"));
+}
+
+// A port held at first and refused for another reason once free: the retries end, and the listener
+// says why and what to do rather than that remote control starts by itself.
+void TestOscServer::aRetryRefusedForAnotherReasonSaysWhatToDo()
+{
+    const std::uint16_t port = FreeUdpPort();
+    int binds = 0;
+    OscListener listener([&](int listenPort) -> std::unique_ptr<OscServer> {
+        const auto refusal = ++binds == 1 ? QAbstractSocket::AddressInUseError : QAbstractSocket::SocketAccessError;
+        throw BindError(std::uint16_t(listenPort), refusal, "Permission denied");
+    });
+    QVERIFY(!listener.Listen(port));
+    QCOMPARE(listener.State(), QString::fromStdString(PortHeldMessage(port)));
+    QSignalSpy refused(&listener, &OscListener::refused);
+    listener.findChild<QTimer*>("oscListenRetry")->setInterval(10);
+    QTRY_COMPARE(refused.count(), 1);
+    const QString said = QString::fromStdString(
+        RefusalMessage(port, QAbstractSocket::SocketAccessError, "Permission denied"));
+    QCOMPARE(refused.first().first().toString(), said);
+    QVERIFY(!listener.Waiting());
+    QCOMPARE(listener.State(), said);
+    QCOMPARE(binds, 2);
 }
 
 void TestOscServer::portInUseThrowsAndKeepsNothing()
@@ -502,14 +912,14 @@ void TestOscServer::portInUseThrowsAndKeepsNothing()
         try {
             OscServer(port, std::make_unique<RecordingHandlers>(log));
         } catch (const BindError& refused) {
-            reason = refused.Reason();
+            reason = RefusalMessage(refused.Port(), refused.Refusal(), refused.SystemWords());
             inUse = refused.PortInUse();
             throw;
         }
     });
     const std::string prefix = "Unable to bind to OSC server port " + std::to_string(port) + ": ";
     QVERIFY2(error.starts_with(prefix) && error.size() > prefix.size(), error.c_str());
-    QCOMPARE(reason, "The OSC listening port " + std::to_string(port) + " is in use by another program.");
+    QCOMPARE(reason, PortHeldMessage(port));
     QVERIFY(inUse);
     QCOMPARE(*log, QStringList{"destroyed"});
     QCOMPARE(output.text(), std::string());
@@ -533,9 +943,11 @@ void TestOscServer::aHeldPortIsListenedOnOnceFree()
     QVERIFY(listener.Waiting());
     QVERIFY(!listener.Listening());
     QSignalSpy again(&listener, &OscListener::listeningAgain);
-    listener.findChild<QTimer*>("oscListenRetry")->setInterval(10);
-    // While the port is held, the retries make no server.
-    QTest::qWait(50);
+    auto* retry = listener.findChild<QTimer*>("oscListenRetry");
+    retry->setInterval(10);
+    // While the port is held, the retries make no server: several have been made by now.
+    QSignalSpy retries(retry, &QTimer::timeout);
+    QTRY_VERIFY(retries.count() >= 3);
     QCOMPARE(binds, 1);
     QVERIFY(listener.Waiting());
     holder.reset();

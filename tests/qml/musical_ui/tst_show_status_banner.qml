@@ -266,6 +266,20 @@ Item {
             tryCompare(part(banner, "oscLamp"), "color", theme.off_indicator_color, loadedMachineWait)
         }
 
+        // Dropped commands of a sender turn the OSC lamp to the dropped colour, above a notice, for a
+        // while; what was said stays in the lamp's tooltip.
+        function test_dropped_commands_mark_the_osc_lamp() {
+            const banner = makeBanner()
+            const said = "OSC commands from 192.0.2.7:53000 were dropped: 12 since 21:04:05."
+            banner.showOscDrops(said)
+            banner.highlightOscNotice()
+            compare(part(banner, "oscLamp").color, Qt.color("#FF4500"))
+            compare(banner.oscDropped, said)
+            part(banner, "oscDropTimer").interval = 10
+            tryVerify(() => !Qt.colorEqual(part(banner, "oscLamp").color, "#FF4500"), loadedMachineWait)
+            compare(banner.oscDropped, said)
+        }
+
         function test_lamp_colours_follow_the_banner_colours() {
             const banner = makeBanner({ defaultNotificationColor: "navy", highlightedNotificationColor: "orange" })
             compare(part(banner, "midiLamp").color, Qt.color("navy"))

@@ -49,6 +49,16 @@ Item {
         oscTimer.restart()
     }
 
+    // What was last said of the senders whose OSC commands were dropped, one line each. The lamp
+    // shows it in the dropped color for a while and in its tooltip for as long as the program runs.
+    property string oscDropped: ""
+    readonly property color droppedNotificationColor: "#FF4500"
+
+    function showOscDrops(message) {
+        banner.oscDropped = message
+        oscDropTimer.restart()
+    }
+
     function highlightOscOutgoingNotice() {
         internal.oscNoticeOutgoing = true
         oscTimer.restart()
@@ -78,6 +88,12 @@ Item {
         id: oscTimer
         objectName: "oscTimer"
         interval: 500
+    }
+
+    Timer {
+        id: oscDropTimer
+        objectName: "oscDropTimer"
+        interval: 10000
     }
 
     FontMetrics {
@@ -354,9 +370,23 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     text: "OSC"
                     font.pixelSize: 8
-                    color: !oscTimer.running ? banner.defaultNotificationColor
-                                             : internal.oscNoticeOutgoing ? "#FFD700"
-                                                                        : banner.highlightedNotificationColor
+                    color: oscDropTimer.running ? banner.droppedNotificationColor
+                         : !oscTimer.running ? banner.defaultNotificationColor
+                         : internal.oscNoticeOutgoing ? "#FFD700"
+                         : banner.highlightedNotificationColor
+
+                    HoverHandler { id: oscLampHover }
+
+                    Loader {
+                        objectName: "oscDropToolTipLoader"
+                        active: oscLampHover.hovered && banner.oscDropped !== ""
+                        sourceComponent: VemoToolTip {
+                            delay: 300
+                            timeout: 15000
+                            text: banner.oscDropped
+                            visible: true
+                        }
+                    }
                 }
 
                 Item { Layout.fillHeight: true }
