@@ -247,7 +247,8 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
             // once it loads beside them.
             copy.beforeRename = detail::LogLoadsBeforeRename(
                 target.parent_path(),
-                existing == ExistingLog::Replace ? "nothing was replaced" : "nothing was stored", &serviceCopyDamaged);
+                existing == ExistingLog::Replace ? "nothing was replaced" : "nothing was stored", &serviceCopyDamaged,
+                existing != ExistingLog::Replace);
             const detail::CopyResult copied = detail::CopyThroughPart(copy);
             reason = copied.outcome == detail::CopyOutcome::Written ? std::string() : copied.reason;
             if (reason.empty() && existing == ExistingLog::Replace)

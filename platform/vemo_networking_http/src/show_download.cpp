@@ -147,7 +147,7 @@ ShowRecord PerformShowDownload(const std::string& credential, std::shared_ptr<Do
             };
             // A log is put in place only once it loads beside the show's other files.
             if (vemo::networking::HasLogEnding(entry.fileName))
-                copy.beforeRename = detail::LogLoadsBeforeRename(target, "it was not stored");
+                copy.beforeRename = detail::LogLoadsBeforeRename(target, "it was not stored", nullptr, true);
             const detail::CopyResult copied = detail::CopyThroughPart(copy);
             cancelled = copied.outcome == CopyOutcome::Cancelled;
             reason = copied.reason;
