@@ -8,6 +8,7 @@
 #include "main_window/log_versions.h"
 #include "main_window/permissions.h"
 #include "shows/changelog_manager_controller.h"
+#include "shows/line_check.h"
 #include "shows/off_window_work.h"
 
 #include <osc/osc_settings.h>
@@ -287,8 +288,18 @@ private:
     bool SaveEdits();
     // A save or a share whose failures throw.
     void SaveNextMinorVersion();
-    // The save and the upload of a share, once the service has listed its versions.
-    void ShareNextMajorVersion(const vemo::networking::RequestResult<vemo::networking::ChangelogInfoList>& listed);
+    // Once the service has listed its versions (and given the sum of the loaded log's X.0): asks
+    // first when sharing would leave the service's edits out (ShareLeavesServiceEditsOut), then
+    // saves and uploads.
+    void ShareAfterListing(const LineCheck& check);
+    // Runs a step of a share; what it throws ends the transfer and says that nothing was shared.
+    void RunShareStep(const std::function<void()>& step);
+    // The save and the upload of a share, numbered above every version `service` lists and this
+    // computer holds.
+    void ShareNextMajorVersion(const ServiceLine& service);
+    // The major version a share makes: above every version `service` lists, every one this
+    // computer holds and the loaded one.
+    int NextSharedMajor(const ServiceLine& service) const;
     // The upload of a share ended: lights down Share and Save unless the log changed meanwhile.
     void FinishShare(bool uploaded, const std::string& version, const std::string& fileName, int load);
     // Refuses, saying so, when a transfer runs; otherwise marks `transfer` as running ("The share
@@ -311,16 +322,31 @@ private:
     // above 0 lights it at once; for an X.0 the service is asked off the window's thread and Share
     // lights when it answers, unless another log was loaded or saved meanwhile.
     void LightShareIfLoadedLogNeedsIt();
-    // At a show's start, with the service's word on the engine's log (asked off the window's
-    // thread): among copies of its version loads the one PreferredLogCopy chooses (unless the log
-    // has been edited meanwhile), lights Share when the service lacks the log or holds other bytes
-    // under its number (unless Share is lit already), and says the latter. Nothing happens when
-    // another log was loaded or saved before the answer came. Then says the copies it did not open
-    // (SayUnopenedLogCopies).
+    // At a show's start, with the service's list and the sums of the whole versions both hold
+    // (asked off the window's thread): among copies of the loaded version loads the one
+    // PreferredLogCopy chooses (unless the log has been edited meanwhile), lights Share when the
+    // loaded log's X.0 is not the company's (unless Share is lit already), and says every local log
+    // the company lacks and the copies it did not open (SayLogsNotOnTheService). Nothing happens
+    // when another log was loaded or saved before the answer came. A service that did not answer
+    // is asked again later (RetryLineCheck).
     void SettleStartingLog();
     // Once the start has settled which copy of its log's version opens: when the show folder holds
-    // several, says which opened and names every other.
-    void SayUnopenedLogCopies();
+    // several, the sentence that says which opened and names every other; "" otherwise.
+    std::string UnopenedLogCopies() const;
+    // Says in one notice every local log the company lacks (`check`'s Lacking and Clashing logs),
+    // with the steps that keep their edits, followed by `copies` (UnopenedLogCopies); only the
+    // copies, titled as such, when the company lacks nothing.
+    void SayLogsNotOnTheService(const LineCheck& check, const std::string& copies);
+    // A start whose service did not answer asks again every serviceRetryInterval until it answers
+    // once; then lights Share when the loaded log's X.0 is not the company's, and says what the
+    // company lacks.
+    void RetryLineCheck();
+
+public:
+    // How long a run begun without the service waits before asking it again (30 s).
+    void SetServiceRetryInterval(std::chrono::milliseconds interval) { serviceRetryInterval = interval; }
+
+private:
     // Runs `work` off the window's thread and `done` with its result on it (RunOffWindow), counted
     // by WaitingForService.
     template <class Result>
@@ -363,6 +389,10 @@ private:
 
     std::shared_ptr<UnsavedChangesPrompt> switchPrompt;
     std::shared_ptr<QuestionPrompt> replacePrompt;
+    std::shared_ptr<QuestionPrompt> sharePrompt;
+    std::chrono::milliseconds serviceRetryInterval{30000};
+    // A run begun without the service has yet to hear from it.
+    bool serviceUnheard = false;
     // Counts the logs loaded, so that a late answer about one is not taken for another's.
     int logLoads = 0;
     // The transfer that runs; "" for none.

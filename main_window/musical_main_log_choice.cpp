@@ -10,7 +10,11 @@
 
 #include <vemo_player_core/show_log_name.h>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 #include <iostream>
 #include <stdexcept>
 
@@ -23,6 +27,15 @@ std::string RowVersion(const ChangelogListModel& model, int row)
     if (row < 0 || row >= model.rowCount())
         return std::string();
     return model.versionText(row).toStdString();
+}
+
+// "a", "a and b", "a, b and c".
+std::string JoinedNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (std::size_t at = 0; at < names.size(); ++at)
+        joined += (at == 0 ? "" : at + 1 == names.size() ? " and " : ", ") + names[at];
+    return joined;
 }
 
 // What the Replace question says of the service's copy: that it is the damaged side, when it does
@@ -127,28 +140,43 @@ void MusicalMainController::LightShareIfLoadedLogNeedsIt()
 
 namespace {
 
-// What the start learns of its log from the service and the show folder.
+// What the start learns of its logs from the service and the show folder.
 struct StartingLog {
-    ServiceLog service;
-    // The copy of the version PreferredLogCopy chooses; "" for none.
+    LineCheck line;
+    // The copy of the loaded version PreferredLogCopy chooses; "" for none.
     std::string preferred;
-    LogOnService loadedStanding = LogOnService::Unknown;
-    LogOnService preferredStanding = LogOnService::Unknown;
 };
 
-StartingLog AskAboutStartingLog(const std::string& credential, const std::filesystem::path& folder,
+// Fetches the service's copy of each whole version that clashes with a local one, beside the kept
+// local copies (nothing is stored), and notes those that do not load as a log.
+void FindDamagedServiceCopies(LineCheck& check, const ChangelogManagerController::ServiceVersionRequest& request)
+{
+    for (const LocalLogStanding& log : check.standings) {
+        const std::pair<int, int> version{log.major, 0};
+        if (log.standing != LineStanding::Clashing || log.minor != 0 ||
+            std::find(check.damagedOnService.begin(), check.damagedOnService.end(), version) !=
+                check.damagedOnService.end())
+            continue;
+        ChangelogManagerController::ServiceVersionRequest clashing = request;
+        clashing.versionText = std::to_string(log.major) + ".0";
+        const ChangelogManagerController::ServiceVersionFetch fetched =
+            ChangelogManagerController::FetchServiceVersion(clashing);
+        if (fetched.fileName.empty() && fetched.refusal.keptLocal && !fetched.refusal.serviceCopyLoads)
+            check.damagedOnService.push_back(version);
+    }
+}
+
+StartingLog AskAboutStartingLog(const ChangelogManagerController::ServiceVersionRequest& request,
                                 const std::string& file, const LocalLogVersion& loaded)
 {
-    StartingLog answer;
-    answer.service = AskServiceForLog(credential, loaded.major, loaded.minor);
+    const std::filesystem::path& folder = request.showFolder;
+    StartingLog answer{CheckLineWithService(request.credential, folder), {}};
+    FindDamagedServiceCopies(answer.line, request);
     if (file.empty())
         return answer;
+    const auto listed = answer.line.service.listed.find({loaded.major, loaded.minor});
     answer.preferred = PreferredLogCopy(folder, LocalLogCopies(folder, loaded.Text()),
-                                        answer.service.kind == ServiceLog::Kind::Listed ? answer.service.sha256
-                                                                                        : std::string());
-    answer.loadedStanding = CompareWithService(answer.service, folder / file);
-    if (!answer.preferred.empty())
-        answer.preferredStanding = CompareWithService(answer.service, folder / answer.preferred);
+                                        listed == answer.line.service.listed.end() ? std::string() : listed->second);
     return answer;
 }
 
@@ -158,16 +186,15 @@ void MusicalMainController::SettleStartingLog()
 {
     const LocalLogVersion loaded = LoadedLogVersion();
     const int load = logLoads;
-    const std::string credential = showRecords->CurrentRecord().credential;
+    const ChangelogManagerController::ServiceVersionRequest request{
+        showRecords->CurrentRecord().credential, showFolder, showRecords->CurrentRecordFile(), {}, {}, {}};
     const std::string started = player->GetChangelogFilename();
-    const std::filesystem::path folder = showFolder;
     AskService<StartingLog>(
-        "Start", [credential, folder, started, loaded] { return AskAboutStartingLog(credential, folder, started, loaded); },
+        "Start", [request, started, loaded] { return AskAboutStartingLog(request, started, loaded); },
         [this, load, started, loaded](StartingLog answer) {
             if (load != logLoads || started != player->GetChangelogFilename() || !editController)
                 return;
             std::string file = started;
-            LogOnService standing = answer.loadedStanding;
             const bool edited = editController->GetEditModel()->needsSave;
             if (!file.empty() && !answer.preferred.empty() && answer.preferred != file && !edited) {
                 try {
@@ -175,48 +202,134 @@ void MusicalMainController::SettleStartingLog()
                     ++logLoads;
                     ReloadSongAfterLogChange();
                     file = answer.preferred;
-                    standing = answer.preferredStanding;
                 } catch (const std::exception& failure) {
                     std::cerr << "Keeping event log " << file << " over " << answer.preferred << ": "
                               << failure.what() << std::endl;
                 }
             }
-            if (file.empty())
-                standing = answer.service.kind == ServiceLog::Kind::NotListed ? LogOnService::Lacking
-                                                                              : LogOnService::Unknown;
-            if (!editController->GetEditModel()->needsUpload && NeedsShare(loaded.minor, standing))
+            const ServiceLine& service = answer.line.service;
+            const LineStanding standing =
+                !file.empty() ? StandingOf(answer.line.standings, file)
+                : service.answered && !service.listed.contains({loaded.major, loaded.minor}) ? LineStanding::Lacking
+                                                                                              : LineStanding::Unknown;
+            if (!editController->GetEditModel()->needsUpload && (loaded.minor != 0 || NotTheCompanys(standing)))
                 editController->MarkChangeLogLoaded(true);
-            if (standing == LogOnService::Other) {
-                const std::string version = loaded.Text();
-                showDialog("Log " + version + " on this computer (" + file + ") is not the company's: the service "
-                           "holds another log under the same number. The show opens with this computer's " + version +
-                           ". To give its edits to the company, choose Share Edits: they are shared as the next "
-                           "version. To use the company's " + version + " instead, choose it under View Past Logs, "
-                           "Server Logs, and answer Yes to replace this computer's copy.",
-                           "Another Log " + version + " on the Service", 0);
+            SayLogsNotOnTheService(answer.line, UnopenedLogCopies());
+            if (!service.answered) {
+                serviceUnheard = true;
+                QTimer::singleShot(serviceRetryInterval, this, &MusicalMainController::RetryLineCheck);
             }
-            SayUnopenedLogCopies();
         });
 }
 
-void MusicalMainController::SayUnopenedLogCopies()
+void MusicalMainController::RetryLineCheck()
+{
+    if (!serviceUnheard)
+        return;
+    const ChangelogManagerController::ServiceVersionRequest request{
+        showRecords->CurrentRecord().credential, showFolder, showRecords->CurrentRecordFile(), {}, {}, {}};
+    AskService<LineCheck>(
+        "Service check",
+        [request] {
+            LineCheck check = CheckLineWithService(request.credential, request.showFolder);
+            FindDamagedServiceCopies(check, request);
+            return check;
+        },
+        [this](LineCheck check) {
+            if (!check.service.answered) {
+                QTimer::singleShot(serviceRetryInterval, this, &MusicalMainController::RetryLineCheck);
+                return;
+            }
+            serviceUnheard = false;
+            const LineStanding standing = StandingOf(check.standings, player->GetChangelogFilename());
+            if (editController && !editController->GetEditModel()->needsUpload && NotTheCompanys(standing))
+                editController->MarkChangeLogLoaded(true);
+            SayLogsNotOnTheService(check, std::string());
+        });
+}
+
+std::string MusicalMainController::UnopenedLogCopies() const
 {
     const std::string file = player->GetChangelogFilename();
     const std::string version = LoadedLogVersion().Text();
     std::vector<std::string> others = LocalLogCopies(showFolder, version);
     const auto opened = std::find(others.begin(), others.end(), file);
     if (file.empty() || opened == others.end() || others.size() < 2)
-        return;
+        return std::string();
     others.erase(opened);
-    std::string names;
-    for (std::size_t at = 0; at < others.size(); ++at)
-        names += (at == 0 ? "" : at + 1 == others.size() ? " and " : ", ") + others[at];
     const bool own = file == ShowLogFileNameIn(showFolder, version);
-    showDialog("The show folder holds " + std::to_string(others.size() + 1) + " files of log " + version + ". The "
-               "show opens with " + file + (own ? ", the show's own file" : "") + "; " + names +
-               (others.size() == 1 ? " was" : " were") + " not opened. To use another copy, choose it under View "
-               "Past Logs, Local Logs.",
-               "Several Copies of Log " + version, 1);
+    return "The show folder holds " + std::to_string(others.size() + 1) + " files of log " + version + ". The show "
+           "opens with " + file + (own ? ", the show's own file" : "") + "; " + JoinedNames(others) +
+           (others.size() == 1 ? " was" : " were") + " not opened. To use another copy, choose it under View Past "
+           "Logs, Local Logs.";
+}
+
+namespace {
+
+bool ServiceCopyDamaged(const LineCheck& check, int major)
+{
+    return std::find(check.damagedOnService.begin(), check.damagedOnService.end(), std::pair{major, 0}) !=
+           check.damagedOnService.end();
+}
+
+// One line of the notice: the log, its file and how it stands.
+std::string OffLineEntry(const LocalLogStanding& log, const LineCheck& check)
+{
+    const std::string version = std::to_string(log.major) + "." + std::to_string(log.minor);
+    const std::string whole = std::to_string(log.major) + ".0";
+    const bool clashing = log.standing == LineStanding::Clashing;
+    const std::string damaged = ServiceCopyDamaged(check, log.major)
+                                    ? " (the service's copy is the damaged one: it is not an event log this program "
+                                      "can open)"
+                                    : "";
+    std::string entry = "Log " + version + " (" + log.fileName + "): ";
+    if (log.minor == 0)
+        return entry + (clashing ? "differs from the service's " + whole + damaged : "not on the service") + ".";
+    return entry + "saved on " + whole + (clashing ? ", which differs from the service's " + whole + damaged
+                                                   : ", which is not on the service either") + ".";
+}
+
+} // namespace
+
+void MusicalMainController::SayLogsNotOnTheService(const LineCheck& check, const std::string& copies)
+{
+    std::vector<LocalLogStanding> offLine;
+    std::copy_if(check.standings.begin(), check.standings.end(), std::back_inserter(offLine),
+                 [](const LocalLogStanding& log) { return NotTheCompanys(log.standing); });
+    if (offLine.empty()) {
+        if (!copies.empty())
+            showDialog(copies, "Several Copies of Log " + LoadedLogVersion().Text(), 1);
+        return;
+    }
+    std::sort(offLine.begin(), offLine.end(), [](const LocalLogStanding& a, const LocalLogStanding& b) {
+        return std::tie(a.major, a.minor, a.fileName) < std::tie(b.major, b.minor, b.fileName);
+    });
+    const std::string file = player->GetChangelogFilename();
+    const bool loadedOffLine = std::any_of(offLine.begin(), offLine.end(),
+                                           [&](const LocalLogStanding& log) { return log.fileName == file; });
+    // The company's copy is offered only where it opens.
+    const bool replaceable = std::any_of(offLine.begin(), offLine.end(), [&](const LocalLogStanding& log) {
+        return log.standing == LineStanding::Clashing && !ServiceCopyDamaged(check, log.major);
+    });
+    std::string text = "The company does not have " + std::string(offLine.size() == 1 ? "this log" : "these logs") +
+                       " of this computer:\n";
+    for (const LocalLogStanding& log : offLine)
+        text += OffLineEntry(log, check) + "\n";
+    if (!file.empty())
+        text += "The show opens with " + file + ". ";
+    text += loadedOffLine ? "To give their edits to the company, choose Share Edits: the loaded log is shared as the "
+                            "next version."
+                          : "To give their edits to the company, load the newest of them under View Past Logs, Local "
+                            "Logs, and choose Share Edits: it is shared as the next version.";
+    if (replaceable) {
+        text += " To use the company's version instead, choose it under View Past Logs, Server Logs, and answer Yes "
+                "to replace this computer's copy.";
+    }
+    text += " If a later version shared from this computer was made on them, their edits are in it already: move "
+            "them out of the show folder and this notice ends.";
+    if (!copies.empty())
+        text += "\n" + copies;
+    showDialog(text, "Edits Not on the Service", 1);
 }
 
 void MusicalMainController::LoadLocalVersion(const std::string& versionText, const std::string& listedFile)
@@ -258,6 +371,10 @@ void MusicalMainController::LoadFetchedVersion(const std::string& versionText,
 {
     if (fetched.fileName.empty()) {
         const ChangelogManagerController::Refusal& refusal = fetched.refusal;
+        if (refusal.serviceCopyDamaged && replaced.empty()) {
+            throw std::runtime_error("The service's " + versionText + " is damaged: it is not an event log this "
+                                     "program can open. Nothing was stored, and the loaded log stays open.");
+        }
         if (refusal.serviceCopyDamaged) {
             throw std::runtime_error("The service's " + versionText + " is damaged: it is not an event log this "
                                      "program can open. Nothing was replaced: this computer's " + versionText +

@@ -2,6 +2,7 @@
 
 #include "editing/edit_controller.h"
 #include "main_window/log_versions.h"
+#include "main_window/question_prompt.h"
 #include "main_window/show_manager.h"
 #include "shows/log_file_names.h"
 
@@ -125,40 +126,80 @@ void MusicalMainController::onSaveAndUploadButton()
     if (!StartTransfer("The share of your edits", "Sharing: asking the service for its logs..."))
         return;
     const std::string credential = showRecords->CurrentRecord().credential;
-    AskService<RequestResult<ChangelogInfoList>>(
-        "Share",
-        [credential] {
-            NetworkApiInterface web(DefaultApiBaseAddress());
-            web.SetCredentials(credential, 0);
-            return web.GetAvailableLogs();
-        },
-        [this](RequestResult<ChangelogInfoList> listed) {
-            try {
-                ShareNextMajorVersion(listed);
-            } catch (const std::exception& failure) {
-                EndTransfer();
-                showDialog(std::string("The edits could not be shared. ") + failure.what(), "Save and Share Failed", 0);
-            }
-        });
+    const std::filesystem::path folder = showFolder;
+    const int base = LoadedLogVersion().major;
+    AskService<LineCheck>(
+        "Share", [credential, folder, base] { return CheckLineWithService(credential, folder, base); },
+        [this](LineCheck check) { RunShareStep([&] { ShareAfterListing(check); }); });
 }
 
-void MusicalMainController::ShareNextMajorVersion(const RequestResult<ChangelogInfoList>& listed)
+void MusicalMainController::RunShareStep(const std::function<void()>& step)
 {
-    if (!listed.data) {
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        EndTransfer();
+        showDialog(std::string("The edits could not be shared. ") + failure.what(), "Save and Share Failed", 0);
+    }
+}
+
+int MusicalMainController::NextSharedMajor(const ServiceLine& service) const
+{
+    // Above every version the service lists, every one this computer holds and the loaded one: a
+    // share whose upload failed leaves a version here that the service never heard of.
+    int highestMajor = std::max(highestLocalLogVersion(showFolder), LoadedLogVersion()).major;
+    if (const std::optional<std::pair<int, int>> listed = HighestListed(service))
+        highestMajor = std::max(highestMajor, listed->first);
+    if (highestMajor >= kLastVersion)
+        throw std::runtime_error("Version 255 is the last major version an event log can have.");
+    return highestMajor + 1;
+}
+
+void MusicalMainController::ShareAfterListing(const LineCheck& check)
+{
+    if (!check.service.answered) {
         EndTransfer();
         showDialog("Failed to get current log on server. Check internet connectivity?", "Server Error on Save", 0);
         return;
     }
-    // Above every version the service lists, every one this computer holds and the loaded one: a
-    // share whose upload failed leaves a version here that the service never heard of.
     RequireShowFolder("share");
-    int highestMajor = std::max(highestLocalLogVersion(showFolder), LoadedLogVersion()).major;
-    for (const ChangelogInfo& info : *listed.data)
-        highestMajor = std::max<int>(highestMajor, info.majorVersion);
-    if (highestMajor >= kLastVersion)
-        throw std::runtime_error("Version 255 is the last major version an event log can have.");
+    const LocalLogVersion loaded = LoadedLogVersion();
+    const LineStanding base = StandingOf(check.standings, player->GetChangelogFilename());
+    if (!ShareLeavesServiceEditsOut(loaded.major, base, check.service)) {
+        ShareNextMajorVersion(check.service);
+        return;
+    }
+    const auto [major, minor] = *HighestListed(check.service);
+    const std::string theirs = VersionText(major, minor);
+    const std::string mine = VersionText(loaded.major, 0);
+    std::string holds;
+    if (major > loaded.major)
+        holds = "The service holds " + theirs + ", newer than the " + mine + " these edits start from.";
+    else if (base == LineStanding::Clashing)
+        holds = "The service holds " + theirs + ", made on another " + mine + " than the one these edits start from.";
+    else
+        holds = "The service holds " + theirs + " but not the " + mine + " these edits start from: this computer's " +
+                mine + " never reached it.";
+    SetServiceActivity("Sharing: waiting for your answer...");
+    auto prompt = std::make_shared<QuestionPrompt>(
+        engine, "Share Over Another Log",
+        holds + " Sharing makes " + VersionText(NextSharedMajor(check.service), 0) + " from this computer's edits "
+            "alone; " + theirs + "'s edits will not be in it. To see " + theirs + " first, choose Cancel, then "
+            "choose it under View Past Logs, Server Logs.",
+        "Share Anyway", "Cancel");
+    prompt->MakeCancelTheDefault();
+    connect(prompt.get(), &QuestionPrompt::accepted, this,
+            [this, service = check.service] { RunShareStep([&] { ShareNextMajorVersion(service); }); });
+    connect(prompt.get(), &QuestionPrompt::cancelled, this, &MusicalMainController::EndTransfer);
+    connect(prompt.get(), &QuestionPrompt::negated, this, &MusicalMainController::EndTransfer);
+    sharePrompt = std::move(prompt);
+}
 
-    player->SaveChangelog(highestMajor + 1, 0);
+void MusicalMainController::ShareNextMajorVersion(const ServiceLine& service)
+{
+    RequireShowFolder("share");
+    const int nextMajor = NextSharedMajor(service);
+    player->SaveChangelog(nextMajor, 0);
     showManager->GetPlayer()->LoadNewChangeLog();
     // Saved: from here an edit is one the upload does not carry.
     editController->MarkChangeLogSaved();

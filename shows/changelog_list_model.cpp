@@ -50,20 +50,35 @@ QString ChangelogListModel::detail(int row) const
     QStringList parts;
     if (!log.filePath().empty() && std::count_if(rows_.begin(), rows_.end(), sameVersion) > 1)
         parts << QString::fromStdString(log.filePath().filename().string());
-    if (differsFromService(row))
-        parts << (parts.isEmpty() ? "Differs" : "differs") + QString(" from the service's ") + versionText(row);
+    const LineStanding mark = standing(row);
+    if (mark == LineStanding::Lacking)
+        parts << (parts.isEmpty() ? "Not" : "not") + QString(" on the service");
+    if (mark == LineStanding::Clashing) {
+        parts << (parts.isEmpty() ? "Differs" : "differs") + QString(" from the service's %1.0")
+                                                                  .arg(log.version().majorVersion);
+    }
     return parts.join(": ");
+}
+
+LineStanding ChangelogListModel::standing(int row) const
+{
+    const std::filesystem::path& file = rows_.at(static_cast<std::size_t>(row)).filePath();
+    if (file.empty())
+        return LineStanding::Unknown;
+    const std::string name = file.filename().string();
+    const auto found = std::find_if(marked_.begin(), marked_.end(),
+                                    [&](const LocalLogStanding& log) { return log.fileName == name; });
+    return found == marked_.end() ? LineStanding::Unknown : found->standing;
 }
 
 bool ChangelogListModel::differsFromService(int row) const
 {
-    const std::filesystem::path& file = rows_.at(static_cast<std::size_t>(row)).filePath();
-    return !file.empty() && std::find(differing_.begin(), differing_.end(), file) != differing_.end();
+    return NotTheCompanys(standing(row));
 }
 
-void ChangelogListModel::markDiffersFromService(const std::vector<std::filesystem::path>& files)
+void ChangelogListModel::markStandings(const std::vector<LocalLogStanding>& standings)
 {
-    differing_ = files;
+    marked_ = standings;
     notifyAllRowsChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shows/line_standing.h"
+
 #include <vemo_core/change_log.h>
 
 #include <QAbstractListModel>
@@ -11,8 +13,8 @@ namespace vemo::qt {
 // Event-log versions of one list of the "Event Log Manager": each row a version and its
 // modification time, as the roles "version" and "modified", and a line under them, the role
 // "detail" (empty for most rows). A version that several files of the show folder hold is listed
-// once per file, the detail then naming the row's file in full; a local log whose version the
-// service holds with other bytes says so there too, and has the role "differsFromService".
+// once per file, the detail then naming the row's file in full; a local log the company lacks
+// (LineStanding Lacking or Clashing) says so there too, and has the role "differsFromService".
 class ChangelogListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -28,11 +30,12 @@ public:
     // The row's version alone ("3.0").
     QString versionText(int row) const;
     // What the role "detail" shows: "Show-3.0.logdata" for one of several files of a version,
-    // "Differs from the service's 3.0" for a marked row, both with ": " between them.
+    // "Not on the service" or "Differs from the service's 3.0" (the X.0 of the row's version) for
+    // a marked row, both with ": " between them.
     QString detail(int row) const;
-    // Marks the rows of these files as logs whose version the service holds with other bytes; rows
-    // of other files lose the mark. Emits a change for every row.
-    void markDiffersFromService(const std::vector<std::filesystem::path>& files);
+    // Marks the rows of the files `standings` names (by file name) that the company lacks; rows of
+    // other files lose their mark. Emits a change for every row.
+    void markStandings(const std::vector<LocalLogStanding>& standings);
     // The file the row lists; empty for a version of the web service.
     std::filesystem::path filePath(int row) const;
     // Local time as "MMM dd yyyy hh:mm AP" (English month, "AM"/"PM").
@@ -49,9 +52,10 @@ public:
 
 private:
     bool differsFromService(int row) const;
+    LineStanding standing(int row) const;
 
     std::vector<CL::ChangeLog> rows_;
-    std::vector<std::filesystem::path> differing_;
+    std::vector<LocalLogStanding> marked_;
 };
 
 } // namespace vemo::qt

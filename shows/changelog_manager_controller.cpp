@@ -3,7 +3,7 @@
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
 #include "shows/off_window_work.h"
-#include "shows/service_log.h"
+#include "shows/line_check.h"
 
 #include <vemo_networking_http/file_names.h>
 #include <vemo_security/access_data.h>
@@ -18,9 +18,9 @@ namespace {
 
 const char* const kDocument = "qrc:/qt/qml/com/quorvane/musical_ui/qml/ChangelogManagerWindow.qml";
 
-// The service's versions, as a list of full records with empty texts; a failure writes its status
-// on standard output and gives an empty list.
-vemo::networking::ChangelogFullInfoList ServiceVersions(vemo::networking::NetworkApiInterface& web)
+// The service's versions, as a list of full records with empty texts, and whether the service
+// answered; a failure writes its status on standard output and gives an empty list.
+std::pair<bool, vemo::networking::ChangelogFullInfoList> ServiceVersions(vemo::networking::NetworkApiInterface& web)
 {
     using namespace vemo::networking;
     const RequestResult<ChangelogInfoList> result = web.GetAvailableLogs();
@@ -28,31 +28,14 @@ vemo::networking::ChangelogFullInfoList ServiceVersions(vemo::networking::Networ
     if (result.status == API_SUCCESS) {
         for (const ChangelogInfo& info : result.data.value_or(ChangelogInfoList()))
             list.push_back({info.majorVersion, info.minorVersion, info.modified, {}, {}, {}, {}});
-        return list;
+        return {true, list};
     }
     std::cout << "Networking Issue: ";
     if (result.status == API_BAD_REQUEST)
         std::cout << "API_BAD_REQUEST" << std::endl;
     else if (result.status == API_UNAUTHORIZED)
         std::cout << "API_UNAUTHORIZED" << std::endl;
-    return list;
-}
-
-// The files of one version whose bytes differ from the service's copy of it.
-std::vector<std::filesystem::path> FilesDifferingFromService(const std::string& credential, const QString& version,
-                                                             const std::vector<std::filesystem::path>& files)
-{
-    vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
-    web.SetCredentials(credential, 0);
-    cmn::VEMOVersion parsed;
-    parsed.SetWithString(version.toStdString());
-    const ServiceLog service = AskServiceForLog(web, parsed.majorVersion, parsed.minorVersion);
-    std::vector<std::filesystem::path> differing;
-    for (const std::filesystem::path& file : files) {
-        if (CompareWithService(service, file) == LogOnService::Other)
-            differing.push_back(file);
-    }
-    return differing;
+    return {false, list};
 }
 
 template <class Step>
@@ -119,33 +102,26 @@ void ChangelogManagerController::RefreshServer()
 {
     const int generation = ++generation_;
     const std::string credential = store_->Record(store_->CurrentShowId()).credential;
-    pending_.clear();
-    differing_.clear();
-    for (int row = 0; row < localModel_->rowCount(); ++row) {
-        const QString version = localModel_->versionText(row);
-        const auto known = std::find_if(pending_.begin(), pending_.end(),
-                                        [&](const auto& entry) { return entry.first == version; });
-        if (known == pending_.end())
-            pending_.push_back({version, {localModel_->filePath(row)}});
-        else
-            known->second.push_back(localModel_->filePath(row));
-    }
     asking_ = true;
     SayWaitingFor(tr("Asking the service for its logs..."));
-    RunOffWindow<vemo::networking::ChangelogFullInfoList>(
+    using Listing = std::pair<bool, vemo::networking::ChangelogFullInfoList>;
+    RunOffWindow<Listing>(
         this, "Event log manager",
         [credential] {
             vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
             web.SetCredentials(credential, 0);
             return ServiceVersions(web);
         },
-        [this, generation](vemo::networking::ChangelogFullInfoList list) {
+        [this, generation](Listing listing) {
             if (generation != generation_)
                 return;
-            FillServerList(list);
+            FillServerList(listing.second);
             emit ServiceListed();
-            std::reverse(pending_.begin(), pending_.end());
-            MarkNextVersion(generation);
+            ServiceLine service;
+            service.answered = listing.first;
+            for (const vemo::networking::ChangelogFullInfo& info : listing.second)
+                service.listed[{info.majorVersion, info.minorVersion}];
+            MarkLocalAgainstService(generation, std::move(service));
         });
 }
 
@@ -161,30 +137,34 @@ void ChangelogManagerController::FillServerList(const vemo::networking::Changelo
     serverModel_->sortByVersion();
 }
 
-void ChangelogManagerController::MarkNextVersion(int generation)
+void ChangelogManagerController::MarkLocalAgainstService(int generation, ServiceLine service)
 {
-    if (pending_.empty()) {
-        asking_ = false;
-        SayWaitingFor(QString());
-        emit ServiceChecked();
+    if (!service.answered) {
+        EndCheck();
         return;
     }
-    auto [version, files] = std::move(pending_.back());
-    pending_.pop_back();
-    SayWaitingFor(tr("Comparing log %1 with the service's...").arg(version));
+    SayWaitingFor(tr("Comparing the local logs with the service's..."));
     const std::string credential = store_->Record(store_->CurrentShowId()).credential;
-    RunOffWindow<std::vector<std::filesystem::path>>(
+    RunOffWindow<std::vector<LocalLogStanding>>(
         this, "Event log manager",
-        [credential, version = version, files = files] { return FilesDifferingFromService(credential, version, files); },
-        [this, generation](std::vector<std::filesystem::path> differing) {
+        [credential, folder = showFolder_, service = std::move(service)] {
+            vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
+            web.SetCredentials(credential, 0);
+            return CompareWithServiceLine(web, folder, service).standings;
+        },
+        [this, generation](std::vector<LocalLogStanding> standings) {
             if (generation != generation_)
                 return;
-            if (!differing.empty()) {
-                differing_.insert(differing_.end(), differing.begin(), differing.end());
-                localModel_->markDiffersFromService(differing_);
-            }
-            MarkNextVersion(generation);
+            localModel_->markStandings(standings);
+            EndCheck();
         });
+}
+
+void ChangelogManagerController::EndCheck()
+{
+    asking_ = false;
+    SayWaitingFor(QString());
+    emit ServiceChecked();
 }
 
 void ChangelogManagerController::SayWaitingFor(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "app/qml_controller.h"
 #include "shows/changelog_list_model.h"
+#include "shows/line_standing.h"
 
 #include <vemo_core/show_record.h>
 #include <vemo_networking_http/downloader.h>
@@ -17,7 +18,7 @@ class QQmlEngine;
 namespace vemo::qt {
 
 // Drives the "Event Log Manager" window: lists the event-log versions of the current show's folder
-// (marking those the service holds with other bytes) and of the web service, downloads a chosen
+// (marking those the company lacks) and of the web service, downloads a chosen
 // service version on request, and reports the row the user picked. The local rows are listed at
 // once; every question to the service runs on a thread of its own, and its answer fills the window
 // when it comes, while the window says what it waits for.
@@ -39,9 +40,10 @@ public:
     // ServiceChecked).
     void Show();
     void RefreshLocal();
-    // Asks the service for its versions; the server list is refilled when the answer comes, then
-    // the local rows whose version the service holds with other bytes are marked, one version at a
-    // time as the service answers (a service that cannot be asked marks none).
+    // Asks the service for its versions once; the server list is refilled when the answer comes,
+    // then the local rows the company lacks are marked (not on the service, or another log under
+    // the version's number), with one more request for each whole version both hold (a service
+    // that cannot be asked marks none).
     void RefreshServer();
     // Whether the service has yet to answer a question of RefreshServer.
     bool AskingService() const { return asking_; }
@@ -107,8 +109,10 @@ public slots:
 private:
     void ConnectDocument();
     void FillServerList(const vemo::networking::ChangelogFullInfoList& list);
-    // Asks the service about the next local version in `pending_`, or ends the check.
-    void MarkNextVersion(int generation);
+    // Marks the local rows by their standing in the service's line `service` (its list; one link
+    // request for each whole version both hold), off the window's thread, then ends the check.
+    void MarkLocalAgainstService(int generation, ServiceLine service);
+    void EndCheck();
     void SayWaitingFor(const QString& text);
 
     std::unique_ptr<ChangelogListModel> localModel_;
@@ -116,9 +120,6 @@ private:
     std::shared_ptr<ShowRecordStore> store_;
     std::filesystem::path showFolder_;
     std::filesystem::path recordFile_;
-    // The local versions still to be asked about, with the files of each.
-    std::vector<std::pair<QString, std::vector<std::filesystem::path>>> pending_;
-    std::vector<std::filesystem::path> differing_;
     // Tells a later RefreshServer's answers from an earlier one's.
     int generation_ = 0;
     bool asking_ = false;

@@ -21,16 +21,29 @@ ServiceLog AskServiceForLog(vemo::networking::NetworkApiInterface& web, int majo
         });
         if (!listedThere)
             return {ServiceLog::Kind::NotListed, {}};
+        const std::string sum = ServiceLogSha256(web, major, minor);
+        if (sum.empty())
+            return {};
+        return {ServiceLog::Kind::Listed, sum};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string ServiceLogSha256(vemo::networking::NetworkApiInterface& web, int major, int minor)
+{
+    using namespace vemo::networking;
+    try {
         const RequestResult<ChangelogFullInfo> linked =
             web.GetChangelogLinkByVersion(static_cast<UInt8>(major), static_cast<UInt8>(minor));
         if (!linked.data)
-            return {};
+            return std::string();
         const QByteArray serviceSum = QByteArray::fromStdString(linked.data->text).toLower();
         if (serviceSum.size() != 64 || QByteArray::fromHex(serviceSum).toHex() != serviceSum)
-            return {};
-        return {ServiceLog::Kind::Listed, serviceSum.toStdString()};
+            return std::string();
+        return serviceSum.toStdString();
     } catch (const std::exception&) {
-        return {};
+        return std::string();
     }
 }
 

@@ -25,6 +25,10 @@ struct ServiceLog {
 // that version, whose text carries the checksum. Never throws.
 ServiceLog AskServiceForLog(vemo::networking::NetworkApiInterface& web, int major, int minor);
 
+// The sha256 of the service's copy of version major.minor, as its link's text carries it (64
+// lower-case hex digits): one request. "" when the service gives none. Never throws.
+std::string ServiceLogSha256(vemo::networking::NetworkApiInterface& web, int major, int minor);
+
 // How a local log stands against the service's copy of its version.
 enum class LogOnService {
     Unknown,

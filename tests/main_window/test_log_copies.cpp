@@ -56,17 +56,17 @@ private slots:
         const QString own = QString::fromStdString(VersionsRig::LogName("3.0"));
         QTest::newRow("the show's own over an older hand copy, no service copy")
             << QStringList{"Backup-3.0.logdata", own} << "" << own
-            << "Several Copies of Log 3.0: The show folder holds 2 files of log 3.0. The show opens with " + own +
+            << "The show folder holds 2 files of log 3.0. The show opens with " + own +
                    ", the show's own file; Backup-3.0.logdata was not opened. To use another copy, choose it under "
                    "View Past Logs, Local Logs.";
         QTest::newRow("the service's bytes over the show's own")
             << QStringList{"Backup-3.0.logdata", own, "Zed-3.0.logdata"} << "Zed-3.0.logdata" << "Zed-3.0.logdata"
-            << "Several Copies of Log 3.0: The show folder holds 3 files of log 3.0. The show opens with "
+            << "The show folder holds 3 files of log 3.0. The show opens with "
                "Zed-3.0.logdata; Backup-3.0.logdata and " + own + " were not opened. To use another copy, choose "
                "it under View Past Logs, Local Logs.";
         QTest::newRow("no own copy: the first by name")
             << QStringList{"Copy-3.0.logdata", "Backup-3.0.logdata"} << "" << "Backup-3.0.logdata"
-            << "Several Copies of Log 3.0: The show folder holds 2 files of log 3.0. The show opens with "
+            << "The show folder holds 2 files of log 3.0. The show opens with "
                "Backup-3.0.logdata; Copy-3.0.logdata was not opened. To use another copy, choose it under View "
                "Past Logs, Local Logs.";
         QTest::newRow("one copy") << QStringList{own} << "" << own << "";
@@ -92,7 +92,12 @@ private slots:
         rig.window.Create();
         rig.WaitForService();
         QCOMPARE(QString::fromStdString(rig.controller().loadedLogFile()), opened);
-        QCOMPARE(DialogLines(rig), notice.isEmpty() ? QStringList{} : QStringList{notice});
+        // The copies that are not the company's 3.0 are said first, in the same notice.
+        const QStringList said = DialogLines(rig);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.front().startsWith("Edits Not on the Service: "), qPrintable(said.front()));
+        QVERIFY2(notice.isEmpty() ? !said.front().contains("files of log") : said.front().endsWith("\n" + notice),
+                 qPrintable(said.front()));
     }
 
     // Replace with a service copy that does not load as a log: the question says which side is
@@ -136,6 +141,45 @@ private slots:
                  QString("The service's 3.0 is damaged: it is not an event log this program can open. Nothing was "
                          "replaced: this computer's 3.0 stays as it was, and the loaded log stays open."));
         QVERIFY(VersionsRig::ManagerOpen());
+    }
+
+    // A damaged service copy is never offered in a log's place: the start says which side is
+    // damaged, and a version the show folder lacks is not stored from it.
+    void aDamagedServiceCopyIsSaidAndNotStored()
+    {
+        VersionsRig rig({"1.0", "3.0"});
+        rig.ShareOnService(1, 0);
+        // Cut short on the service: their published checksums are those of the cut files.
+        for (const int major : {3, 4}) {
+            const std::string bytes = VersionsRig::LogBytes(major, 0) + "\n";
+            rig.Service().AddLog({.majorVersion = major,
+                                  .minorVersion = 0,
+                                  .fileName = VersionsRig::LogName(std::to_string(major) + ".0"),
+                                  .bytes = bytes.substr(0, bytes.size() / 2)});
+        }
+        rig.window.controller.reset();
+        rig.window.Create();
+        const QStringList said = DialogLines(rig);
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.front(),
+                 "Edits Not on the Service: The company does not have this log of this computer:\nLog 3.0 "
+                 "(TheLanternKeeper-3.0.logdata): differs from the service's 3.0 (the service's copy is the damaged "
+                 "one: it is not an event log this program can open).\nThe show opens with "
+                 "TheLanternKeeper-3.0.logdata. To give their edits to the company, choose Share Edits: the loaded "
+                 "log is shared as the next version. If a later version shared from this computer was made on them, "
+                 "their edits are in it already: move them out of the show folder and this notice ends.");
+        const auto before = VersionsRig::LogFiles();
+        QVERIFY(!HasPartFile());
+
+        rig.OpenManager();
+        rig.controller().ChangelogServerSelected_(2);
+        const auto dialogs = rig.Dialogs();
+        QCOMPARE(dialogs.back().title, QString("Loading Edits Failed"));
+        QCOMPARE(dialogs.back().text, QString("The service's 4.0 is damaged: it is not an event log this program can "
+                                              "open. Nothing was stored, and the loaded log stays open."));
+        QCOMPARE(VersionsRig::LogFiles(), before);
+        QVERIFY(!HasPartFile());
+        QCOMPARE(rig.controller().loadedLogFile(), VersionsRig::LogName("3.0"));
     }
 
     // A Replace whose load still fails, after the loaded log's file was written over: the old log is

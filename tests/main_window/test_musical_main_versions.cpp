@@ -250,6 +250,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("onServer");
         QTest::addColumn<QString>("shared");
+        // The service's 3.2 is newer than the 1.0 the loaded 1.1 starts from: asked, and shared anyway.
         QTest::newRow("after the highest major") << QStringList{"1.0", "3.2", "2.5"} << "4.0";
         // Above the local 1.1 too.
         QTest::newRow("empty list") << QStringList{} << "2.0";
@@ -259,6 +260,7 @@ private slots:
     {
         QFETCH(QStringList, onServer);
         QFETCH(QString, shared);
+        const bool asked = !onServer.isEmpty();
         VersionsRig rig;
         rig.Service();
         for (const QString& version : onServer)
@@ -272,8 +274,10 @@ private slots:
         const fs::file_time_type strayTime = fs::last_write_time(stray);
 
         rig.controller().onSaveAndUploadButton();
-
         rig.WaitForService();
+        QCOMPARE(VersionsRig::Prompt() != nullptr, asked);
+        if (asked)
+            VersionsRig::Answer("accepted");
 
         QCOMPARE(LastDialogText(rig, "Share Complete"), "Your edits are now available in Vask|ora and Tol|brin.");
         QVERIFY(fs::exists(VersionsRig::ShowFolder() / name));
@@ -766,7 +770,7 @@ private slots:
         QTest::addColumn<bool>("notice");
         QTest::newRow("other bytes") << "other" << true << true;
         QTest::newRow("the service's bytes") << "same" << false << false;
-        QTest::newRow("not on the service") << "none" << true << false;
+        QTest::newRow("not on the service") << "none" << true << true;
         QTest::newRow("service unreachable") << "unreachable" << false << false;
     }
 
@@ -790,7 +794,7 @@ private slots:
         QStringList titles;
         for (const auto& dialog : rig.Dialogs())
             titles << dialog.title;
-        QCOMPARE(titles, notice ? QStringList{"Another Log 3.0 on the Service"} : QStringList{});
+        QCOMPARE(titles, notice ? QStringList{"Edits Not on the Service"} : QStringList{});
     }
 
     // A share whose upload failed keeps its 3.0 here; another computer, which cannot know it, then
@@ -812,12 +816,13 @@ private slots:
 
         QCOMPARE(LogLabel(rig), "Log v3.0");
         QCOMPARE(rig.controller().loadedLogFile(), VersionsRig::LogName("3.0"));
-        QCOMPARE(LastDialogText(rig, "Another Log 3.0 on the Service"),
-                 "Log 3.0 on this computer (TheLanternKeeper-3.0.logdata) is not the company's: the service holds "
-                 "another log under the same number. The show opens with this computer's 3.0. To give its edits to "
-                 "the company, choose Share Edits: they are shared as the next version. To use the company's 3.0 "
-                 "instead, choose it under View Past Logs, Server Logs, and answer Yes to replace this computer's "
-                 "copy.");
+        QCOMPARE(LastDialogText(rig, "Edits Not on the Service"),
+                 "The company does not have this log of this computer:\nLog 3.0 (TheLanternKeeper-3.0.logdata): "
+                 "differs from the service's 3.0.\nThe show opens with TheLanternKeeper-3.0.logdata. To give their "
+                 "edits to the company, choose Share Edits: the loaded log is shared as the next version. To use the "
+                 "company's version instead, choose it under View Past Logs, Server Logs, and answer Yes to replace "
+                 "this computer's copy. If a later version shared from this computer was made on them, their edits "
+                 "are in it already: move them out of the show folder and this notice ends.");
         QCOMPARE(SaveAndShare(rig), (Lit{false, true}));
         QCOMPARE(VersionsRig::LogFiles(), mine);
         // The manager marks the row.
@@ -1016,8 +1021,10 @@ private slots:
         rig.WaitForService();
         QCOMPARE(rig.controller().loadedLogFile(), reachable ? service : VersionsRig::LogName("3.0"));
         const auto dialogs = rig.Dialogs();
+        // With the service, the copies that are not its 3.0 are said in the same notice.
         QCOMPARE(dialogs.size(), std::size_t(1));
-        QCOMPARE(dialogs[0].title, QString("Several Copies of Log 3.0"));
+        QCOMPARE(dialogs[0].title, reachable ? QString("Edits Not on the Service") : QString("Several Copies of Log 3.0"));
+        QVERIFY(dialogs[0].text.endsWith("To use another copy, choose it under View Past Logs, Local Logs."));
         if (!reachable)
             return;
 
@@ -1030,7 +1037,7 @@ private slots:
         // Each row of the version names its file in full.
         rig.OpenManager();
         QCOMPARE(VersionsRig::LocalRows(),
-                 (QStringList{"1.0", "3.0: Copy-3.0.logdata: differs from the service's 3.0",
+                 (QStringList{"1.0: Not on the service", "3.0: Copy-3.0.logdata: differs from the service's 3.0",
                               "3.0: Lantern-Keeper-3.0.logdata",
                               "3.0: TheLanternKeeper-3.0.logdata: differs from the service's 3.0",
                               "3.0: Zed-3.0.logdata: differs from the service's 3.0"}));

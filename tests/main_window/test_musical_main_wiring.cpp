@@ -279,8 +279,19 @@ private slots:
         }
         rig.Engine().ClearJournal();
         QVERIFY(QMetaObject::invokeMethod(menu, qPrintable(command)));
-        // A share or a download calls the engine once the service has answered.
+        // A share or a download calls the engine once the service has answered; the demo's service
+        // holds 2.0, newer than the 1.1 loaded here, so a share asks first and is answered Share Anyway.
         QVERIFY(QTest::qWaitFor([&rig] { return !rig.controller->WaitingForService(); }, kLoadedMachineWaitMs));
+        if (command == "shareClicked") {
+            QObject* question = nullptr;
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                if (QString(window->metaObject()->className()).startsWith("FlatInputWindow"))
+                    question = window;
+            }
+            QVERIFY(question != nullptr);
+            QVERIFY(QMetaObject::invokeMethod(question, "accepted"));
+            QVERIFY(QTest::qWaitFor([&rig] { return !rig.controller->WaitingForService(); }, kLoadedMachineWaitMs));
+        }
         QCOMPARE(Calls(rig, call.toStdString()), 1);
     }
 

@@ -51,6 +51,8 @@ VersionsRig::VersionsRig(const std::vector<std::string>& versions)
         WriteLog(LogName(version), LogBytes(std::stoi(version.substr(0, point)), std::stoi(version.substr(point + 1))));
     }
     window.Create();
+    // The start has asked for no service before a test names one.
+    WaitForService();
 }
 
 std::filesystem::path VersionsRig::ShowFolder()

@@ -185,16 +185,18 @@ private slots:
         QVERIFY(checked.wait(kLoadedMachineWaitMs));
         QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0"}));
         QCOMPARE(manager.localModel().detail(0), QString("Differs from the service's 1.0"));
-        QCOMPARE(manager.localModel().detail(1), QString());
+        // 1.1 was saved on this computer's 1.0, which is not the company's.
+        QCOMPARE(manager.localModel().detail(1), QString("Differs from the service's 1.0"));
         QCOMPARE(manager.QmlObject()->property("waitingFor").toString(), QString());
-        // The list came with the first answer, the mark of 1.0 with its link; 1.1 was asked after.
+        // The list came with the first answer, the marks with the link of 1.0, the one version both
+        // hold: the list is asked once per opening.
         QVERIFY(!answeredAtServerRows.empty());
         QCOMPARE(answeredAtServerRows.front(), std::size_t(1));
-        QCOMPARE(answeredAtMarks, std::vector<std::size_t>{3});
+        QCOMPARE(answeredAtMarks, std::vector<std::size_t>{2});
         const std::vector<std::string> journal = fixture.service.JournalLines();
-        QCOMPARE(journal.size(), std::size_t(4));
-        QVERIFY(journal.at(2).rfind("GetChangelogLinkByVersion 1.0 ", 0) == 0);
-        QVERIFY(journal.at(3).rfind("GetAvailableLogs ", 0) == 0);
+        QCOMPARE(journal.size(), std::size_t(2));
+        QVERIFY(journal.at(0).rfind("GetAvailableLogs ", 0) == 0);
+        QVERIFY(journal.at(1).rfind("GetChangelogLinkByVersion 1.0 ", 0) == 0);
     }
 
     void theServerListIsSortedAndUnique()

@@ -208,11 +208,15 @@ private slots:
                          model.data(model.index(row), ChangelogListModel::DetailRole).toString();
         }
         QCOMPARE(shown, (QStringList{"2.0 | ", "3.0 | Copy-3.0.logdata", "3.0 | Theirs-3.0.logdata"}));
-        model.markDiffersFromService({folder / "Theirs-3.0.logdata", folder / "Show-2.0.logdata"});
-        QCOMPARE(model.data(model.index(0), ChangelogListModel::DetailRole).toString(),
-                 "Differs from the service's 2.0");
+        using vemo::qt::LineStanding;
+        model.markStandings({{"Theirs-3.0.logdata", 3, 0, LineStanding::Clashing},
+                             {"Show-2.0.logdata", 2, 0, LineStanding::Lacking},
+                             {"Copy-3.0.logdata", 3, 0, LineStanding::Held}});
+        QCOMPARE(model.data(model.index(0), ChangelogListModel::DetailRole).toString(), "Not on the service");
+        QCOMPARE(model.data(model.index(1), ChangelogListModel::DetailRole).toString(), "Copy-3.0.logdata");
         QCOMPARE(model.data(model.index(2), ChangelogListModel::DetailRole).toString(),
                  "Theirs-3.0.logdata: differs from the service's 3.0");
+        QVERIFY(model.data(model.index(0), ChangelogListModel::DiffersFromServiceRole).toBool());
         QVERIFY(!model.data(model.index(1), ChangelogListModel::DiffersFromServiceRole).toBool());
         QVERIFY(model.data(model.index(2), ChangelogListModel::DiffersFromServiceRole).toBool());
         QCOMPARE(model.filePath(2), folder / "Theirs-3.0.logdata");

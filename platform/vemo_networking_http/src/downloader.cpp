@@ -71,18 +71,6 @@ bool ReadsAsLog(const std::filesystem::path& file)
     }
 }
 
-// Whether the file loads whole as an event log of the show whose folder is `showFolder`, as the
-// player loads one; a reason in words after "it is" otherwise, "" when it loads.
-std::string LoadFailure(const std::filesystem::path& file, const std::filesystem::path& showFolder)
-{
-    try {
-        CL::ChangeLogDocument::Load(file, showFolder / "show.record");
-        return std::string();
-    } catch (const std::exception&) {
-        return "not an event log this program can open";
-    }
-}
-
 Local Examine(const std::filesystem::path& entry, const std::filesystem::path& source, const std::string& text,
               bool ownName)
 {
@@ -245,7 +233,7 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
             reason = "checksum mismatch";
         }
         if (keptDifferingFile)
-            serviceCopyLoads = LoadFailure(*source, target.parent_path()).empty();
+            serviceCopyLoads = detail::LogLoadFailure(*source, target.parent_path()).empty();
         else
             replaceable.clear();
         if (reason.empty() && !alreadyThere) {
@@ -255,15 +243,12 @@ bool VEMODownloader::Download(const std::string& link, const std::filesystem::pa
             copy.target = target;
             copy.bytesPerSecond = faults.BytesPerSecond();
             copy.failHalfway = faults.FailsFile(target.filename().string());
-            // What Replace writes over or removes goes only once the service's copy loads beside it.
-            if (existing == ExistingLog::Replace) {
-                copy.beforeRename = [this, &target](const std::filesystem::path& part) {
-                    const std::string failure = LoadFailure(part, target.parent_path());
-                    serviceCopyDamaged = !failure.empty();
-                    return serviceCopyDamaged ? "the service's copy is " + failure + "; nothing was replaced"
-                                              : std::string();
-                };
-            }
+            // The service's copy is put in place, and what Replace writes over or removes goes, only
+            // once it loads beside them.
+            copy.beforeRename = detail::LogLoadsBeforeRename(
+                target.parent_path(),
+                existing == ExistingLog::Replace ? "nothing was replaced" : "nothing was stored", &serviceCopyDamaged,
+                existing != ExistingLog::Replace);
             const detail::CopyResult copied = detail::CopyThroughPart(copy);
             reason = copied.outcome == detail::CopyOutcome::Written ? std::string() : copied.reason;
             if (reason.empty() && existing == ExistingLog::Replace)

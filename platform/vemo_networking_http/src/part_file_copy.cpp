@@ -1,5 +1,8 @@
 #include "part_file_copy.h"
 
+#include <vemo_core/change_log_document.h>
+#include <vemo_core/errors.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -227,6 +230,32 @@ std::optional<std::string> Sha256OfRegularFile(const std::filesystem::path& file
     if (received != size)
         return std::nullopt;
     return hash.result().toHex().toStdString();
+}
+
+std::string LogLoadFailure(const std::filesystem::path& file, const std::filesystem::path& showFolder,
+                           bool newerFormatLoads)
+{
+    try {
+        CL::ChangeLogDocument::Load(file, showFolder / "show.record");
+        return std::string();
+    } catch (const CL::ChangeLogVersionError&) {
+        return newerFormatLoads ? std::string() : "not an event log this program can open";
+    } catch (const std::exception&) {
+        return "not an event log this program can open";
+    }
+}
+
+std::function<std::string(const std::filesystem::path& part)> LogLoadsBeforeRename(std::filesystem::path showFolder,
+                                                                                   std::string outcome, bool* damaged,
+                                                                                   bool newerFormatLoads)
+{
+    return [showFolder = std::move(showFolder), outcome = std::move(outcome), damaged,
+            newerFormatLoads](const std::filesystem::path& part) {
+        const std::string failure = LogLoadFailure(part, showFolder, newerFormatLoads);
+        if (damaged != nullptr)
+            *damaged = !failure.empty();
+        return failure.empty() ? std::string() : "the service's copy is " + failure + "; " + outcome;
+    };
 }
 
 } // namespace vemo::networking::detail

@@ -37,6 +37,22 @@ struct CopyResult {
 // target. Every failure and a cancel remove the part file. Reads at most the declared size plus one byte.
 CopyResult CopyThroughPart(const PartCopy& copy);
 
+// Whether `file` loads whole as an event log of the show whose folder is `showFolder`, as the
+// player loads one: "" when it does, otherwise why not, in words after "it is". With
+// `newerFormatLoads`, a log of a newer format counts as loading.
+std::string LogLoadFailure(const std::filesystem::path& file, const std::filesystem::path& showFolder,
+                           bool newerFormatLoads = false);
+
+// What a log fetched into `showFolder` is checked with before it is put in place (beforeRename):
+// a part that does not load as a log fails the copy with "the service's copy is ...", then
+// `outcome` ("nothing was stored"); `damaged` (when given) says whether it failed so. With
+// `newerFormatLoads`, a log of a format newer than this program reads counts as loading: it is a
+// whole log, which the load then reports with the advice to update the program.
+std::function<std::string(const std::filesystem::path& part)> LogLoadsBeforeRename(std::filesystem::path showFolder,
+                                                                                   std::string outcome,
+                                                                                   bool* damaged = nullptr,
+                                                                                   bool newerFormatLoads = false);
+
 // sha256 (lower-case hex) of a regular file that has exactly `size` bytes; nullopt for anything
 // else (absent, not a regular file, another size, unreadable). Never waits on a FIFO.
 std::optional<std::string> Sha256OfRegularFile(const std::filesystem::path& file, uint64_t size);

@@ -145,6 +145,9 @@ ShowRecord PerformShowDownload(const std::string& credential, std::shared_ptr<Do
             copy.progress = [&](uint64_t received, uint64_t size) {
                 Call(report.fileProgress, entry.fileName, received, size);
             };
+            // A log is put in place only once it loads beside the show's other files.
+            if (vemo::networking::HasLogEnding(entry.fileName))
+                copy.beforeRename = detail::LogLoadsBeforeRename(target, "it was not stored", nullptr, true);
             const detail::CopyResult copied = detail::CopyThroughPart(copy);
             cancelled = copied.outcome == CopyOutcome::Cancelled;
             reason = copied.reason;

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -133,6 +135,24 @@ private slots:
         QCOMPARE(record.id, std::string("fixture"));
         QCOMPARE(seen.events.at(3), std::string("error Could not download Show.score: the transfer broke off"));
         QCOMPARE(ServiceFixture::ReadBytes(fixture.show / "Show.score"), std::string("old score"));
+        QCOMPARE(ServiceFixture::ReadBytes(fixture.show / "Show-2.0.logdata"), kLog20);
+        QVERIFY(fixture.NoPartFiles());
+    }
+
+    // A log is put in place only once it reads as a log: a damaged one, whose published checksum is
+    // the damaged bytes', is said and not stored; the other files follow.
+    void aDamagedLogIsNotStored()
+    {
+        Fixture fixture;
+        fixture.service.AddFile({.type = "LOG", .name = "Show-3.0.logdata", .bytes = kLog20.substr(0, 30),
+                                 .majorVersion = 3, .minorVersion = 0});
+        auto plan = fixture.Plan();
+        Seen seen;
+        vemo_download::PerformShowDownload(fixture.service.credential(), seen.Callbacks(), nullptr, "", 1, plan.get());
+        QVERIFY(std::find(seen.events.begin(), seen.events.end(),
+                          "error Could not download Show-3.0.logdata: the service's copy is not an event log this "
+                          "program can open; it was not stored") != seen.events.end());
+        QVERIFY(!std::filesystem::exists(fixture.show / "Show-3.0.logdata"));
         QCOMPARE(ServiceFixture::ReadBytes(fixture.show / "Show-2.0.logdata"), kLog20);
         QVERIFY(fixture.NoPartFiles());
     }
