@@ -183,7 +183,7 @@ TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool edi
     // end, and a press there edits that region.
     for (const char* area : {"bodyArea", "leftArea", "rightArea"}) {
         if (auto* item = document->findChild<QQuickItem*>(area))
-            new DrawnPixelMask(item);
+            new DrawnPixelMask(item, qobject_cast<QQuickItem*>(document));
     }
 }
 

@@ -167,6 +167,7 @@ void MouseAt(QQuickWindow& window, QEvent::Type type, QPointF at)
 // `scale`) was dropped.
 std::pair<double, double> DragBy(QQuickWindow& window, QPointF from, int by, const QQuickItem& region, double scale)
 {
+    MouseAt(window, QEvent::MouseMove, from);
     MouseAt(window, QEvent::MouseButtonPress, from);
     for (int step = 1; step <= 10; ++step)
         MouseAt(window, QEvent::MouseMove, from + QPointF(by * step / 10, 0));
@@ -481,13 +482,17 @@ private slots:
         // The drawn pixel pressed: "first", "middle" or "last"; or "shared" with the region after `pressed`.
         QTest::addColumn<QString>("pixel");
         QTest::addColumn<double>("beats");
-        // For a shared pixel, where in it the two regions meet.
+        // Where in a device pixel the pressed region's end falls, the view scrolled so (0: as it lies); for
+        // a shared pixel, where the two regions meet in it.
         QTest::addColumn<double>("meeting");
         QTest::newRow("first vamp's last pixel, back") << "VMP1" << "last" << -5.3 << 0.0;
         QTest::newRow("cut's first pixel, back") << "CUT1" << "first" << -5.3 << 0.0;
         QTest::newRow("cut's middle, on") << "CUT1" << "middle" << 8.37 << 0.0;
         QTest::newRow("cut's last pixel, on") << "CUT1" << "last" << 6.41 << 0.0;
         QTest::newRow("second vamp's first pixel, on") << "VMP2" << "first" << 6.41 << 0.0;
+        // Its end on a pixel's centre, where each renderer rounds it its own way.
+        QTest::newRow("first vamp's last pixel, its end on a centre") << "VMP1" << "last" << -5.3 << 0.5;
+        QTest::newRow("cut's last pixel, its end on a centre") << "CUT1" << "last" << 6.41 << 0.5;
         for (const double meeting : {0.25, 0.75}) {
             const QByteArray at = QByteArray::number(meeting);
             QTest::newRow("first vamp and cut, meeting " + at) << "VMP1" << "shared" << 0.0 << meeting;
@@ -530,7 +535,7 @@ private slots:
         const double ratio = window.effectiveDevicePixelRatio();
         const auto deviceX = [ratio](const QQuickItem& item, double x) { return item.mapToScene(QPointF(x, 0)).x() * ratio; };
         const double y = region->mapToScene(QPointF(0, region->height() / 2)).y();
-        if (pixel == "shared") {
+        if (meeting > 0) {
             // The view scrolled by less than a device pixel, so that the region's end falls `meeting` into one.
             const double end = deviceX(*region, region->width());
             const double by = end - std::floor(end) - meeting;
@@ -538,6 +543,8 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo",
                                               Q_ARG(QVariant, contentX + (by < 0 ? by + 1 : by) / ratio)));
             window.grabWindow();
+        }
+        if (pixel == "shared") {
             const double meets = deviceX(*region, region->width());
             QVERIFY2(std::abs(meets - std::floor(meets) - meeting) < 0.01, qPrintable(QString::number(meets)));
             // Which of the two the window shows there, each drawing itself: the later one lies on top (the
