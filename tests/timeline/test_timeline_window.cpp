@@ -533,7 +533,9 @@ private slots:
         };
         QQuickItem* region = regionOf(pressed);
         const double ratio = window.effectiveDevicePixelRatio();
-        const auto deviceX = [ratio](const QQuickItem& item, double x) { return item.mapToScene(QPointF(x, 0)).x() * ratio; };
+        const auto deviceX = [ratio](const QQuickItem& item, double x) {
+            return item.mapToScene(QPointF(x, 0)).x() * ratio;
+        };
         const double y = region->mapToScene(QPointF(0, region->height() / 2)).y();
         if (meeting > 0) {
             // The view scrolled by less than a device pixel, so that the region's end falls `meeting` into one.
