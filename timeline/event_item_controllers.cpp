@@ -1,6 +1,7 @@
 #include "timeline/event_item_controllers.h"
 
 #include "timeline/document_access.h"
+#include "timeline/drawn_pixel_mask.h"
 #include "timeline/item_documents.h"
 #include "timeline/timeline_units.h"
 
@@ -178,6 +179,12 @@ TimeRegionController::TimeRegionController(const cmn::VemoEvent* event, bool edi
         return;
     ConnectDocument(document, SIGNAL(dragged(int,int,bool,bool)), this, SLOT(Dragged_(int,int,bool,bool)));
     ConnectDocument(document, SIGNAL(doubleClicked()), this, SLOT(DoubleClicked_()));
+    // Regions touch one another in their rows: the device pixel between two of them shows one region's
+    // end, and a press there edits that region.
+    for (const char* area : {"bodyArea", "leftArea", "rightArea"}) {
+        if (auto* item = document->findChild<QQuickItem*>(area))
+            new DrawnPixelMask(item, qobject_cast<QQuickItem*>(document));
+    }
 }
 
 void TimeRegionController::DrawnByStrip(QObject& strip)

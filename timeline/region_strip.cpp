@@ -1,10 +1,11 @@
 #include "timeline/region_strip.h"
 
+#include "timeline/drawn_pixels.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QVariant>
 
 #include <algorithm>
@@ -30,33 +31,6 @@ double WholeUnitsSpanning(int pixels, double ratio)
             return units;
     }
     return least;
-}
-
-// `value` as single precision holds it. Kept in memory on the way: the optimiser may otherwise keep the
-// double and drop the rounding.
-double AsSingle(double value)
-{
-    const volatile float held = static_cast<float>(value);
-    return held;
-}
-
-// A place within an item, added to the item's place in the scene as the scene graph adds it: each item's
-// place is held in single precision by its transform node. The graphics hardware's renderer adds them up in
-// single precision too, the software renderer in double precision.
-QPointF AddAsDrawn(QPointF place, QPointF within, bool software)
-{
-    const QPointF held(AsSingle(within.x()), AsSingle(within.y()));
-    if (software)
-        return place + held;
-    return {AsSingle(AsSingle(place.x()) + held.x()), AsSingle(AsSingle(place.y()) + held.y())};
-}
-
-// An item's place in the scene as the scene graph adds it up, from the window's content item down. An edge
-// that falls half-way between two device pixels is then rounded as the renderer rounds it.
-QPointF PlaceAsDrawn(const QQuickItem* item, bool software)
-{
-    return item == nullptr ? QPointF()
-                           : AddAsDrawn(PlaceAsDrawn(item->parentItem(), software), item->position(), software);
 }
 
 } // namespace
@@ -107,7 +81,7 @@ std::optional<RegionStrip::Placement> RegionStrip::Place() const
         return std::nullopt;
     Placement placement;
     placement.ratio = shownIn->effectiveDevicePixelRatio();
-    placement.software = shownIn->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    placement.software = DrawsInSoftware(*shownIn);
     const double ratio = placement.ratio;
     const int deviceTop = static_cast<int>(std::floor(top * ratio));
     const int deviceBottom = static_cast<int>(std::ceil(bottom * ratio));
@@ -238,23 +212,16 @@ RegionStrip::Part RegionStrip::Outline(const QQuickItem& region, QPointF inScene
     // of a pixel and fills the pixels whose centres lie within a shape, a centre on the shape's left
     // edge or on its bottom edge (OpenGL counts rows from the bottom) counting as within.
     const double ratio = placement.ratio;
-    const auto device = [ratio, &placement](double scene) {
-        return placement.software ? scene * ratio : std::round(scene * ratio * 256) / 256;
+    const bool software = placement.software;
+    const auto pixelX = [&placement, ratio, software](double scene) {
+        return FirstColumnPast(scene, ratio, software) - placement.devicePixel.x();
     };
-    const auto pixelX = [&placement, &device](double scene) {
-        const double at = device(scene);
-        return (placement.software ? qRound(at) : static_cast<int>(std::ceil(at - 0.5))) - placement.devicePixel.x();
+    const auto pixelY = [&placement, ratio, software](double scene) {
+        const double at = DevicePlace(scene, ratio, software);
+        return (software ? qRound(at) : static_cast<int>(std::floor(at - 0.5)) + 1) - placement.devicePixel.y();
     };
-    const auto pixelY = [&placement, &device](double scene) {
-        const double at = device(scene);
-        return (placement.software ? qRound(at) : static_cast<int>(std::floor(at - 0.5)) + 1)
-               - placement.devicePixel.y();
-    };
-    // An edge of the region in the scene: the software renderer adds the region's place and the edge in
-    // double precision, the hardware's vertices in single precision.
-    const auto edge = [&placement](double place, double local) {
-        return placement.software ? place + local : AsSingle(AsSingle(place) + AsSingle(local));
-    };
+    // An edge of the region in the scene.
+    const auto edge = [software](double place, double local) { return EdgeAsDrawn(place, local, software); };
     // A rectangle `r` of an item standing at `place` in the scene.
     const auto pixels = [&](QPointF place, const QRectF& r) {
         return QRectF(QPointF(pixelX(edge(place.x(), r.left())), pixelY(edge(place.y(), r.top()))),

@@ -81,7 +81,8 @@ WallAndCpu MeasureWithCpu(const RunMode& mode, const std::function<void()>& setU
 Stats Summarize(std::vector<double> micros, int percentile)
 {
     std::sort(micros.begin(), micros.end());
-    return {micros[micros.size() / 2], micros[micros.size() * static_cast<std::size_t>(percentile) / 100]};
+    return {micros[micros.size() / 2], micros[micros.size() * static_cast<std::size_t>(percentile) / 100],
+            micros.front()};
 }
 
 void Print(const char* name, const Stats& stats)

@@ -25,9 +25,10 @@ constexpr UInt32 kBar = 1920;
 struct Stats {
     double median = 0.0;
     double p90 = 0.0; // the percentile asked for; the 90th for Measure
+    double least = 0.0; // the fastest sample
 };
 
-// Median and the `percentile`th percentile of samples taken in microseconds.
+// Median, the `percentile`th percentile and the least of samples taken in microseconds.
 Stats Summarize(std::vector<double> micros, int percentile);
 // Median and 90th percentile, in microseconds, of `work` over kRuns runs after kWarmUp runs (one run
 // and no warm-up in a short run); `setUp` and `tearDown` run around each and are not timed.

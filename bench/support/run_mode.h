@@ -28,10 +28,20 @@ public:
     }
 
     bool Short() const { return short_; }
-    // `full` rounds in a full run, one in a short run.
-    int Rounds(int full) const { return short_ ? 1 : full; }
-    // `full` warm-up rounds in a full run, none in a short run.
-    int WarmUp(int full) const { return short_ ? 0 : full; }
+    // `full` rounds in a full run, one in a short run (or as WithShortRounds says).
+    int Rounds(int full) const { return short_ ? shortRounds_ : full; }
+    // `full` warm-up rounds in a full run, none in a short run (or as WithShortRounds says).
+    int WarmUp(int full) const { return short_ ? shortWarmUp_ : full; }
+    // This run, taking `rounds` rounds after `warmUp` in a short run: for timings of a few microseconds or
+    // of one frame, whose one round a busy machine moves by any factor, while the fastest of a few rounds
+    // stays near what the work costs.
+    RunMode WithShortRounds(int rounds, int warmUp) const
+    {
+        RunMode more = *this;
+        more.shortRounds_ = rounds;
+        more.shortWarmUp_ = warmUp;
+        return more;
+    }
     // The exit status of a run whose goals were `met` or not: a missed goal fails a full run only.
     int Status(bool met) const { return met || short_ ? 0 : 1; }
     // The exit status of a run whose goals were `met` or not, one of them missed `grossly` or not: any
@@ -45,6 +55,8 @@ private:
     }
 
     bool short_;
+    int shortRounds_ = 1;
+    int shortWarmUp_ = 0;
 };
 
 } // namespace bench

@@ -47,8 +47,10 @@
 //   the window draws as it does in the program (the OpenGL renderer on its render thread) while it is
 //   scrolled end to end at 1.0, and then zoomed 1.0 -> 0.15 -> 1.0 through the zoom buttons' animation.
 // Prints median and 90th percentile after warm-up, and the goal ratios; a full run that misses a goal
-// exits 1 and names it. A short run (--short) takes one round of each, and one and two scrolls and
-// zoom cycles.
+// exits 1 and names it. A short run (--short) takes 15 rounds after two warm-ups of the timings and
+// judges the fastest (the zoom steps and R2 on their CPU time), one of each memory figure, and one and
+// two scrolls and zoom cycles. VEMO_BENCH_SLOWER_TIMELINE=<factor> makes the timeline's timed work that
+// many times slower (see TimelineWork).
 
 #include "goals.h"
 #include "memory_round.h"
@@ -66,7 +68,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +97,24 @@ enum class Renderer { Software, OpenGl };
 const char* Name(Renderer renderer)
 {
     return renderer == Renderer::Software ? "software" : "opengl";
+}
+
+// The test switch VEMO_BENCH_SLOWER_TIMELINE=<factor>: each timed piece of the timeline's own work (zoom
+// steps, frames, playhead moves) spins after it until it took `factor` times its time, the references (R1,
+// R2) and the switches as they are: a regression a short run must fail on.
+std::function<void()> TimelineWork(std::function<void()> work)
+{
+    static const double factor = qEnvironmentVariable("VEMO_BENCH_SLOWER_TIMELINE").toDouble();
+    if (factor <= 1.0)
+        return work;
+    return [work = std::move(work)] {
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        work();
+        const auto until = started + (Clock::now() - started) * factor;
+        while (Clock::now() < until) {
+        }
+    };
 }
 
 // The current song's items: a line per bar and beat before the song's end and the end line, an item
@@ -125,15 +147,14 @@ struct SwitchStats {
     Stats refresh;
     Stats out;
     Stats r1;
-    Stats zoomBelow;
-    Stats zoomAcross;
-    Stats zoomWheelFar;
-    Stats zoomWheelFarCpu;
-    Stats zoomFrameOut;
-    Stats zoomFrameIn;
+    // The zoom steps and R2, each beside its CPU time on this thread.
+    bench::WallAndCpu zoomBelow;
+    bench::WallAndCpu zoomAcross;
+    bench::WallAndCpu zoomWheelFar;
+    bench::WallAndCpu zoomFrameOut;
+    bench::WallAndCpu zoomFrameIn;
     Stats frameAfterZoomOut;
-    Stats r2;
-    Stats r2Cpu;
+    bench::WallAndCpu r2;
 };
 
 // R1: `items` plain Rectangles made from one component on the ruler's item, then deleted.
@@ -185,7 +206,7 @@ Stats FrameAfterZoomOut(const bench::RunMode& mode, Rig& rig)
             rig.window.grabWindow();
             rig.Zoom(0.15);
         },
-        [&] { rig.window.grabWindow(); });
+        TimelineWork([&] { rig.window.grabWindow(); }));
 }
 
 SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& song, QQmlComponent& rectangle)
@@ -205,7 +226,7 @@ SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& so
         const bool referenceFirst = run % 2 == 0;
         const double referenceBefore = referenceFirst ? CreateAndDelete(rig, rectangle, stats.items) : 0.0;
         const double switchIn = rig.Switch(song);
-        const double firstFrame = Micros([&] { rig.window.grabWindow(); });
+        const double firstFrame = Micros(TimelineWork([&] { rig.window.grabWindow(); }));
         const double edit = RefreshAddedMarker(rig);
         const double switchOut = rig.Switch(kShortSong);
         rig.window.grabWindow();
@@ -226,14 +247,12 @@ SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& so
 
     rig.Switch(song);
     rig.window.grabWindow();
-    stats.zoomBelow = bench::Measure(mode, [&] { rig.Zoom(0.8); }, [&] { rig.Zoom(0.7); });
-    stats.zoomAcross = bench::Measure(mode, [&] { rig.Zoom(0.95); }, [&] { rig.Zoom(1.05); });
-    const bench::WallAndCpu wheelFar =
-        bench::MeasureWithCpu(mode, [&] { rig.Zoom(0.25); }, [&] { rig.Zoom(0.25 - kWheelStep); });
-    stats.zoomWheelFar = wheelFar.wall;
-    stats.zoomWheelFarCpu = wheelFar.cpu;
-    stats.zoomFrameOut = bench::Measure(mode, [&] { rig.Zoom(0.17); }, [&] { rig.Zoom(0.15); });
-    stats.zoomFrameIn = bench::Measure(mode, [&] { rig.Zoom(0.15); }, [&] { rig.Zoom(0.17); });
+    const auto zoom = [&rig](double scale) { return TimelineWork([&rig, scale] { rig.Zoom(scale); }); };
+    stats.zoomBelow = bench::MeasureWithCpu(mode, [&] { rig.Zoom(0.8); }, zoom(0.7));
+    stats.zoomAcross = bench::MeasureWithCpu(mode, [&] { rig.Zoom(0.95); }, zoom(1.05));
+    stats.zoomWheelFar = bench::MeasureWithCpu(mode, [&] { rig.Zoom(0.25); }, zoom(0.25 - kWheelStep));
+    stats.zoomFrameOut = bench::MeasureWithCpu(mode, [&] { rig.Zoom(0.17); }, zoom(0.15));
+    stats.zoomFrameIn = bench::MeasureWithCpu(mode, [&] { rig.Zoom(0.15); }, zoom(0.17));
     stats.frameAfterZoomOut = FrameAfterZoomOut(mode, rig);
     rig.Zoom(1.0);
     std::vector<QQuickItem*> plain;
@@ -243,13 +262,11 @@ SwitchStats TimeSong(const bench::RunMode& mode, Rig& rig, const std::string& so
         plain.push_back(item);
     }
     double x = 0.0;
-    const bench::WallAndCpu r2 = bench::MeasureWithCpu(mode, [] {}, [&] {
+    stats.r2 = bench::MeasureWithCpu(mode, [] {}, [&] {
         x += 1.0;
         for (QQuickItem* item : plain)
             item->setProperty("x", x);
     });
-    stats.r2 = r2.wall;
-    stats.r2Cpu = r2.cpu;
     qDeleteAll(plain);
     return stats;
 }
@@ -264,21 +281,42 @@ void PrintSong(const char* title, const SwitchStats& stats)
     bench::Print("  edit refresh of one marker", stats.refresh);
     bench::Print("  switch out to the short song (deletion)", stats.out);
     bench::Print("  R1: create and delete plain Rectangles", stats.r1);
-    bench::Print("  zoom step below 1.0 (0.8 -> 0.7), catch-up", stats.zoomBelow);
-    bench::Print("  zoom step across 1.0 (0.95 -> 1.05)", stats.zoomAcross);
-    bench::Print("  zoom step, wheel far out (0.25 -> 0.167)", stats.zoomWheelFar);
-    bench::Print("  zoom step, animation frame (0.17 -> 0.15)", stats.zoomFrameOut);
-    bench::Print("  zoom step, animation frame (0.15 -> 0.17)", stats.zoomFrameIn);
+    bench::Print("  zoom step below 1.0 (0.8 -> 0.7), catch-up", stats.zoomBelow.wall);
+    bench::Print("  zoom step across 1.0 (0.95 -> 1.05)", stats.zoomAcross.wall);
+    bench::Print("  zoom step, wheel far out (0.25 -> 0.167)", stats.zoomWheelFar.wall);
+    bench::Print("  zoom step, animation frame (0.17 -> 0.15)", stats.zoomFrameOut.wall);
+    bench::Print("  zoom step, animation frame (0.15 -> 0.17)", stats.zoomFrameIn.wall);
     bench::Print("  frame after a zoom step to 0.15", stats.frameAfterZoomOut);
-    bench::Print("  R2: one property write on each", stats.r2);
+    bench::Print("  R2: one property write on each", stats.r2.wall);
 }
 
-// How far past their goals a short run's timings of a few microseconds (against R2) or of one frame or
-// playhead move may be: none fails it. One round on a busy machine moves them past any factor: at a load
-// of 33-40, zoom steps took up to 140 times their goal, the playhead up to 640 times, a first frame up to
-// 3.7 times and a frame after a zoom step up to 3.7 times another. The switch's and the refresh's ratios
-// and memory keep bench::kGrossFactor (0.05 to 0.93 times their goals there).
-constexpr double kOneRoundTiming = bench::kNotInShortRuns;
+// A short run's rounds of the timings of a few microseconds (against R2) or of one frame or playhead
+// move, after its warm-ups, and of the switch loop around the first frame. One round on a busy machine
+// moves them past any factor (at a load of 33-40, zoom steps took up to 140 times their goal, the playhead
+// up to 640 times): a short run judges them on the fastest of its rounds, on both sides of a ratio, which
+// a load can only lengthen by the rounds in which the thread waited for a core throughout.
+constexpr int kShortRounds = 15;
+constexpr int kShortWarmUp = 2;
+// How far past their goals those fastest rounds may be before a short run fails. Unchanged, at a load of
+// 17-22 on 8 cores and on two cores each busy with a spinning loop, they reached at most 2.1 times (the
+// far-out zoom steps of the 3,000-event song, on CPU time); ten times slower (VEMO_BENCH_SLOWER_TIMELINE=10),
+// the first frame and those steps go far past it.
+constexpr double kFewRoundsTiming = 4.0;
+
+// The figure a goal judges of `stats`: the median in a full run, the fastest round in a short run.
+double Judged(const bench::RunMode& mode, const bench::Stats& stats)
+{
+    return mode.Short() ? stats.least : stats.median;
+}
+
+// The figure a goal judges of a step on the GUI thread and its CPU time there: the median wall time in a
+// full run; in a short run the least CPU time, which a step longer than the scheduler's slice keeps while
+// the thread waits for a core in every round (the far-out steps of the 3,000-event song, 8 ms, took 3.5
+// times their goal in wall time on two busy cores, fastest of 15 rounds).
+double Judged(const bench::RunMode& mode, const bench::WallAndCpu& figures)
+{
+    return mode.Short() ? figures.cpu.least : figures.wall.median;
+}
 
 // Prints one goal's line, its label padded to `width`, the figure and "(goal <= limit<unit>): met" or
 // "missed", and judges it in `goals` as `scope`: the label, failing a short run past `gross` times.
@@ -290,29 +328,32 @@ void PrintGoal(bench::Goals& goals, const std::string& scope, const std::string&
                 met ? "met" : "missed");
 }
 
-void PrintGoals(const char* title, const SwitchStats& stats, bool frameGoal, bench::Goals& goals)
+void PrintGoals(const bench::RunMode& mode, const char* title, const SwitchStats& stats, bool frameGoal,
+                bench::Goals& goals)
 {
-    const double r2 = stats.r2.median;
+    const auto at = [&mode](const bench::Stats& figures) { return Judged(mode, figures); };
+    const auto step = [&mode](const bench::WallAndCpu& figures) { return Judged(mode, figures); };
+    const double r2 = step(stats.r2);
     const auto goal = [&](const char* label, double figure, double limit, const char* unit = "",
                           double gross = bench::kGrossFactor) {
         std::printf("    ");
         PrintGoal(goals, title, label, 26, figure, limit, unit, gross);
     };
     std::printf("  %s\n", title);
-    goal("switch in / R1", stats.in.median / stats.r1.median, 1.5);
-    goal("first frame after it", stats.frame.median / 1000.0, 16, " ms", kOneRoundTiming);
-    goal("edit refresh / switch in", stats.refresh.median / stats.in.median, 0.5);
-    goal("zoom below 1.0 / R2", stats.zoomBelow.median / r2, 10, "", kOneRoundTiming);
-    goal("zoom across 1.0 / R2", stats.zoomAcross.median / r2, 10, "", kOneRoundTiming);
-    goal("zoom wheel far out / R2", stats.zoomWheelFar.median / r2, 10, "", kOneRoundTiming);
+    goal("switch in / R1", at(stats.in) / at(stats.r1), 1.5);
+    goal("first frame after it", at(stats.frame) / 1000.0, 16, " ms", kFewRoundsTiming);
+    goal("edit refresh / switch in", at(stats.refresh) / at(stats.in), 0.5);
+    goal("zoom below 1.0 / R2", step(stats.zoomBelow) / r2, 10, "", kFewRoundsTiming);
+    goal("zoom across 1.0 / R2", step(stats.zoomAcross) / r2, 10, "", kFewRoundsTiming);
+    goal("zoom wheel far out / R2", step(stats.zoomWheelFar) / r2, 10, "", kFewRoundsTiming);
     std::printf("      on this thread's CPU     %6.2f (the step %.2f ms of CPU in %.2f ms, R2 %.2f in %.2f)\n",
-                stats.zoomWheelFarCpu.median / stats.r2Cpu.median, stats.zoomWheelFarCpu.median / 1000.0,
-                stats.zoomWheelFar.median / 1000.0, stats.r2Cpu.median / 1000.0, r2 / 1000.0);
-    goal("zoom 0.17 -> 0.15 / R2", stats.zoomFrameOut.median / r2, 10, "", kOneRoundTiming);
-    goal("zoom 0.15 -> 0.17 / R2", stats.zoomFrameIn.median / r2, 10, "", kOneRoundTiming);
-    const double zoomedFrame = stats.frameAfterZoomOut.median / stats.frame.median;
+                at(stats.zoomWheelFar.cpu) / at(stats.r2.cpu), at(stats.zoomWheelFar.cpu) / 1000.0,
+                at(stats.zoomWheelFar.wall) / 1000.0, at(stats.r2.cpu) / 1000.0, at(stats.r2.wall) / 1000.0);
+    goal("zoom 0.17 -> 0.15 / R2", step(stats.zoomFrameOut) / r2, 10, "", kFewRoundsTiming);
+    goal("zoom 0.15 -> 0.17 / R2", step(stats.zoomFrameIn) / r2, 10, "", kFewRoundsTiming);
+    const double zoomedFrame = at(stats.frameAfterZoomOut) / at(stats.frame);
     if (frameGoal)
-        goal("frame after zoom to 0.15 / first frame", zoomedFrame, 2, "", kOneRoundTiming);
+        goal("frame after zoom to 0.15 / first frame", zoomedFrame, 2, "", kFewRoundsTiming);
     else
         std::printf("    frame after zoom to 0.15 / first frame %6.2f\n", zoomedFrame);
 }
@@ -378,7 +419,7 @@ long MedianResident(const bench::RunMode& mode, const std::string& song)
 
 // The OpenGL process's frames: on each long song, the first frame after the switch in from the short
 // song (the switch untimed), and the frame after a zoom step to 0.15. Prints, per song, "frames <song>
-// <first frame median> <p90> <frame after the zoom step median> <p90>" in microseconds, then
+// <first frame median> <p90> <least> <frame after the zoom step median> <p90> <least>" in microseconds, then
 // "graphics <what drew>".
 int FramesRound(const bench::RunMode& mode, Rig& rig)
 {
@@ -390,10 +431,10 @@ int FramesRound(const bench::RunMode& mode, Rig& rig)
                 rig.window.grabWindow();
                 rig.Switch(song);
             },
-            [&] { rig.window.grabWindow(); });
+            TimelineWork([&] { rig.window.grabWindow(); }));
         const Stats zoomed = FrameAfterZoomOut(mode, rig);
-        std::printf("frames %s %.1f %.1f %.1f %.1f\n", song.c_str(), first.median, first.p90, zoomed.median,
-                    zoomed.p90);
+        std::printf("frames %s %.1f %.1f %.1f %.1f %.1f %.1f\n", song.c_str(), first.median, first.p90, first.least,
+                    zoomed.median, zoomed.p90, zoomed.least);
     }
     std::printf("graphics %s\n", rig.Graphics().c_str());
     if (rig.window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
@@ -418,9 +459,9 @@ std::optional<OpenGlFrames> OpenGlFramesInFreshProcess(const bench::RunMode& mod
     OpenGlFrames frames{Graphics(*output), {}};
     for (const auto& [song, title] : kLongSongs) {
         const std::vector<double> figures = Figures(*output, "frames " + song);
-        if (figures.size() != 4)
+        if (figures.size() != 6)
             return std::nullopt;
-        frames.songs.push_back({{figures[0], figures[1]}, {figures[2], figures[3]}});
+        frames.songs.push_back({{figures[0], figures[1], figures[2]}, {figures[3], figures[4], figures[5]}});
     }
     return frames;
 }
@@ -471,6 +512,7 @@ void PrintMemoryGoals(const char* title, const Memory& memory, const bench::time
 int main(int argc, char** argv)
 {
     const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
+    const bench::RunMode micro = mode.WithShortRounds(kShortRounds, kShortWarmUp);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool rss = arguments.size() == 2 && arguments[0] == "--rss";
     const bool frames = arguments.size() == 1 && arguments[0] == "--frames";
@@ -508,7 +550,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (frames)
-        return FramesRound(mode, rig);
+        return FramesRound(micro, rig);
     if (memory)
         return bench::timeline::MemoryRound(mode, rig, arguments[1]);
 
@@ -517,17 +559,17 @@ int main(int argc, char** argv)
 
     QQmlComponent rectangle(&rig.qml);
     rectangle.setData("import QtQuick\nRectangle { width: 1; height: 10 }", QUrl());
-    const SwitchStats normal = TimeSong(mode, rig, "1", rectangle);
-    const SwitchStats dense = TimeSong(mode, rig, kDenseSong, rectangle);
+    const SwitchStats normal = TimeSong(micro, rig, "1", rectangle);
+    const SwitchStats dense = TimeSong(micro, rig, kDenseSong, rectangle);
 
     rig.Switch("1");
     rig.window.grabWindow();
-    const Stats playheadInView =
-        bench::Measure(mode, [&] { rig.timeline->SetPlayheadTick(0); }, [&] { rig.timeline->SetPlayheadTick(480); });
-    const Stats playheadScrolls = bench::Measure(mode, [&] { rig.timeline->SetPlayheadTick(0); },
-                                                 [&] { rig.timeline->SetPlayheadTick(200 * kBar); });
+    const Stats playheadInView = bench::Measure(micro, [&] { rig.timeline->SetPlayheadTick(0); },
+                                                TimelineWork([&] { rig.timeline->SetPlayheadTick(480); }));
+    const Stats playheadScrolls = bench::Measure(micro, [&] { rig.timeline->SetPlayheadTick(0); },
+                                                 TimelineWork([&] { rig.timeline->SetPlayheadTick(200 * kBar); }));
     const Stats scrollCatchUp = bench::Measure(
-        mode,
+        micro,
         [&] {
             rig.timeline->SetPlayheadTick(0);
             rig.CatchUp();
@@ -582,10 +624,13 @@ int main(int argc, char** argv)
     for (const auto& [title, rehearsed] : memories)
         PrintMemory(title, rehearsed, counts);
 
-    std::printf("\nGoals (medians):\n");
+    if (mode.Short())
+        std::printf("\nGoals (the fastest of %d rounds; the memory's of one):\n", kShortRounds);
+    else
+        std::printf("\nGoals (medians):\n");
     bench::Goals goals;
-    PrintGoals("300 events", normal, false, goals);
-    PrintGoals("3,000 events", dense, true, goals);
+    PrintGoals(mode, "300 events", normal, false, goals);
+    PrintGoals(mode, "3,000 events", dense, true, goals);
     if (openGlFrames) {
         for (std::size_t song = 0; song < kLongSongs.size(); ++song) {
             const auto& [first, zoomed] = openGlFrames->songs[song];
@@ -593,17 +638,18 @@ int main(int argc, char** argv)
             const std::string label = "frame after zoom to 0.15 / first frame";
             if (kLongSongs[song].first == kDenseSong) {
                 std::printf("  %s: ", scope.c_str());
-                PrintGoal(goals, scope, label, 0, zoomed.median / first.median, 2, "", kOneRoundTiming);
+                PrintGoal(goals, scope, label, 0, Judged(mode, zoomed) / Judged(mode, first), 2, "", kFewRoundsTiming);
             } else {
-                std::printf("  %s: %s %6.2f\n", scope.c_str(), label.c_str(), zoomed.median / first.median);
+                std::printf("  %s: %s %6.2f\n", scope.c_str(), label.c_str(),
+                            Judged(mode, zoomed) / Judged(mode, first));
             }
         }
     }
     std::printf("  ");
-    PrintGoal(goals, "300 events", "playhead in view", 26, playheadInView.median, 50, " us", kOneRoundTiming);
+    PrintGoal(goals, "300 events", "playhead in view", 26, Judged(mode, playheadInView), 50, " us", kFewRoundsTiming);
     std::printf("  ");
-    PrintGoal(goals, "300 events", "playhead that scrolls", 26, playheadScrolls.median, 50, " us",
-              kOneRoundTiming);
+    PrintGoal(goals, "300 events", "playhead that scrolls", 26, Judged(mode, playheadScrolls), 50, " us",
+              kFewRoundsTiming);
     std::printf("  ");
     PrintGoal(goals, "first frame", "resident 3,000 / 300", 26,
               normalResident > 0 ? static_cast<double>(denseResident) / normalResident : 0.0, 1.2);

@@ -149,17 +149,42 @@ void ApplyDrags(TimelineRig& rig, int& drags)
                      });
 }
 
+// The left button pressed, moved or let go at `at` in the window's units, as QTest sends it, but at a
+// place that may lie within a pixel: a mouse reports the corner of the device pixel it is on.
+void MouseAt(QQuickWindow& window, QEvent::Type type, QPointF at)
+{
+    ++QTest::lastMouseTimestamp;
+    if (type != QEvent::MouseMove)
+        QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, type == QEvent::MouseButtonPress);
+    qt_handleMouseEvent(&window, at, window.mapToGlobal(at), QTestPrivate::qtestMouseButtons,
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, {}, QTest::lastMouseTimestamp);
+    if (type == QEvent::MouseButtonRelease)
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    QCoreApplication::processEvents();
+}
+
 // Drags the mouse from `from` by `by` pixels in ten steps and lets go; the ticks where `region` (at
 // `scale`) was dropped.
-std::pair<double, double> DragBy(QQuickWindow& window, QPoint from, int by, const QQuickItem& region, double scale)
+std::pair<double, double> DragBy(QQuickWindow& window, QPointF from, int by, const QQuickItem& region, double scale)
 {
-    QTest::mousePress(&window, Qt::LeftButton, {}, from);
+    MouseAt(window, QEvent::MouseMove, from);
+    MouseAt(window, QEvent::MouseButtonPress, from);
     for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(&window, from + QPoint(by * step / 10, 0));
+        MouseAt(window, QEvent::MouseMove, from + QPointF(by * step / 10, 0));
     const std::pair dropped(region.x() / scale * 25, (region.x() + region.width()) / scale * 25);
-    QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(by, 0));
+    MouseAt(window, QEvent::MouseButtonRelease, from + QPointF(by, 0));
     vemo::testing::DeliverDeferredDeletes();
     return dropped;
+}
+
+// Whether hiding `region` changes the device pixel `pixel` of the window: whether the region draws it.
+bool DrawsPixel(QQuickWindow& window, QQuickItem& region, QPoint pixel)
+{
+    const QRgb shown = window.grabWindow().pixel(pixel);
+    region.setVisible(false);
+    const QRgb hidden = window.grabWindow().pixel(pixel);
+    region.setVisible(true);
+    return shown != hidden;
 }
 
 } // namespace
@@ -447,18 +472,32 @@ private slots:
     // Far out, a one-beat cut between two vamps that touch it: a press on the pixel at either end of
     // each region as drawn, or in the cut's middle, drags that region alone, by that end or by its body.
     // The cut, too short for handles beside its body, keeps its grips within it, a third at each end,
-    // where its neighbours lie beside it.
+    // where its neighbours lie beside it. Where two regions meet within a device pixel, that pixel
+    // shows one region's end, and a press there, at the pixel's corner as a mouse reports it, edits that
+    // region: with the meeting point a quarter into the pixel (its corner on the left region, its centre
+    // on the right one) and three quarters into it.
     void aPressFarOutEditsTheRegionDrawnThere_data()
     {
         QTest::addColumn<QString>("pressed");
-        // The drawn pixel pressed: "first", "middle" or "last".
+        // The drawn pixel pressed: "first", "middle" or "last"; or "shared" with the region after `pressed`.
         QTest::addColumn<QString>("pixel");
         QTest::addColumn<double>("beats");
-        QTest::newRow("first vamp's last pixel, back") << "VMP1" << "last" << -5.3;
-        QTest::newRow("cut's first pixel, back") << "CUT1" << "first" << -5.3;
-        QTest::newRow("cut's middle, on") << "CUT1" << "middle" << 8.37;
-        QTest::newRow("cut's last pixel, on") << "CUT1" << "last" << 6.41;
-        QTest::newRow("second vamp's first pixel, on") << "VMP2" << "first" << 6.41;
+        // Where in a device pixel the pressed region's end falls, the view scrolled so (0: as it lies); for
+        // a shared pixel, where the two regions meet in it.
+        QTest::addColumn<double>("meeting");
+        QTest::newRow("first vamp's last pixel, back") << "VMP1" << "last" << -5.3 << 0.0;
+        QTest::newRow("cut's first pixel, back") << "CUT1" << "first" << -5.3 << 0.0;
+        QTest::newRow("cut's middle, on") << "CUT1" << "middle" << 8.37 << 0.0;
+        QTest::newRow("cut's last pixel, on") << "CUT1" << "last" << 6.41 << 0.0;
+        QTest::newRow("second vamp's first pixel, on") << "VMP2" << "first" << 6.41 << 0.0;
+        // Its end on a pixel's centre, where each renderer rounds it its own way.
+        QTest::newRow("first vamp's last pixel, its end on a centre") << "VMP1" << "last" << -5.3 << 0.5;
+        QTest::newRow("cut's last pixel, its end on a centre") << "CUT1" << "last" << 6.41 << 0.5;
+        for (const double meeting : {0.25, 0.75}) {
+            const QByteArray at = QByteArray::number(meeting);
+            QTest::newRow("first vamp and cut, meeting " + at) << "VMP1" << "shared" << 0.0 << meeting;
+            QTest::newRow("cut and second vamp, meeting " + at) << "CUT1" << "shared" << 0.0 << meeting;
+        }
     }
 
     void aPressFarOutEditsTheRegionDrawnThere()
@@ -466,6 +505,7 @@ private slots:
         QFETCH(QString, pressed);
         QFETCH(QString, pixel);
         QFETCH(double, beats);
+        QFETCH(double, meeting);
         constexpr double scale = 0.25;
         constexpr UInt32 kBeat = kBar / 4;
         const std::map<std::string, std::pair<std::int64_t, std::int64_t>> placed = {
@@ -481,24 +521,64 @@ private slots:
             else
                 events.push_back(std::make_shared<CL::Vamp>(start, end, id, 2));
         }
-        TimelineRig rig(OneSongShow(32, std::move(events)));
+        // Long enough to scroll at this zoom.
+        TimelineRig rig(OneSongShow(80, std::move(events)));
         QQuickWindow window;
         QVERIFY(ShownIn(rig, window));
         QVERIFY(ViewFrom(rig, window, scale, static_cast<int>(10 * kBar / 25 - 250 / scale)));
         int drags = 0;
         ApplyDrags(rig, drags);
-        auto* region = qobject_cast<QQuickItem*>(EntryOf(*rig.controller, pressed.toStdString()).drawnBy->QmlObject());
-        // Where the region lies in the scene: a press at a whole pixel from its left edge up to its right
-        // edge lands on it.
-        const double left = region->mapToScene(QPointF(0, 0)).x();
-        const double right = region->mapToScene(QPointF(region->width(), 0)).x();
-        const int x = pixel == "first"  ? static_cast<int>(std::ceil(left))
-                      : pixel == "last" ? static_cast<int>(std::ceil(right)) - 1
-                                        : static_cast<int>(std::lround((left + right) / 2));
-        QVERIFY2(x >= left && x < right, qPrintable(QString("pixel %1 of %2 to %3").arg(x).arg(left).arg(right)));
+        const auto regionOf = [&rig](const QString& id) {
+            return qobject_cast<QQuickItem*>(EntryOf(*rig.controller, id.toStdString()).drawnBy->QmlObject());
+        };
+        QQuickItem* region = regionOf(pressed);
+        const double ratio = window.effectiveDevicePixelRatio();
+        const auto deviceX = [ratio](const QQuickItem& item, double x) {
+            return item.mapToScene(QPointF(x, 0)).x() * ratio;
+        };
+        const double y = region->mapToScene(QPointF(0, region->height() / 2)).y();
+        if (meeting > 0) {
+            // The view scrolled by less than a device pixel, so that the region's end falls `meeting` into one.
+            const double end = deviceX(*region, region->width());
+            const double by = end - std::floor(end) - meeting;
+            const double contentX = rig.timeline->findChild<QObject*>("mainFlick")->property("contentX").toDouble();
+            QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo",
+                                              Q_ARG(QVariant, contentX + (by < 0 ? by + 1 : by) / ratio)));
+            window.grabWindow();
+        }
+        if (pixel == "shared") {
+            const double meets = deviceX(*region, region->width());
+            QVERIFY2(std::abs(meets - std::floor(meets) - meeting) < 0.01, qPrintable(QString::number(meets)));
+            // Which of the two the window shows there, each drawing itself: the later one lies on top (the
+            // software renderer draws a region on the whole units around it, under the next one's start).
+            QQuickItem* next = regionOf(pressed == "VMP1" ? "CUT1" : "VMP2");
+            QVERIFY(next->z() > region->z());
+            const QPoint shared(static_cast<int>(std::floor(meets)), static_cast<int>(y * ratio));
+            for (QQuickItem* each : {region, next})
+                each->setProperty("rowDraws", false);
+            const bool nextDraws = DrawsPixel(window, *next, shared);
+            QVERIFY(nextDraws || DrawsPixel(window, *region, shared));
+            for (QQuickItem* each : {region, next})
+                each->setProperty("rowDraws", true);
+            // That region's end, dragged over the other.
+            if (nextDraws) {
+                region = next;
+                pressed = pressed == "VMP1" ? "CUT1" : "VMP2";
+            }
+            pixel = nextDraws ? "first" : "last";
+            beats = nextDraws ? -5.3 : 6.41;
+        }
+        // The device pixel pressed, at the corner a mouse reports: its centre lies within the region, and
+        // away from the other's where an end falls on a pixel's centre (each renderer rounds that its own way).
+        const double left = deviceX(*region, 0);
+        const double right = deviceX(*region, region->width());
+        const int x = pixel == "first"  ? static_cast<int>(std::floor(left + 0.5))
+                      : pixel == "last" ? static_cast<int>(std::ceil(right - 0.5)) - 1
+                                        : static_cast<int>(std::floor((left + right) / 2));
+        QVERIFY2(x + 0.5 >= left && x + 0.5 < right,
+                 qPrintable(QString("device pixel %1 of %2 to %3").arg(x).arg(left).arg(right)));
         const int by = static_cast<int>(std::lround(beats * kBeat / 25.0 * scale));
-        const QPoint from(x, static_cast<int>(region->mapToScene(QPointF(0, region->height() / 2)).y()));
-        const auto [droppedStart, droppedEnd] = DragBy(window, from, by, *region, scale);
+        const auto [droppedStart, droppedEnd] = DragBy(window, QPointF(x / ratio, y), by, *region, scale);
         QCOMPARE(drags, 1);
 
         for (const auto& [id, ticks] : placed) {

@@ -40,7 +40,16 @@ Item {
                 compare(loader.item.text, data.text)
                 tryCompare(loader.item, "visible", true, loadedMachineWait)
             } else {
-                wait(1200)
+                // The hover has reached the label's own handler, and with it the loader's binding: no tool
+                // tip is made.
+                let hover = null
+                for (let i = 0; i < label.data.length; ++i) {
+                    if (String(label.data[i]).startsWith("QQuickHoverHandler"))
+                        hover = label.data[i]
+                }
+                verify(hover !== null)
+                tryVerify(() => hover.hovered, loadedMachineWait)
+                compare(loader.active, false)
                 compare(loader.item, null)
             }
             mouseMove(host, 390, 190)

@@ -18,6 +18,12 @@ Item {
         OutlineButton { x: 20; y: 20 }
     }
 
+    // A tool tip of the test's own: shown after its delay, as the parts' tool tips are.
+    Component {
+        id: toolTipProbe
+        VemoToolTip { text: "probe" }
+    }
+
     Component {
         id: trackComponent
         MixerTrack { x: 10; y: 10; width: 600 }
@@ -38,10 +44,15 @@ Item {
             failOnWarning(/.?/)
         }
 
-        // The tool tips wait 500 ms before they show.
+        // The tool tips wait 500 ms before they show. One that must not show is judged once a tool tip
+        // asked to show after the hover, with a longer delay (timers may fire a twentieth early), has
+        // shown: the part's own delay has run out before it.
         function expectToolTip(toolTip, shown) {
-            if (!shown)
-                wait(700)
+            if (!shown) {
+                const probe = createTemporaryObject(toolTipProbe, host, { x: 600, y: 300, delay: toolTip.delay * 1.2 })
+                probe.visible = true
+                tryCompare(probe, "visible", true, loadedMachineWait)
+            }
             tryCompare(toolTip, "visible", shown, loadedMachineWait)
         }
 

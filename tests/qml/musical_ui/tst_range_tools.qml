@@ -96,7 +96,8 @@ Item {
             compare(tool.width, 250)
             verify(tool.height > 50)
             const width = tool.width
-            wait(50)
+            // Laid out and drawn.
+            verify(waitForRendering(tool.contentItem, loadedMachineWait))
             compare(tool.width, width)
         }
 

@@ -111,7 +111,10 @@ Item {
             compare(dialog.title, "Error")
             compare(dialog.type, "ERROR")
             window.visible = false
-            wait(20)
+            // What the hiding set off in queued calls has run: a call queued behind them, twice over.
+            let marks = 0
+            Qt.callLater(() => Qt.callLater(() => marks = 2))
+            tryVerify(() => marks === 2, loadedMachineWait)
             compare(dialog.visible, true)
             dialog.accept()
             compare(acknowledged.count, 1)

@@ -227,7 +227,16 @@ Item {
                 compare(loader.item.text, data.title)
                 tryCompare(loader.item, "visible", true, loadedMachineWait)
             } else {
-                wait(1200)
+                // The hover has reached the title's own handler, and with it the loader's binding: no tool
+                // tip is made.
+                let hover = null
+                for (let i = 0; i < title.data.length; ++i) {
+                    if (String(title.data[i]).startsWith("QQuickHoverHandler"))
+                        hover = title.data[i]
+                }
+                verify(hover !== null)
+                tryVerify(() => hover.hovered, loadedMachineWait)
+                compare(loader.active, false)
                 compare(loader.item, null)
             }
             mouseMove(host, 990, 290)

@@ -66,7 +66,8 @@ Item {
             compare(findChild(tool.contentItem, "barAndBeatPanel").showSelectAll, true)
             compare(tool.width, 250)
             const width = tool.width
-            wait(50)
+            // Laid out and drawn.
+            verify(waitForRendering(tool.contentItem, loadedMachineWait))
             compare(tool.width, width)
             tool.close()
             compare(tool.counts.closing, 1)

@@ -145,10 +145,10 @@ Item {
             bar.fadeOutMethod()
             tryCompare(bar, "visible", false, loadedMachineWait)
             bar.fadeOutMethod()
+            // No fade started: nothing is left to show or hide the line.
+            verify(!findChild(bar, "fade").running)
             verify(!bar.visible)
             verify(!line.visible)
-            wait(600)
-            verify(!bar.visible)
             compare(line.opacity, 0)
         }
 
@@ -169,9 +169,9 @@ Item {
                 wait(data.delay)
             bar.fadeOutMethod()
             tryCompare(bar, "visible", false, loadedMachineWait)
+            // The one fade has ended: nothing is left to show the line again.
+            verify(!findChild(bar, "fade").running)
             verify(!line.visible)
-            wait(600)
-            verify(!bar.visible)
             compare(line.opacity, 0)
         }
 
@@ -204,7 +204,8 @@ Item {
             tryVerify(() => line.opacity < 1, loadedMachineWait)
             bar.fadeInMethod()
             tryCompare(line, "opacity", 1, loadedMachineWait)
-            wait(600)
+            // The one fade has ended: nothing is left to hide the line.
+            tryCompare(findChild(bar, "fade"), "running", false, loadedMachineWait)
             verify(bar.visible)
             verify(line.visible)
             compare(line.opacity, 1)

@@ -94,10 +94,11 @@ Item {
 
         function test_later_change_stops_the_animation() {
             timeline.zoomin(0.6, true)
+            verify(findChild(timeline, "zoomAnimation").running)
             timeline.viewScale = 0.5
             compare(timeline.viewScale, 0.5)
-            wait(350)
-            compare(timeline.viewScale, 0.5)
+            // Nothing is left to move it.
+            verify(!findChild(timeline, "zoomAnimation").running)
         }
 
         function test_control_wheel_zooms_a_twelfth_data() {

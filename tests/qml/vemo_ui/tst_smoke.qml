@@ -135,7 +135,9 @@ Item {
             failOnWarning(/.*/)
             const window = createTemporaryQmlObject(Helpers.hostWith(data.body), host)
             verify(waitForRendering(window.contentItem, loadedMachineWait))
-            wait(100)
+            // A second frame: what the first set going (effects ready a frame late) has drawn.
+            window.update()
+            verify(waitForRendering(window.contentItem, loadedMachineWait))
         }
 
         function test_bevel_in_plain_item_data() {

@@ -85,7 +85,7 @@ Item {
 
     Behavior on viewScale {
         enabled: timeline.enableZoomAnimation
-        NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
+        NumberAnimation { objectName: "zoomAnimation"; duration: 250; easing.type: Easing.InOutQuad }
     }
 
     Component.onCompleted: {
