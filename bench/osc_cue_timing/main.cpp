@@ -71,6 +71,11 @@ constexpr double kGoalUs = 1000.0;
 // How far past kGoalUs a short run's p99 may be: a cue's lateness is absolute and grows with the load,
 // which the ratio to the reference does not (with SCHED_FIFO 3.5 ms at a load of 32-34).
 constexpr double kAbsoluteGrossFactor = 10.0;
+// How far past its goal a short run's busy ratio may be: a short run's p99 of about a hundred cues on
+// each side is nearly each side's slowest cue, and one early reference cue moves the ratio threefold on
+// a busy machine (3.04 times the goal seen at a load of 8-11 with nothing changed). A sender gone slow
+// fails a short run on its absolute p99 too, and a full run on either.
+constexpr double kRatioGrossFactor = 5.0;
 // How far the offset between the realtime and the steady clock may move in a run: reading jitter, not a
 // clock step.
 constexpr double kOffsetToleranceUs = 50.0;
@@ -573,7 +578,8 @@ int main(int argc, char** argv)
     engine->Shutdown();
     bench::Goals goals;
     goals.AtMost("quiet half p99, us", quiet.p99, kGoalUs, clockSteady && quietCounts, kAbsoluteGrossFactor);
-    goals.AtMost("busy half p99 / the reference's", busyOurs.p99 / busyReference.p99, 0.5, clockSteady);
+    goals.AtMost("busy half p99 / the reference's", busyOurs.p99 / busyReference.p99, 0.5, clockSteady,
+                 kRatioGrossFactor);
     goals.AtMost("busy half p99 with SCHED_FIFO, us", busyOurs.p99, kGoalUs, clockSteady && granted.RealTime(),
                  kAbsoluteGrossFactor);
     goals.Judge("nothing lost", lost == 0, clockSteady);

@@ -1,4 +1,4 @@
-// Sends /vemo/volume datagrams carrying a sequence number from one sender thread over 127.0.0.1, at
+// Sends volume datagrams carrying a sequence number from one sender thread over 127.0.0.1, at
 // stepped rates, to the OSC server (read on its own thread, handled on this QCoreApplication's main
 // thread) and to a liblo server thread, in alternating phases of one run. Prints the highest rate
 // without loss for each and the send-to-handler latency at a moderate rate, with the ratios to liblo.
@@ -93,15 +93,20 @@ std::uint16_t FreePort()
     return probe.localPort();
 }
 
-// "/vemo/volume" ,fi -6.0 <sequence>: the sequence is the last 4 bytes.
-std::vector<char> VolumeDatagram()
+// "/vemo/volume" ,fi -6.0 <sequence>, or with `song` above 0 "/vemo/song/<song>/volume" (which sets
+// the same master volume): the sequence is the last 4 bytes.
+std::vector<char> VolumeDatagram(int song = 0)
 {
-    const char bytes[] = "/vemo/volume\0\0\0\0,fi\0\xc0\xc0\0\0\0\0\0\0";
-    return std::vector<char>(bytes, bytes + sizeof bytes - 1);
+    std::string address = song > 0 ? "/vemo/song/" + std::to_string(song) + "/volume" : "/vemo/volume";
+    address.resize((address.size() / 4 + 1) * 4, '\0');
+    const char arguments[] = ",fi\0\xc0\xc0\0\0\0\0\0\0";
+    std::vector<char> datagram(address.begin(), address.end());
+    datagram.insert(datagram.end(), arguments, arguments + sizeof arguments - 1);
+    return datagram;
 }
 
 // Sends `count` datagrams at `rate` per second to 127.0.0.1:port and returns their send times.
-std::vector<Clock::time_point> SendPaced(std::uint16_t port, std::size_t count, double rate)
+std::vector<Clock::time_point> SendPaced(std::uint16_t port, std::size_t count, double rate, int addresses)
 {
     std::vector<Clock::time_point> sent(count);
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -109,7 +114,9 @@ std::vector<Clock::time_point> SendPaced(std::uint16_t port, std::size_t count, 
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::vector<char> datagram = VolumeDatagram();
+    std::vector<std::vector<char>> datagrams;
+    for (int song = addresses > 1 ? 1 : 0; song <= (addresses > 1 ? addresses : 0); ++song)
+        datagrams.push_back(VolumeDatagram(song));
     const auto start = Clock::now();
     for (std::size_t i = 0; i < count; ++i) {
         const auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(i) / rate));
@@ -118,6 +125,7 @@ std::vector<Clock::time_point> SendPaced(std::uint16_t port, std::size_t count, 
         }
         while (Clock::now() < due) {
         }
+        std::vector<char>& datagram = datagrams[i % datagrams.size()];
         const std::uint32_t sequence = htonl(std::uint32_t(i));
         std::memcpy(datagram.data() + datagram.size() - 4, &sequence, 4);
         sent[i] = Clock::now();
@@ -147,7 +155,7 @@ Phase Collect(const Arrivals& arrivals, const std::vector<Clock::time_point>& se
 }
 
 // Runs the main thread's event loop while the sender works, then until nothing more arrives.
-Phase RunOurs(std::size_t count, double rate)
+Phase RunOurs(std::size_t count, double rate, int addresses = 1)
 {
     Arrivals arrivals(count);
     const std::uint16_t port = FreePort();
@@ -155,7 +163,7 @@ Phase RunOurs(std::size_t count, double rate)
     std::vector<Clock::time_point> sent;
     std::atomic<bool> done{false};
     std::thread sender([&] {
-        sent = SendPaced(port, count, rate);
+        sent = SendPaced(port, count, rate, addresses);
         done = true;
     });
     QEventLoop loop;
@@ -178,14 +186,14 @@ Phase RunOurs(std::size_t count, double rate)
     return phase;
 }
 
-Phase RunLiblo(std::size_t count, double rate)
+Phase RunLiblo(std::size_t count, double rate, int addresses = 1)
 {
     Arrivals arrivals(count);
     const std::string port = std::to_string(FreePort());
     lo_server_thread server = lo_server_thread_new(port.c_str(), nullptr);
-    lo_server_thread_add_method(server, "/vemo/volume", "fi", LibloVolume, &arrivals);
+    lo_server_thread_add_method(server, nullptr, "fi", LibloVolume, &arrivals);
     lo_server_thread_start(server);
-    const auto sent = SendPaced(std::uint16_t(std::stoi(port)), count, rate);
+    const auto sent = SendPaced(std::uint16_t(std::stoi(port)), count, rate, addresses);
     std::size_t lastSeen = 0;
     for (int quietTicks = 0; arrivals.received.load() < count && quietTicks < 10;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -273,12 +281,16 @@ int main(int argc, char** argv)
 
     constexpr double kLatencyRate = 1000;
     constexpr std::size_t kLatencyCount = 400;
+    // The server applies the level changes of one address at most once a frame (a later one within the
+    // frame waits, or replaces the waiting one), so the latency is timed over 32 addresses in turn, each
+    // of which comes once in 32 ms: the road from the socket to the handler, not the frame's wait.
+    constexpr int kLatencyAddresses = 32;
     const int latencyRounds = mode.Rounds(5);
     Phase ours;
     Phase liblo;
     for (int round = 0; round < latencyRounds; ++round) {
-        Append(ours, RunOurs(kLatencyCount, kLatencyRate));
-        Append(liblo, RunLiblo(kLatencyCount, kLatencyRate));
+        Append(ours, RunOurs(kLatencyCount, kLatencyRate, kLatencyAddresses));
+        Append(liblo, RunLiblo(kLatencyCount, kLatencyRate, kLatencyAddresses));
     }
     const double oursMedian = Percentile(ours.latenciesUs, 0.5);
     const double oursP99 = Percentile(ours.latenciesUs, 0.99);

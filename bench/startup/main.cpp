@@ -5,10 +5,10 @@
 // (QT_QUICK_BACKEND=software); each process gets its backend from its environment and prints what drew
 // it. The program starts on the demo show with its files up to date (no download) and an OSC listen
 // port of its own; both programs get private data, config and runtime folders. Only a clean start
-// counts: a run fails when anything but the OSC cue sender's one line (what its thread was granted,
-// written when it starts) was written on standard error before its first frame, or when another window
-// (a dialog) was open then. 10 alternating runs of each on each backend (one in a short run); medians
-// printed.
+// counts: a run fails when anything but one line each of the OSC cue sender and the OSC receiving
+// thread (what each thread was granted, written when it starts) was written on standard error before
+// its first frame, or when another window (a dialog) was open then. 10 alternating runs of each on each
+// backend (one in a short run); medians printed.
 // Goals, per backend (own_share.h): the program's own share of the CPU time to the first frame, its
 // CPU time beyond the bare program's over the bare program's in the same run, and the megabytes it adds
 // to the bare program's resident set then. The bare window's resident set is mostly the graphics
@@ -65,8 +65,10 @@ constexpr const char* kScoreName = "TheLanternKeeper.score";
 constexpr int kProductType = 1;
 // What the page walk says when it stops a bomb.
 const QByteArray kWalkWarning = "Score archive reading stopped: too much archive data";
-// How the OSC cue sender's line begins; the rest follows what the system grants its thread.
+// How the lines of the OSC cue sender and of the OSC receiving thread begin; the rest follows what the
+// system grants each thread.
 const QByteArray kCueSenderLine = "OSC cue sender: ";
+const QByteArray kReceiverLine = "OSC receiving thread: ";
 
 long long MonotonicNanoseconds()
 {
@@ -155,7 +157,8 @@ private:
 };
 
 // Whether what was written on standard error before the first frame is nothing but whole lines of
-// the accepted warning, and at most one line of the cue sender, wherever it comes.
+// the accepted warning, and at most one line each of the cue sender and the receiving thread, wherever
+// they come.
 bool CleanStart(const QByteArray& written, const QByteArray& accepted)
 {
     if (written.isEmpty())
@@ -163,9 +166,12 @@ bool CleanStart(const QByteArray& written, const QByteArray& accepted)
     if (!written.endsWith('\n'))
         return false;
     bool senderLine = false;
+    bool receiverLine = false;
     for (const QByteArray& line : written.chopped(1).split('\n')) {
         if (!senderLine && line.startsWith(kCueSenderLine))
             senderLine = true;
+        else if (!receiverLine && line.startsWith(kReceiverLine))
+            receiverLine = true;
         else if (accepted.isEmpty() || line != accepted)
             return false;
     }
