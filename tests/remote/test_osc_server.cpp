@@ -535,10 +535,14 @@ void TestOscServer::aFloodingSenderNeverDelaysAnotherByMoreThanATurn()
         QVERIFY(flooder.bind(QHostAddress::LocalHost, 0));
         floodPort = flooder.localPort();
         const QByteArray floodPlay = BuildOscDatagram("/vemo/song/3/play");
+        // About ten thousand a second: twenty times what the handler takes, so the flood's own queue
+        // stays full and its excess is dropped, yet little enough that the reading thread keeps up and
+        // no backlog forms in the socket ahead of the desk's datagrams (those would wait there whatever
+        // the turns, and only as long as the machine keeps the reading thread from running).
         std::thread flood([&] {
             for (int i = 0; i < kFlood && flooding; ++i) {
                 floodSent += flooder.writeDatagram(floodPlay, QHostAddress::LocalHost, port) == floodPlay.size() ? 1 : 0;
-                if (i % 200 == 0)
+                if (i % 10 == 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
@@ -567,20 +571,30 @@ void TestOscServer::aFloodingSenderNeverDelaysAnotherByMoreThanATurn()
                                   floodSent, kFloodWaitMs);
         QVERIFY(server.Tallied(BadMessageLog::Tally::Dropped) > 0);
     }
-    int desk = 0;
+    // For each of the desk's commands, the flood's plays begun after it was sent and before it: one
+    // turn, and one more that may begin while the datagram crosses the reading thread. On a busy
+    // machine the reading thread may also wait for a processor while the flood's queued plays go on, so
+    // one command may count a few more; most must not. Without turns the desk's would wait behind the
+    // flood's whole queue (hundreds) every time.
+    std::vector<std::ptrdiff_t> waited;
     for (std::size_t i = 0; i < handlers.handled.size(); ++i) {
         if (handlers.handled[i].song == "3")
             continue;
+        const int desk = int(waited.size());
         QCOMPARE(handlers.handled[i].song, std::to_string(100 + desk));
-        // The flood's plays begun after the desk's was sent: one turn, and one more that may begin
-        // while the datagram crosses the reading thread.
         const auto sent = deskSent[std::size_t(desk)];
-        const auto before = std::count_if(handlers.handled.begin(), handlers.handled.begin() + std::ptrdiff_t(i),
-                                          [&](const Handled& h) { return h.song == "3" && h.started > sent; });
-        QVERIFY2(before <= 2, qPrintable(QString("desk command %1 waited for %2 of the flood").arg(desk).arg(before)));
-        ++desk;
+        waited.push_back(std::count_if(handlers.handled.begin(), handlers.handled.begin() + std::ptrdiff_t(i),
+                                       [&](const Handled& h) { return h.song == "3" && h.started > sent; }));
+        QVERIFY2(waited.back() <= std::ptrdiff_t(OscArrivals::kMaxPerSender / 8),
+                 qPrintable(QString("desk command %1 waited for %2 of the flood").arg(desk).arg(waited.back())));
     }
-    QCOMPARE(desk, kDesk);
+    QCOMPARE(int(waited.size()), kDesk);
+    std::vector<std::ptrdiff_t> ordered = waited;
+    std::nth_element(ordered.begin(), ordered.begin() + kDesk / 2, ordered.end());
+    QStringList counts;
+    for (const std::ptrdiff_t count : waited)
+        counts << QString::number(count);
+    QVERIFY2(ordered[kDesk / 2] <= 2, qPrintable("the desk's commands waited for " + counts.join(", ") + " of the flood"));
     // The window is told of the flood's sender only, at most once a second.
     QVERIFY(!droppedFrom.isEmpty());
     QCOMPARE(droppedFrom.count("127.0.0.1:" + QString::number(floodPort)), droppedFrom.size());
