@@ -318,9 +318,10 @@ private:
     // Throws, naming the folder and what to do before trying `retry` ("save") again, when the show
     // folder is gone.
     void RequireShowFolder(const std::string& retry) const;
-    // Lights Share when the loaded log has something to share (ServiceLacksLog). A minor version
-    // above 0 lights it at once; for an X.0 the service is asked off the window's thread and Share
-    // lights when it answers, unless another log was loaded or saved meanwhile.
+    // Lights Share when the loaded log has something to share. A minor version above 0 lights it at
+    // once; for an X.0 the line is checked off the window's thread (CheckLoadedLogLine) and Share
+    // lights when the file stands Lacking or Clashing, by the rules of the start and Share, unless
+    // another log was loaded or saved meanwhile. A service that gives no answer changes nothing.
     void LightShareIfLoadedLogNeedsIt();
     // At a show's start, with the service's list and the sums of the whole versions both hold
     // (asked off the window's thread): among copies of the loaded version loads the one

@@ -122,18 +122,18 @@ void MusicalMainController::LoadVersionFile(const std::string& fileName)
 
 void MusicalMainController::LightShareIfLoadedLogNeedsIt()
 {
-    const LocalLogVersion loaded = LoadedLogVersion();
-    if (loaded.minor != 0)
+    if (LoadedLogVersion().minor != 0)
         return;
     const int load = logLoads;
     const std::string credential = showRecords->CurrentRecord().credential;
     const std::string file = player->GetChangelogFilename();
-    const std::filesystem::path path = std::filesystem::path(showFolder) / file;
-    AskService<bool>(
-        "Share check", [credential, path, loaded] { return ServiceLacksLog(credential, path, loaded.major, loaded.minor); },
-        [this, load, file](bool lacks) {
+    const std::filesystem::path folder = showFolder;
+    AskService<LineCheck>(
+        "Share check", [credential, folder, file] { return CheckLoadedLogLine(credential, folder, file); },
+        [this, load, file](LineCheck check) {
             const bool stillLoaded = load == logLoads && file == player->GetChangelogFilename() && editController;
-            if (lacks && stillLoaded && !editController->GetEditModel()->needsUpload)
+            if (stillLoaded && !editController->GetEditModel()->needsUpload &&
+                NotTheCompanys(StandingOf(check.standings, file)))
                 editController->MarkChangeLogLoaded(true);
         });
 }

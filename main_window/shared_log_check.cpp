@@ -1,30 +1,22 @@
 #include "main_window/shared_log_check.h"
 
-#include <exception>
+#include "shows/log_file_names.h"
+
+#include <vemo_core/version.h>
+
+#include <optional>
 
 namespace vemo::qt {
 
-ServiceLog AskServiceForLog(const std::string& credential, int major, int minor)
+LineCheck CheckLoadedLogLine(const std::string& credential, const std::filesystem::path& folder,
+                             const std::string& file)
 {
-    try {
-        vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
-        web.SetCredentials(credential, 0);
-        return AskServiceForLog(web, major, minor);
-    } catch (const std::exception&) {
+    const std::optional<std::string> named = LogNameVersion(file);
+    if (!named)
         return {};
-    }
-}
-
-bool NeedsShare(int minor, LogOnService standing)
-{
-    return minor != 0 || standing == LogOnService::Lacking || standing == LogOnService::Other;
-}
-
-bool ServiceLacksLog(const std::string& credential, const std::filesystem::path& file, int major, int minor)
-{
-    if (minor != 0)
-        return true;
-    return NeedsShare(minor, CompareWithService(AskServiceForLog(credential, major, minor), file));
+    cmn::VEMOVersion version;
+    version.SetWithString(*named);
+    return CheckLineWithService(credential, folder, version.majorVersion & 0xFF);
 }
 
 } // namespace vemo::qt

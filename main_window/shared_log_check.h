@@ -1,25 +1,18 @@
 #pragma once
 
-#include "shows/service_log.h"
+#include "shows/line_check.h"
 
 #include <filesystem>
 #include <string>
 
 namespace vemo::qt {
 
-// AskServiceForLog through a client of the default address with `credential` (kind 0).
-ServiceLog AskServiceForLog(const std::string& credential, int major, int minor);
-
-// Whether a loaded log of that minor number and standing has something for Share to give: a minor
-// number above 0 (saved here, never shared), or a version the service lacks or holds with other bytes.
-bool NeedsShare(int minor, LogOnService standing);
-
-// Whether the web service lacks the loaded log `file` of version major.minor, so that Share has
-// something to give: the service's list of versions does not carry that version, or its link to
-// that version carries a sha256 other than the file's. A log whose minor number is not 0 was saved
-// here and never shared, and is judged so without asking. When the service cannot be asked (or
-// gives no checksum) an X.0 counts as shared, as it always did: Share could not reach it anyway.
-// Never throws.
-bool ServiceLacksLog(const std::string& credential, const std::filesystem::path& file, int major, int minor);
+// The line check after the log `file` of `folder` is loaded, by the rules the start and Share use
+// (StandingsOfLocalLogs): the service's list, and the link of the whole version the file counts by
+// (its name's major) only. A file whose name gives no version has no place in the line: nothing is
+// asked and the check says the service did not answer. Through a client of the default address with
+// `credential` (kind 0). Runs off the window's thread. Never throws.
+LineCheck CheckLoadedLogLine(const std::string& credential, const std::filesystem::path& folder,
+                             const std::string& file);
 
 } // namespace vemo::qt

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 
 namespace vemo::qt {
 namespace {
@@ -143,21 +144,60 @@ void ChangelogManagerController::MarkLocalAgainstService(int generation, Service
         EndCheck();
         return;
     }
+    Comparison comparison{generation, store_->Record(store_->CurrentShowId()).credential,
+                          {std::move(service), LocalLogEntries(showFolder_), {}, {}}, {}};
+    LineCheck& check = comparison.check;
+    comparison.left = VersionsToCompare(check.local, check.service);
+    // What the list settles alone (the versions it lacks) is marked at once.
+    check.standings = StandingsOfLocalLogs(check.local, check.service);
+    MarkStandings(check.standings);
     SayWaitingFor(tr("Comparing the local logs with the service's..."));
-    const std::string credential = store_->Record(store_->CurrentShowId()).credential;
-    RunOffWindow<std::vector<LocalLogStanding>>(
+    CompareNextVersion(std::move(comparison));
+}
+
+void ChangelogManagerController::CompareNextVersion(Comparison comparison)
+{
+    if (comparison.generation != generation_)
+        return;
+    if (comparison.left.empty()) {
+        EndCheck();
+        return;
+    }
+    const std::pair<int, int> version = comparison.left.front();
+    comparison.left.erase(comparison.left.begin());
+    RunOffWindow<Comparison>(
         this, "Event log manager",
-        [credential, folder = showFolder_, service = std::move(service)] {
-            vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
-            web.SetCredentials(credential, 0);
-            return CompareWithServiceLine(web, folder, service).standings;
+        [comparison, version, folder = showFolder_]() mutable {
+            try {
+                vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
+                web.SetCredentials(comparison.credential, 0);
+                CompareVersionWithService(web, folder, comparison.check, version);
+            } catch (const std::exception& failure) {
+                std::cerr << "Event log manager: " << failure.what() << std::endl;
+            }
+            comparison.check.standings = StandingsOfLocalLogs(comparison.check.local, comparison.check.service);
+            return comparison;
         },
-        [this, generation](std::vector<LocalLogStanding> standings) {
-            if (generation != generation_)
+        [this](Comparison compared) {
+            if (compared.generation != generation_)
                 return;
-            localModel_->markStandings(standings);
-            EndCheck();
+            MarkStandings(compared.check.standings);
+            CompareNextVersion(std::move(compared));
         });
+}
+
+void ChangelogManagerController::MarkStandings(const std::vector<LocalLogStanding>& standings)
+{
+    std::vector<LocalLogStanding> marks;
+    std::copy_if(standings.begin(), standings.end(), std::back_inserter(marks),
+                 [](const LocalLogStanding& log) { return NotTheCompanys(log.standing); });
+    const auto same = [](const LocalLogStanding& a, const LocalLogStanding& b) {
+        return a.fileName == b.fileName && a.standing == b.standing;
+    };
+    if (std::equal(marks.begin(), marks.end(), marks_.begin(), marks_.end(), same))
+        return;
+    marks_ = std::move(marks);
+    localModel_->markStandings(marks_);
 }
 
 void ChangelogManagerController::EndCheck()

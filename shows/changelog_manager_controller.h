@@ -2,7 +2,7 @@
 
 #include "app/qml_controller.h"
 #include "shows/changelog_list_model.h"
-#include "shows/line_standing.h"
+#include "shows/line_check.h"
 
 #include <vemo_core/show_record.h>
 #include <vemo_networking_http/downloader.h>
@@ -42,8 +42,8 @@ public:
     void RefreshLocal();
     // Asks the service for its versions once; the server list is refilled when the answer comes,
     // then the local rows the company lacks are marked (not on the service, or another log under
-    // the version's number), with one more request for each whole version both hold (a service
-    // that cannot be asked marks none).
+    // the version's number): those the list settles at once, the others as the one more request for
+    // each whole version both hold answers (a service that cannot be asked marks none).
     void RefreshServer();
     // Whether the service has yet to answer a question of RefreshServer.
     bool AskingService() const { return asking_; }
@@ -109,9 +109,23 @@ public slots:
 private:
     void ConnectDocument();
     void FillServerList(const vemo::networking::ChangelogFullInfoList& list);
-    // Marks the local rows by their standing in the service's line `service` (its list; one link
-    // request for each whole version both hold), off the window's thread, then ends the check.
+    // A comparison of the local logs with the service's line under way: the whole versions both
+    // hold whose link is still to be asked, in order.
+    struct Comparison {
+        int generation = 0;
+        std::string credential;
+        LineCheck check;
+        std::vector<std::pair<int, int>> left;
+    };
+    // Marks the local rows by their standing in the service's line `service` (its list): the rows the
+    // list settles at once, then each whole version both hold as its link request answers, one
+    // request at a time off the window's thread; then ends the check.
     void MarkLocalAgainstService(int generation, ServiceLine service);
+    // Asks the link of the next version `comparison` has left, off the window's thread, and marks the
+    // rows anew with its answer; ends the check when none is left.
+    void CompareNextVersion(Comparison comparison);
+    // Marks the rows the company lacks, when that differs from the rows marked now.
+    void MarkStandings(const std::vector<LocalLogStanding>& standings);
     void EndCheck();
     void SayWaitingFor(const QString& text);
 
@@ -123,6 +137,8 @@ private:
     // Tells a later RefreshServer's answers from an earlier one's.
     int generation_ = 0;
     bool asking_ = false;
+    // The rows marked now: the logs the company lacks, with their standing.
+    std::vector<LocalLogStanding> marks_;
 };
 
 } // namespace vemo::qt

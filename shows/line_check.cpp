@@ -14,16 +14,12 @@ std::vector<LocalLogEntry> LocalLogEntries(const std::filesystem::path& folder)
 {
     std::vector<LocalLogEntry> local;
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
-        std::error_code statusError;
-        const std::string name = entries->path().filename().string();
-        const std::optional<std::string> version = LogNameVersion(name);
-        if (!version || !entries->is_regular_file(statusError))
+    for (const ShowFolderLog& log : ListShowFolderLogs(folder, error)) {
+        if (!log.nameVersion || !log.regular)
             continue;
         cmn::VEMOVersion parsed;
-        parsed.SetWithString(*version);
-        local.push_back({name, parsed.majorVersion & 0xFF, parsed.minorVersion & 0xFF, {}});
+        parsed.SetWithString(*log.nameVersion);
+        local.push_back({log.fileName, parsed.majorVersion & 0xFF, parsed.minorVersion & 0xFF, {}});
     }
     std::sort(local.begin(), local.end(),
               [](const LocalLogEntry& a, const LocalLogEntry& b) { return a.fileName < b.fileName; });
@@ -47,21 +43,26 @@ ServiceLine ListServiceLine(vemo::networking::NetworkApiInterface& web)
     return service;
 }
 
+void CompareVersionWithService(vemo::networking::NetworkApiInterface& web, const std::filesystem::path& folder,
+                               LineCheck& check, std::pair<int, int> version)
+{
+    const std::string sum = ServiceLogSha256(web, version.first, version.second);
+    check.service.listed[version] = sum;
+    if (sum.empty())
+        return;
+    for (LocalLogEntry& log : check.local) {
+        if (log.major == version.first && log.minor == version.second)
+            log.sha256 = LogFileSha256(folder / log.fileName);
+    }
+}
+
 LineCheck CompareWithServiceLine(vemo::networking::NetworkApiInterface& web, const std::filesystem::path& folder,
                                  ServiceLine service, int onlyMajor)
 {
     LineCheck check{std::move(service), LocalLogEntries(folder), {}, {}};
-    for (const auto& [major, minor] : VersionsToCompare(check.local, check.service)) {
-        if (onlyMajor >= 0 && major != onlyMajor)
-            continue;
-        const std::string sum = ServiceLogSha256(web, major, minor);
-        check.service.listed[{major, minor}] = sum;
-        if (sum.empty())
-            continue;
-        for (LocalLogEntry& log : check.local) {
-            if (log.major == major && log.minor == minor)
-                log.sha256 = LogFileSha256(folder / log.fileName);
-        }
+    for (const std::pair<int, int>& version : VersionsToCompare(check.local, check.service)) {
+        if (onlyMajor < 0 || version.first == onlyMajor)
+            CompareVersionWithService(web, folder, check, version);
     }
     check.standings = StandingsOfLocalLogs(check.local, check.service);
     return check;

@@ -28,6 +28,13 @@ struct LineCheck {
     std::vector<std::pair<int, int>> damagedOnService;
 };
 
+// Asks the service for the link of the whole version `version` (held here and listed by the service)
+// and, when it carries a checksum, puts it in `check.service` and reads the bytes of `check`'s local
+// copies of that version in `folder`. One request; the standings are left for the caller to work
+// out again. Never throws.
+void CompareVersionWithService(vemo::networking::NetworkApiInterface& web, const std::filesystem::path& folder,
+                               LineCheck& check, std::pair<int, int> version);
+
 // Compares the local logs of `folder` with the service's line `service` (ListServiceLine's): one
 // link request for each whole version both hold (only of major `onlyMajor` when it is not negative),
 // whose checksum is then compared with the local copies' bytes. Never throws.

@@ -1,6 +1,7 @@
 #include "shows/local_log_files.h"
 
 #include "shows/changelog_list_model.h"
+#include "shows/log_file_names.h"
 
 #include <utilon/path.h>
 #include <vemo_core/change_log.h>
@@ -14,9 +15,15 @@
 namespace vemo::qt {
 namespace {
 
-bool IsLogFile(const std::filesystem::path& path)
+// The show folder's log entries (ListShowFolderLogs); throws std::filesystem::filesystem_error when
+// the folder cannot be read.
+std::vector<ShowFolderLog> ListedOrThrown(const std::filesystem::path& folder)
 {
-    return path.string().ends_with(".logdata");
+    std::error_code error;
+    std::vector<ShowFolderLog> logs = ListShowFolderLogs(folder, error);
+    if (error)
+        throw std::filesystem::filesystem_error("Cannot list the show folder's event logs", folder, error);
+    return logs;
 }
 
 long long WriteSeconds(const std::filesystem::path& file)
@@ -52,13 +59,11 @@ void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folde
                    const std::filesystem::path& recordFile)
 {
     model.clear();
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!IsLogFile(entry.path()))
-            continue;
+    for (const ShowFolderLog& log : ListedOrThrown(folder)) {
         try {
-            model.addUnique(CL::ChangeLog(entry.path(), recordFile));
+            model.addUnique(CL::ChangeLog(log.path, recordFile));
         } catch (const std::exception& failure) {
-            std::cerr << "Skipped event log " << entry.path().string() << ": " << failure.what() << std::endl;
+            std::cerr << "Skipped event log " << log.path.string() << ": " << failure.what() << std::endl;
         }
     }
     model.sortByVersion();
@@ -72,14 +77,14 @@ void RemoveDuplicateLogFiles(const std::filesystem::path& folder)
     };
     // Per version key, the files in the order they are met.
     std::map<std::string, std::vector<Copy>> versions;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!IsLogFile(entry.path()) || !entry.is_regular_file() || entry.is_symlink())
+    for (const ShowFolderLog& log : ListedOrThrown(folder)) {
+        if (!log.regular || log.link)
             continue;
-        const std::vector<std::string> pieces = SplitString(entry.path().string(), '-', -1);
+        const std::vector<std::string> pieces = SplitString(log.path.string(), '-', -1);
         if (pieces.size() < 2)
             continue;
         const std::string key = utilon::path::splitext(pieces.back()).first;
-        versions[key].push_back(Copy{entry.path(), WriteSeconds(entry.path())});
+        versions[key].push_back(Copy{log.path, WriteSeconds(log.path)});
     }
     for (auto& [key, copies] : versions) {
         if (copies.size() < 2)

@@ -21,16 +21,35 @@ std::string LogFileSha256(const std::filesystem::path& file)
     }
 }
 
+std::vector<ShowFolderLog> ListShowFolderLogs(const std::filesystem::path& folder, std::error_code& error)
+{
+    std::vector<ShowFolderLog> logs;
+    error.clear();
+    std::filesystem::directory_iterator entries(folder, error);
+    for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
+        std::string name = entries->path().filename().string();
+        if (!vemo::networking::HasLogEnding(name))
+            continue;
+        // The listing's own word on the entry's type where the file system gives one; a link is
+        // followed to what it points at.
+        std::error_code statusError;
+        const bool regular = entries->is_regular_file(statusError);
+        std::error_code linkError;
+        const bool link = entries->is_symlink(linkError);
+        std::optional<std::string> nameVersion = LogNameVersion(name);
+        logs.push_back({entries->path(), std::move(name), std::move(nameVersion), regular && !statusError,
+                        link && !linkError});
+    }
+    return logs;
+}
+
 std::vector<std::string> LocalLogCopies(const std::filesystem::path& folder, const std::string& versionText)
 {
     std::vector<std::string> copies;
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
-        std::error_code statusError;
-        const std::string name = entries->path().filename().string();
-        if (LogNameVersion(name) == versionText && entries->is_regular_file(statusError))
-            copies.push_back(name);
+    for (const ShowFolderLog& log : ListShowFolderLogs(folder, error)) {
+        if (log.nameVersion == versionText && log.regular)
+            copies.push_back(log.fileName);
     }
     std::sort(copies.begin(), copies.end());
     return copies;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vemo::qt {
@@ -12,6 +13,26 @@ namespace vemo::qt {
 // Log file names follow the web library's rule (vemo_networking_http/file_names.h).
 using vemo::networking::CheckServiceLogName;
 using vemo::networking::LogNameVersion;
+
+// An entry of a show folder whose name ends in ".logdata", as the folder's listing gives it; none of
+// its bytes are read. Its header, where a caller needs it, is read through
+// CL::ChangeLogHeaders::Shared() (as CL::ChangeLog reads it), which keeps it while the file is
+// unchanged.
+struct ShowFolderLog {
+    std::filesystem::path path;
+    std::string fileName;
+    // The version text its name gives (LogNameVersion); nullopt when the name gives none.
+    std::optional<std::string> nameVersion;
+    // A regular file, or a link to one.
+    bool regular = false;
+    // A symbolic link, to whatever it points.
+    bool link = false;
+};
+
+// The one walk of a show folder's logs: its entries whose names end in ".logdata", in the folder's
+// own order. When the folder cannot be read, or its reading stops on an error, `error` says why and the
+// entries met before are listed. Never throws.
+std::vector<ShowFolderLog> ListShowFolderLogs(const std::filesystem::path& folder, std::error_code& error);
 
 // The names of the regular files of `folder` (links to one too) whose names are log file names of
 // exactly `versionText` ("Show-11.2.logdata" is not a log of 1.2), sorted by name in byte order.

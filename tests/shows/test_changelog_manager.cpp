@@ -199,6 +199,54 @@ private slots:
         QVERIFY(journal.at(1).rfind("GetChangelogLinkByVersion 1.0 ", 0) == 0);
     }
 
+    // Many local versions cost one list and one link per whole version both hold, whatever the number
+    // of versions saved on them; a row's mark comes with the answer that settles it: the versions the
+    // service lacks with the list, another arrangement with its version's link.
+    void manyVersionsAreMarkedAsTheServiceAnswers()
+    {
+        Fixture fixture;
+        for (int minor = 2; minor < 40; ++minor)
+            ServiceFixture::WriteBytes(fixture.folder() / ("Fixture-1." + std::to_string(minor) + ".logdata"),
+                                       LogText(1, minor));
+        for (const auto& [major, minor] : {std::pair{2, 0}, {3, 0}, {3, 1}})
+            ServiceFixture::WriteBytes(fixture.folder() / ("Fixture-" + std::to_string(major) + "." +
+                                                           std::to_string(minor) + ".logdata"),
+                                       LogText(major, minor));
+        fixture.service.AddLog({.majorVersion = 1, .minorVersion = 0, .fileName = "Fixture-1.0.logdata",
+                                .bytes = LogText(1, 0)});
+        fixture.service.AddLog({.majorVersion = 2, .minorVersion = 0, .fileName = "Fixture-2.0.logdata",
+                                .bytes = LogText(2, 0) + "\n"});
+        fixture.Share(4, 0);
+        fixture.service.SetFaults(QJsonObject{{"journal", true}, {"latencyMs", 300}});
+        ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
+        // The marked rows, "version: mark", and how many requests the service had answered, at each
+        // change of the marks.
+        std::vector<std::pair<std::size_t, QStringList>> marks;
+        connect(&manager.localModel(), &QAbstractItemModel::dataChanged, this, [&] {
+            QStringList marked;
+            for (int row = 0; row < manager.localModel().rowCount(); ++row) {
+                if (!manager.localModel().detail(row).isEmpty())
+                    marked << manager.localModel().versionText(row) + ": " + manager.localModel().detail(row);
+            }
+            marks.emplace_back(fixture.service.JournalLines().size(), marked);
+        });
+        QSignalSpy checked(&manager, &ChangelogManagerController::ServiceChecked);
+
+        manager.Show();
+        QCOMPARE(manager.localModel().rowCount(), 43);
+        QVERIFY(checked.wait(kLoadedMachineWaitMs));
+
+        const QStringList lacking{"3.0: Not on the service", "3.1: Not on the service"};
+        const std::vector<std::pair<std::size_t, QStringList>> expected{
+            {1, lacking}, {3, QStringList{"2.0: Differs from the service's 2.0"} + lacking}};
+        QCOMPARE(marks, expected);
+        const std::vector<std::string> journal = fixture.service.JournalLines();
+        QCOMPARE(journal.size(), std::size_t(3));
+        QVERIFY(journal.at(0).rfind("GetAvailableLogs ", 0) == 0);
+        QVERIFY(journal.at(1).rfind("GetChangelogLinkByVersion 1.0 ", 0) == 0);
+        QVERIFY(journal.at(2).rfind("GetChangelogLinkByVersion 2.0 ", 0) == 0);
+    }
+
     void theServerListIsSortedAndUnique()
     {
         Fixture fixture;
