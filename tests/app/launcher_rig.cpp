@@ -8,6 +8,7 @@
 #include <vemo_test/qml_engine.h>
 #include <vemo_test/test_environment.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
@@ -73,7 +74,48 @@ bool SaveOffered(QQuickWindow* mainWindow)
     return QTest::qWaitFor([save] { return save->property("enabled").toBool(); }, 5000);
 }
 
-int RunLoop(const std::function<void()>& steps, int settleMs)
+namespace {
+
+// Posts `mark` to `context` behind every event posted so far, `rounds` times over: each round's mark
+// arrives after what the events before it posted, and after the objects they released are gone.
+// Nothing arrives once `context` is gone.
+void PostBehindPosted(QObject* context, int rounds, const std::function<void()>& mark)
+{
+    QMetaObject::invokeMethod(
+        context,
+        [context, rounds, mark] {
+            DeliverDeferredDeletes();
+            if (rounds > 1)
+                PostBehindPosted(context, rounds - 1, mark);
+            else
+                mark();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+int RunLoop(const std::function<void()>& steps)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        steps();
+        // The program's exit ends every event loop that runs, this one too, and one asked for in the
+        // steps ends it before it starts. Only while it still runs does the mark end the run: an exit
+        // the program queued behind the steps is delivered beside the mark, and keeps its code.
+        QEventLoop watch;
+        PostBehindPosted(&watch, 3, [&watch] {
+            if (watch.isRunning())
+                QCoreApplication::exit(kStillRunning);
+        });
+        watch.exec();
+    });
+    start.start(0);
+    return QCoreApplication::exec();
+}
+
+int RunLoopUntilExit(const std::function<void()>& steps, int boundMs)
 {
     // Both timers die with this call, so that neither can end a later run.
     QTimer stillRunning;
@@ -83,8 +125,7 @@ int RunLoop(const std::function<void()>& steps, int settleMs)
     start.setSingleShot(true);
     QObject::connect(&start, &QTimer::timeout, [&] {
         steps();
-        // An exit the steps asked for ends the run as soon as they return, before this fires.
-        stillRunning.start(settleMs);
+        stillRunning.start(boundMs);
     });
     start.start(0);
     return QCoreApplication::exec();

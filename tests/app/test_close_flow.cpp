@@ -165,7 +165,7 @@ private slots:
         const std::string shared = R"("version":"3.0")";
         std::string uploadsAtClose;
         QString said;
-        QCOMPARE(RunLoop(
+        QCOMPARE(vemo::testing::RunLoopUntilExit(
                      [&] {
                          QVERIFY(QMetaObject::invokeMethod(EditBar(), "shareButton"));
                          mainWindow->close();

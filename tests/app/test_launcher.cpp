@@ -89,7 +89,7 @@ private:
     // The exit code of an event loop run in which `window` is closed as a user would.
     static int ExitCodeAfterClosing(QQuickWindow* window)
     {
-        return vemo::testing::RunLoop([window] { window->close(); }, 10000);
+        return vemo::testing::RunLoopUntilExit([window] { window->close(); }, 10000);
     }
 
     // The download window once it shows a status that contains `text`; null when it never does.

@@ -11,8 +11,12 @@
 // added later joins by one row.
 #include "launcher_rig.h"
 
+#include "shows/off_window_work.h"
+
 #include <vemo_test/folder_snapshot.h>
 #include <vemo_test/pipe_watch.h>
+#include <vemo_test/posted_events.h>
+#include <vemo_test/qml_engine.h>
 #include <vemo_test/test_environment.h>
 
 #include <QQuickWindow>
@@ -42,6 +46,7 @@ struct Outcome {
     bool mainWindow = false;
     QStringList dialogs;
     QString thrown;
+    bool readersDone = false; // what the show load reads once its window shows has run
 };
 
 constexpr const char* kCannotOpen = "Show Could Not Be Opened";
@@ -56,6 +61,24 @@ bool ShowFileStartAccepted(const Outcome& outcome)
     if (!outcome.thrown.isEmpty())
         return false;
     return outcome.mainWindow != outcome.dialogs.contains(kCannotOpen);
+}
+
+// Whether what a start reads once its main window shows has run: the show load's work off the
+// window's thread (the service check and the logs it reads), what that work and the load posted to
+// the window (the sound-effect manifest's scan among them), and the album art, which the window
+// decodes on a thread of its own. True at once after a start that opened no main window.
+bool ShowLoadReadersDone()
+{
+    vemo::qt::WaitForOffWindowWork();
+    if (!vemo::testing::PostedEventsArrived())
+        return false;
+    QQuickWindow* mainWindow = VisibleWindow(kMainTitle);
+    if (mainWindow == nullptr)
+        return true;
+    QObject* albumArt = vemo::testing::Child(mainWindow, "albumArt");
+    constexpr int kImageLoading = 2; // Image.Loading
+    return albumArt != nullptr && QTest::qWaitFor([albumArt] { return albumArt->property("status").toInt() != kImageLoading; },
+                                                  vemo::testing::kLoadedMachineWaitMs);
 }
 
 bool Replace(const fs::path& file, Replacement replacement)
@@ -124,6 +147,7 @@ private:
         const Outcome outcome = StartWatching(rig->dataHome, fifoOpened);
         [&] {
             QVERIFY(outcome.mainWindow);
+            QVERIFY(outcome.readersDone);
             QCOMPARE(outcome.dialogs, QStringList());
         }();
         rig->Stop();
@@ -139,7 +163,7 @@ private:
     }
 
     // Starts the launcher while a second thread releases every reader of a FIFO in `watched`; waits
-    // for the main window (and a little longer, for what the show load reads) or for the start to
+    // for the main window (and for what the show load still reads once it shows) or for the start to
     // fail. What the launcher throws, while it is made or from the event loop, ends the start.
     Outcome StartWatching(const fs::path& watched, bool& fifoOpened)
     {
@@ -152,7 +176,7 @@ private:
                     || VisibleWindow(kCannotOpen) != nullptr;
             };
             static_cast<void>(QTest::qWaitFor(settled, 20000));
-            QTest::qWait(500);
+            outcome.readersDone = ShowLoadReadersDone();
         } catch (const std::exception& failure) {
             outcome.thrown = failure.what();
         }
@@ -255,6 +279,7 @@ private slots:
 
         bool fifoOpened = false;
         const Outcome outcome = StartWatching(replaced.parent_path(), fifoOpened);
+        QVERIFY2(outcome.readersDone, "the show load's readers did not finish");
         QVERIFY2(!fifoOpened, "a reader opened the FIFO");
         if (showFile) {
             QVERIFY(ShowFileStartAccepted(outcome));

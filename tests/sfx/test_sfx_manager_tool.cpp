@@ -267,11 +267,15 @@ private slots:
         // The short one ends by itself; the other plays on.
         QTRY_COMPARE_WITH_TIMEOUT(Playing(), QStringList{QString::fromStdString(bell)}, kLoadedMachineWaitMs);
         QVERIFY(!PlayButton(clap)->property("playing").toBool());
+        QSignalSpy finished(window, SIGNAL(sfxFinished(QString)));
         ClickItem(window, PlayMouse(bell));
         QCOMPARE(Playing(), QStringList{});
         QVERIFY(FindItem(window, "createButton")->isEnabled());
-        QTest::qWait(50);
+        // The player's report that the stopped one ended comes later, and leaves it stopped.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kLoadedMachineWaitMs);
+        QCOMPARE(finished.first().first().toString(), QString::fromStdString(bell));
         QCOMPARE(Playing(), QStringList{});
+        QVERIFY(FindItem(window, "createButton")->isEnabled());
     }
 
     void aFailedPlayDoesNotStick()
@@ -382,7 +386,6 @@ private slots:
         QCOMPARE(Rows(Window()->property("soundEffectInstancesModel"), 0), QStringList{"Clap"});
         vemo::audio::testing::HoldReadiness(false);
         QTRY_VERIFY_WITH_TIMEOUT(Instances()->data(Instances()->index(0, 0), 271).toBool(), kLoadedMachineWaitMs);
-        QTest::qWait(50);
         manager->onSoundEffectSelected(0);
         manager->Show();
         auto* window = qobject_cast<QQuickWindow*>(Window());

@@ -475,15 +475,17 @@ private slots:
     // where its neighbours lie beside it. Where two regions meet within a device pixel, that pixel
     // shows one region's end, and a press there, at the pixel's corner as a mouse reports it, edits that
     // region: with the meeting point a quarter into the pixel (its corner on the left region, its centre
-    // on the right one) and three quarters into it.
+    // on the right one) and three quarters into it. Where an end falls on a pixel's centre, the window
+    // may draw the region on that pixel too (software does), and a press there edits that end.
     void aPressFarOutEditsTheRegionDrawnThere_data()
     {
         QTest::addColumn<QString>("pressed");
-        // The drawn pixel pressed: "first", "middle" or "last"; or "shared" with the region after `pressed`.
+        // The drawn pixel pressed: "first", "middle" or "last"; "first drawn" or "last drawn", the outermost
+        // pixel the window draws the region on; or "shared" with the region after `pressed`.
         QTest::addColumn<QString>("pixel");
         QTest::addColumn<double>("beats");
-        // Where in a device pixel the pressed region's end falls, the view scrolled so (0: as it lies); for
-        // a shared pixel, where the two regions meet in it.
+        // Where in a device pixel the pressed region's end (its start for a first pixel) falls, the view
+        // scrolled so (0: as it lies); for a shared pixel, where the two regions meet in it.
         QTest::addColumn<double>("meeting");
         QTest::newRow("first vamp's last pixel, back") << "VMP1" << "last" << -5.3 << 0.0;
         QTest::newRow("cut's first pixel, back") << "CUT1" << "first" << -5.3 << 0.0;
@@ -493,6 +495,11 @@ private slots:
         // Its end on a pixel's centre, where each renderer rounds it its own way.
         QTest::newRow("first vamp's last pixel, its end on a centre") << "VMP1" << "last" << -5.3 << 0.5;
         QTest::newRow("cut's last pixel, its end on a centre") << "CUT1" << "last" << 6.41 << 0.5;
+        // The pixel whose centre an end falls on, where the window draws the region there.
+        QTest::newRow("first vamp's last drawn pixel, its end on a centre") << "VMP1" << "last drawn" << -5.3 << 0.5;
+        QTest::newRow("cut's first drawn pixel, its start on a centre") << "CUT1" << "first drawn" << -5.3 << 0.5;
+        QTest::newRow("cut's last drawn pixel, its end on a centre") << "CUT1" << "last drawn" << 6.41 << 0.5;
+        QTest::newRow("second vamp's first drawn pixel, its start on a centre") << "VMP2" << "first drawn" << 6.41 << 0.5;
         for (const double meeting : {0.25, 0.75}) {
             const QByteArray at = QByteArray::number(meeting);
             QTest::newRow("first vamp and cut, meeting " + at) << "VMP1" << "shared" << 0.0 << meeting;
@@ -538,8 +545,9 @@ private slots:
         };
         const double y = region->mapToScene(QPointF(0, region->height() / 2)).y();
         if (meeting > 0) {
-            // The view scrolled by less than a device pixel, so that the region's end falls `meeting` into one.
-            const double end = deviceX(*region, region->width());
+            // The view scrolled by less than a device pixel, so that the region's end (its start for a first
+            // pixel) falls `meeting` into one.
+            const double end = deviceX(*region, pixel.startsWith("first") ? 0 : region->width());
             const double by = end - std::floor(end) - meeting;
             const double contentX = rig.timeline->findChild<QObject*>("mainFlick")->property("contentX").toDouble();
             QVERIFY(QMetaObject::invokeMethod(rig.timeline.get(), "scrollTo",
@@ -572,11 +580,28 @@ private slots:
         // away from the other's where an end falls on a pixel's centre (each renderer rounds that its own way).
         const double left = deviceX(*region, 0);
         const double right = deviceX(*region, region->width());
-        const int x = pixel == "first"  ? static_cast<int>(std::floor(left + 0.5))
-                      : pixel == "last" ? static_cast<int>(std::ceil(right - 0.5)) - 1
-                                        : static_cast<int>(std::floor((left + right) / 2));
-        QVERIFY2(x + 0.5 >= left && x + 0.5 < right,
-                 qPrintable(QString("device pixel %1 of %2 to %3").arg(x).arg(left).arg(right)));
+        int x = pixel == "first"  ? static_cast<int>(std::floor(left + 0.5))
+                : pixel == "last" ? static_cast<int>(std::ceil(right - 0.5)) - 1
+                                  : static_cast<int>(std::floor((left + right) / 2));
+        if (pixel.endsWith("drawn")) {
+            // The pixel the end falls in, where the window draws the region there and the neighbour on that
+            // side does not (a pixel both show is a shared one); otherwise the one inside it.
+            const bool first = pixel.startsWith("first");
+            const int onEnd = static_cast<int>(std::floor(first ? left : right));
+            QQuickItem* neighbour =
+                regionOf(first ? (pressed == "CUT1" ? "VMP1" : "CUT1") : (pressed == "VMP1" ? "CUT1" : "VMP2"));
+            const QPoint probed(onEnd, static_cast<int>(y * ratio));
+            for (QQuickItem* each : {region, neighbour})
+                each->setProperty("rowDraws", false);
+            const bool drawn = DrawsPixel(window, *region, probed) && !DrawsPixel(window, *neighbour, probed);
+            for (QQuickItem* each : {region, neighbour})
+                each->setProperty("rowDraws", true);
+            x = drawn ? onEnd : onEnd + (first ? 1 : -1);
+            pixel = first ? "first" : "last";
+        } else {
+            QVERIFY2(x + 0.5 >= left && x + 0.5 < right,
+                     qPrintable(QString("device pixel %1 of %2 to %3").arg(x).arg(left).arg(right)));
+        }
         const int by = static_cast<int>(std::lround(beats * kBeat / 25.0 * scale));
         const auto [droppedStart, droppedEnd] = DragBy(window, QPointF(x / ratio, y), by, *region, scale);
         QCOMPARE(drags, 1);
