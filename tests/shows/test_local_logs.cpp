@@ -1,4 +1,5 @@
 #include "shows/changelog_list_model.h"
+#include "shows/line_check.h"
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
 
@@ -220,6 +221,46 @@ private slots:
         QVERIFY(!model.data(model.index(1), ChangelogListModel::DiffersFromServiceRole).toBool());
         QVERIFY(model.data(model.index(2), ChangelogListModel::DiffersFromServiceRole).toBool());
         QCOMPARE(model.filePath(2), folder / "Theirs-3.0.logdata");
+    }
+
+    // Each reader of the show folder's logs takes links and entries other than files as it always did:
+    // the copies of a version and the line check follow a link to a log, the cleanup never removes a
+    // link, the manager lists what a link points at, and none takes a folder or a dangling link.
+    void eachReaderTakesLinksAsItDid()
+    {
+        const auto folder = FreshFolder();
+        ServiceFixture::WriteBytes(folder / "show.record", R"({"id": "fixture"})");
+        WriteLog(folder / "Show-1.0.logdata", 1, 0, 2000);
+        WriteLog(folder / "Old-1.0.logdata", 1, 0, 1000);
+        WriteLog(folder / "Show-2.0.logdata", 2, 0);
+        std::filesystem::create_symlink(folder / "Show-1.0.logdata", folder / "Link-1.0.logdata");
+        std::filesystem::create_symlink(folder / "nowhere", folder / "Dangling-1.0.logdata");
+        std::filesystem::create_directory(folder / "Dir-1.0.logdata");
+
+        QCOMPARE(vemo::qt::LocalLogCopies(folder, "1.0"),
+                 (std::vector<std::string>{"Link-1.0.logdata", "Old-1.0.logdata", "Show-1.0.logdata"}));
+        QStringList entries;
+        for (const vemo::qt::LocalLogEntry& log : vemo::qt::LocalLogEntries(folder))
+            entries << QString::fromStdString(log.fileName) + " " + QString::number(log.major) + "." +
+                           QString::number(log.minor);
+        QCOMPARE(entries, (QStringList{"Link-1.0.logdata 1.0", "Old-1.0.logdata 1.0", "Show-1.0.logdata 1.0",
+                                       "Show-2.0.logdata 2.0"}));
+
+        vemo::qt::RemoveDuplicateLogFiles(folder);
+        QCOMPARE(Names(folder), (std::vector<std::string>{"Dangling-1.0.logdata", "Dir-1.0.logdata",
+                                                          "Link-1.0.logdata", "Show-1.0.logdata",
+                                                          "Show-2.0.logdata", "show.record"}));
+
+        ChangelogListModel model;
+        CapturedStream errors(std::cerr);
+        vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
+        QStringList rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows << model.versionText(row) + " " + QString::fromStdString(model.filePath(row).filename().string());
+        QCOMPARE(rows, (QStringList{"1.0 Link-1.0.logdata", "1.0 Show-1.0.logdata", "2.0 Show-2.0.logdata"}));
+        for (const char* skipped : {"Dangling-1.0.logdata", "Dir-1.0.logdata"})
+            QVERIFY2(errors.text().find("Skipped event log " + (folder / skipped).string() + ": ") != std::string::npos,
+                     skipped);
     }
 
     void theLocalChoiceFindsExactlyItsVersion()
