@@ -21,6 +21,9 @@
 // due. A cue counts as sent with at most 8 pending when at its call at most 8 cues of its side (itself
 // included) had been called and had not yet arrived.
 // A full run that misses a goal which counts exits 1 and names it; in a run with a clock step none counts.
+// A short run takes several rounds of 2 s, each a quiet and a busy half, and judges its goals on the
+// median of the rounds' own figures (the busy ratio: the median of the rounds' ratios); a round with a
+// clock step is left out.
 #include "goals.h"
 #include "run_mode.h"
 
@@ -71,11 +74,16 @@ constexpr double kGoalUs = 1000.0;
 // How far past kGoalUs a short run's p99 may be: a cue's lateness is absolute and grows with the load,
 // which the ratio to the reference does not (with SCHED_FIFO 3.5 ms at a load of 32-34).
 constexpr double kAbsoluteGrossFactor = 10.0;
-// How far past its goal a short run's busy ratio may be: a short run's p99 of about a hundred cues on
-// each side is nearly each side's slowest cue, and one early reference cue moves the ratio threefold on
-// a busy machine (3.04 times the goal seen at a load of 8-11 with nothing changed). A sender gone slow
-// fails a short run on its absolute p99 too, and a full run on either.
+// How far past its goal a short run's busy ratio may be: a round's p99 of about a hundred cues on each
+// side is nearly each side's slowest cue, and one early reference cue moves one round's ratio threefold
+// on a busy machine (3.04 times the goal seen at a load of 8-11 with nothing changed), which the median
+// of the rounds does not follow: on two busy cores (load 12-19) the rounds' ratios reached 1.66 times
+// the goal and their medians 0.25 times. A sender that lost its real-time priority sends as the
+// reference does (a median of 1.9 times the goal), which a full run fails. A sender gone slow fails a
+// short run on its absolute p99 too, and a full run on either.
 constexpr double kRatioGrossFactor = 5.0;
+// The rounds of a short run.
+constexpr int kShortRounds = 7;
 // How far the offset between the realtime and the steady clock may move in a run: reading jitter, not a
 // clock step.
 constexpr double kOffsetToleranceUs = 50.0;
@@ -453,28 +461,20 @@ const char* OnOff(bool on)
     return on ? "on" : "off";
 }
 
-} // namespace
+// What one round measured.
+struct Round {
+    std::array<HalfFigures, 2> ours;
+    std::array<HalfFigures, 2> reference;
+    std::size_t lost = 0;
+    bool clockSteady = false;
+    vemo::WakeGrant granted;
+};
 
-int main(int argc, char** argv)
+// One round of `options.seconds`: the pattern sent from the sender and the reference on a quiet, then a
+// busy machine. Prints the round's table.
+Round RunRound(const Options& options, const std::filesystem::path& data, const std::filesystem::path& show,
+               int cores)
 {
-    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
-    QCoreApplication app(argc, argv);
-    vemo::core::RegisterQtMetaTypes();
-    const std::optional<Options> options = ReadOptions(argc, argv, mode.Short() ? 2 : 60);
-    if (!options) {
-        std::fprintf(stderr, "Usage: bench_osc_cue_timing [--short] [seconds] [--without=slack|fifo|slice ...]\n");
-        return 2;
-    }
-    const int seconds = options->seconds;
-    const int cores = CoresOfThisProcess();
-    utsname system{};
-    ::uname(&system);
-
-    QTemporaryDir root;
-    const std::filesystem::path data = root.filePath("data").toStdString();
-    vemo::demo::InstallIfNoCurrentShow(data);
-    const std::filesystem::path show = vemo::core::ShowRecordStore(data).CurrentShowFolder();
-
     Receiver receiver;
     vemo::AudioInterface::Options engineOptions;
     engineOptions.clock = vemo::AudioInterface::Options::Clock::Manual;
@@ -485,9 +485,10 @@ int main(int argc, char** argv)
     engine->LoadNewChangeLog();
     engine->Probe().SetTransport(true, false, false);
 
-    auto sender = std::make_unique<vemo::VemoPlayerOscCallback>(receiver.Port(), options->wake);
+    auto sender = std::make_unique<vemo::VemoPlayerOscCallback>(receiver.Port(), options.wake);
     sender->SetPlayer(engine);
-    const vemo::WakeGrant granted = sender->SendingThreadGranted();
+    Round round;
+    round.granted = sender->SendingThreadGranted();
     Ledger senderLedger;
     Ledger referenceLedger;
     const auto send = [&](unsigned delayMs) {
@@ -497,19 +498,14 @@ int main(int argc, char** argv)
                              delayMs);
     };
 
-    const std::vector<Planned> pattern = LoadPattern(seconds);
-    std::printf("Kernel %s, %d cores for this process, load average %s.\n", system.release, cores,
-                LoadAverage().c_str());
-    std::printf("Sending thread asked for: timer slack %s, SCHED_FIFO %s, short time slice %s.\n",
-                OnOff(options->wake.timerSlack), OnOff(options->wake.realTime), OnOff(options->wake.shortSlice));
-    std::printf("Sending thread got: %s.\n", granted.Describe().c_str());
+    const std::vector<Planned> pattern = LoadPattern(options.seconds);
     std::printf("Sending %zu cues in %d s from the sender and as many from the reference; %d busy threads in the "
                 "second half...\n",
-                pattern.size(), seconds, cores);
+                pattern.size(), options.seconds, cores);
     std::fflush(stdout);
     const std::int64_t offsetAtStart = RealtimeMinusSteadyNs();
     const Clock::time_point start = Clock::now() + std::chrono::milliseconds(100);
-    const Clock::time_point middle = start + std::chrono::seconds(seconds) / 2;
+    const Clock::time_point middle = start + std::chrono::seconds(options.seconds) / 2;
     // Replays the pattern's cues of one kind at their call times.
     const auto replay = [&](bool flush) {
         for (const Planned& cue : pattern) {
@@ -532,55 +528,129 @@ int main(int argc, char** argv)
     busy.Stop();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::int64_t offsetAtEnd = RealtimeMinusSteadyNs();
+    engine->Shutdown();
 
     const auto arrivals = OnTheSteadyClock(receiver.Arrivals(), offsetAtStart);
-    const auto ours = Evaluate(senderLedger.All(), 0, arrivals, middle);
-    const auto reference = Evaluate(referenceLedger.All(), kReferenceBase, arrivals, middle);
+    round.ours = Evaluate(senderLedger.All(), 0, arrivals, middle);
+    round.reference = Evaluate(referenceLedger.All(), kReferenceBase, arrivals, middle);
     std::printf("\nerror = arrival - due, in us\n%-6s %-10s %-6s %6s %9s %9s %9s %5s\n", "half", "side", "pending",
                 "cues", "p50", "p99", "max", "lost");
     const char* names[] = {"quiet", "busy"};
-    std::size_t lost = 0;
     for (int half = 0; half < 2; ++half) {
-        PrintLine(names[half], "sender", "<=8", ours[half].calm);
-        PrintLine(names[half], "sender", ">8", ours[half].crowded);
-        PrintLine(names[half], "reference", "<=8", reference[half].calm);
-        PrintLine(names[half], "reference", ">8", reference[half].crowded);
-        lost += ours[half].calm.lost + ours[half].crowded.lost;
+        PrintLine(names[half], "sender", "<=8", round.ours[half].calm);
+        PrintLine(names[half], "sender", ">8", round.ours[half].crowded);
+        PrintLine(names[half], "reference", "<=8", round.reference[half].calm);
+        PrintLine(names[half], "reference", ">8", round.reference[half].crowded);
+        round.lost += round.ours[half].calm.lost + round.ours[half].crowded.lost;
     }
     const double offsetMovedUs = std::abs(static_cast<double>(offsetAtEnd - offsetAtStart)) / 1000.0;
-    const bool clockSteady = offsetMovedUs <= kOffsetToleranceUs;
-    const Figures& quiet = ours[0].calm;
-    const Figures& busyOurs = ours[1].calm;
-    const Figures& busyReference = reference[1].calm;
-    const bool quietCounts = reference[0].calm.p99 <= kGoalUs;
-    const bool quietMet = quiet.p99 <= kGoalUs;
-    const bool busyRatioMet = busyOurs.p99 <= 0.5 * busyReference.p99;
-    const bool busyBoundMet = !granted.RealTime() || busyOurs.p99 <= kGoalUs;
+    round.clockSteady = offsetMovedUs <= kOffsetToleranceUs;
+    std::printf("Clock offset moved by %.1f us: %s; %zu arrivals without a stamp.\n\n", offsetMovedUs,
+                round.clockSteady ? "the stamps are good" : "a clock step, the round does NOT count",
+                receiver.Unstamped());
+    return round;
+}
+
+// The median of `values`; 0 for none.
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bench::RunMode mode = bench::RunMode::FromArguments(argc, argv);
+    QCoreApplication app(argc, argv);
+    vemo::core::RegisterQtMetaTypes();
+    const std::optional<Options> options = ReadOptions(argc, argv, mode.Short() ? 2 : 60);
+    if (!options) {
+        std::fprintf(stderr, "Usage: bench_osc_cue_timing [--short] [seconds] [--without=slack|fifo|slice ...]\n");
+        return 2;
+    }
+    const int cores = CoresOfThisProcess();
+    utsname system{};
+    ::uname(&system);
+
+    QTemporaryDir root;
+    const std::filesystem::path data = root.filePath("data").toStdString();
+    vemo::demo::InstallIfNoCurrentShow(data);
+    const std::filesystem::path show = vemo::core::ShowRecordStore(data).CurrentShowFolder();
+
+    std::printf("Kernel %s, %d cores for this process, load average %s.\n", system.release, cores,
+                LoadAverage().c_str());
+    std::printf("Sending thread asked for: timer slack %s, SCHED_FIFO %s, short time slice %s.\n",
+                OnOff(options->wake.timerSlack), OnOff(options->wake.realTime), OnOff(options->wake.shortSlice));
+    const int roundCount = mode.WithShortRounds(kShortRounds, 0).Rounds(1);
+    std::vector<Round> rounds;
+    for (int i = 0; i < roundCount; ++i) {
+        if (roundCount > 1)
+            std::printf("Round %d of %d.\n", i + 1, roundCount);
+        rounds.push_back(RunRound(*options, data, show, cores));
+    }
+    const vemo::WakeGrant granted = rounds.front().granted;
+    std::printf("Sending thread got: %s.\n", granted.Describe().c_str());
+
+    // Each goal's figure: the round's own in a full run, the median of the rounds that count in a short one.
+    std::vector<double> quietP99s;
+    std::vector<double> quietReferenceP99s;
+    std::vector<double> busyP99s;
+    std::vector<double> busyReferenceP99s;
+    std::vector<double> busyRatios;
+    std::size_t lost = 0;
+    bool clockSteady = false;
+    for (const Round& round : rounds) {
+        if (!round.clockSteady)
+            continue;
+        clockSteady = true;
+        quietP99s.push_back(round.ours[0].calm.p99);
+        quietReferenceP99s.push_back(round.reference[0].calm.p99);
+        busyP99s.push_back(round.ours[1].calm.p99);
+        busyReferenceP99s.push_back(round.reference[1].calm.p99);
+        busyRatios.push_back(round.ours[1].calm.p99 / round.reference[1].calm.p99);
+        lost += round.lost;
+    }
+    const double quietP99 = Median(quietP99s);
+    const double quietReferenceP99 = Median(quietReferenceP99s);
+    const double busyP99 = Median(busyP99s);
+    const double busyReferenceP99 = Median(busyReferenceP99s);
+    const double busyRatio = Median(busyRatios);
+    const bool quietCounts = quietReferenceP99 <= kGoalUs;
+    const bool quietMet = quietP99 <= kGoalUs;
+    const bool busyRatioMet = busyRatio <= 0.5;
+    const bool busyBoundMet = !granted.RealTime() || busyP99 <= kGoalUs;
+    const char* over = roundCount > 1 ? " (median of the rounds)" : "";
+    if (roundCount > 1) {
+        std::printf("Each round's busy ratio, sender p99 / reference p99:");
+        for (const double ratio : busyRatios)
+            std::printf(" %.2f", ratio);
+        std::printf("\n");
+    }
     std::printf("\nLoad average at the end: %s.\n", LoadAverage().c_str());
-    std::printf("Clock offset moved by %.1f us: %s.\n", offsetMovedUs,
-                clockSteady ? "the stamps are good" : "a clock step, the run does NOT count");
-    std::printf("Quiet half: sender p99 %.0f us, goal at most %.0f us: %s; counts only with the reference's p99 "
+    std::printf("Clock: %s.\n", clockSteady ? "the stamps are good" : "a clock step in every round, the run does NOT count");
+    std::printf("Quiet half: sender p99 %.0f us%s, goal at most %.0f us: %s; counts only with the reference's p99 "
                 "within %.0f us (%.0f us): %s.\n",
-                quiet.p99, kGoalUs, quietMet ? "met" : "NOT met", kGoalUs, reference[0].calm.p99,
+                quietP99, over, kGoalUs, quietMet ? "met" : "NOT met", kGoalUs, quietReferenceP99,
                 quietCounts ? "counts" : "does not count");
-    std::printf("Busy half: sender p99 %.0f us, goal at most 0.5 x the reference's p99 %.0f us = %.0f us: %s.\n",
-                busyOurs.p99, busyReference.p99, 0.5 * busyReference.p99, busyRatioMet ? "met" : "NOT met");
+    std::printf("Busy half: sender p99 %.0f us%s, goal at most 0.5 x the reference's p99 %.0f us; ratio %.2f%s: %s.\n",
+                busyP99, over, busyReferenceP99, busyRatio, over, busyRatioMet ? "met" : "NOT met");
     if (granted.RealTime()) {
-        std::printf("Busy half with SCHED_FIFO: sender p99 %.0f us, goal at most %.0f us: %s.\n", busyOurs.p99, kGoalUs,
+        std::printf("Busy half with SCHED_FIFO: sender p99 %.0f us, goal at most %.0f us: %s.\n", busyP99, kGoalUs,
                     busyBoundMet ? "met" : "NOT met");
     }
-    std::printf("Nothing lost: %zu of the sender's cues lost (%zu arrivals without a stamp): %s.\n", lost,
-                receiver.Unstamped(), lost == 0 ? "met" : "NOT met");
+    std::printf("Nothing lost: %zu of the sender's cues lost: %s.\n", lost, lost == 0 ? "met" : "NOT met");
     const char* quietVerdict = !quietCounts ? "does not count" : quietMet ? "met" : "NOT met";
     std::printf("Verdict: %s; quiet half %s, busy half %s, nothing lost %s.\n",
                 clockSteady ? "the run counts" : "the run does NOT count (clock step)", quietVerdict,
                 busyRatioMet && busyBoundMet ? "met" : "NOT met", lost == 0 ? "met" : "NOT met");
-    engine->Shutdown();
     bench::Goals goals;
-    goals.AtMost("quiet half p99, us", quiet.p99, kGoalUs, clockSteady && quietCounts, kAbsoluteGrossFactor);
-    goals.AtMost("busy half p99 / the reference's", busyOurs.p99 / busyReference.p99, 0.5, clockSteady,
-                 kRatioGrossFactor);
-    goals.AtMost("busy half p99 with SCHED_FIFO, us", busyOurs.p99, kGoalUs, clockSteady && granted.RealTime(),
+    goals.AtMost("quiet half p99, us", quietP99, kGoalUs, clockSteady && quietCounts, kAbsoluteGrossFactor);
+    goals.AtMost("busy half p99 / the reference's", busyRatio, 0.5, clockSteady, kRatioGrossFactor);
+    goals.AtMost("busy half p99 with SCHED_FIFO, us", busyP99, kGoalUs, clockSteady && granted.RealTime(),
                  kAbsoluteGrossFactor);
     goals.Judge("nothing lost", lost == 0, clockSteady);
     return goals.Finish(mode);

@@ -5,7 +5,9 @@
 // Our server lets a level change that waits give way to a later one of its address (the later one sets
 // what it set): such a datagram was received and is not lost, and is counted with those handled.
 // Goals: ours takes at least liblo's highest rate without loss, and its p99 latency is at most 1.5
-// times liblo's; a full run that misses one exits 1, a short run one missed grossly (goals.h).
+// times liblo's; a full run that misses one exits 1, a short run one missed grossly (goals.h). A full
+// run judges the p99 of all its latency rounds together; a short run takes more rounds, each one
+// liblo's and ours in turn, and judges the median of the rounds' own p99 ratios.
 #include "goals.h"
 #include "run_mode.h"
 
@@ -43,10 +45,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kP99RatioGoal = 1.5;
-// How far past its goal a short run's p99 ratio may be: liblo's p99 is the noisier side on a busy
+// How far past its goal a short run's p99 ratio may be. liblo's p99 is the noisier side on a busy
 // machine (0.23 to 33 ms in runs at a load of 31-35, ours 0.26 to 1.7 ms), and the ratio went from 0.03
-// to 4.1 (2.7 times the goal) in full runs there.
-constexpr double kP99GrossFactor = 10.0;
+// to 4.1 (2.7 times the goal) in full runs there. One round's p99 of 400 datagrams is about the fourth
+// slowest of each side, which a busy moment moves by any factor: on two busy cores (load 11-19) one
+// round in five was past 15, up to 158. The median of a short run's rounds kept within 2.8 times the
+// goal there, while a handler 0.3 ms slower (three times the median road) put it at 8 times the goal.
+constexpr double kP99GrossFactor = 5.0;
+// The latency rounds of a short run (of a full run: 5, judged together).
+constexpr int kShortLatencyRounds = 9;
 
 // Handler time stamps by sequence number, written by whichever thread handles the datagram.
 struct Arrivals {
@@ -285,13 +292,21 @@ int main(int argc, char** argv)
     // frame waits, or replaces the waiting one), so the latency is timed over 32 addresses in turn, each
     // of which comes once in 32 ms: the road from the socket to the handler, not the frame's wait.
     constexpr int kLatencyAddresses = 32;
-    const int latencyRounds = mode.Rounds(5);
+    const int latencyRounds = mode.WithShortRounds(kShortLatencyRounds, 0).Rounds(5);
     Phase ours;
     Phase liblo;
+    std::vector<double> roundRatios;
     for (int round = 0; round < latencyRounds; ++round) {
-        Append(ours, RunOurs(kLatencyCount, kLatencyRate, kLatencyAddresses));
-        Append(liblo, RunLiblo(kLatencyCount, kLatencyRate, kLatencyAddresses));
+        const Phase oursRound = RunOurs(kLatencyCount, kLatencyRate, kLatencyAddresses);
+        const Phase libloRound = RunLiblo(kLatencyCount, kLatencyRate, kLatencyAddresses);
+        const double libloRoundP99 = Percentile(libloRound.latenciesUs, 0.99);
+        roundRatios.push_back(libloRoundP99 > 0 ? Percentile(oursRound.latenciesUs, 0.99) / libloRoundP99 : 0.0);
+        Append(ours, oursRound);
+        Append(liblo, libloRound);
     }
+    std::vector<double> sortedRatios = roundRatios;
+    std::sort(sortedRatios.begin(), sortedRatios.end());
+    const double medianRoundRatio = sortedRatios[sortedRatios.size() / 2];
     const double oursMedian = Percentile(ours.latenciesUs, 0.5);
     const double oursP99 = Percentile(ours.latenciesUs, 0.99);
     const double libloMedian = Percentile(liblo.latenciesUs, 0.5);
@@ -302,10 +317,16 @@ int main(int argc, char** argv)
     std::printf("  liblo median %8.1f us  p99 %8.1f us\n", libloMedian, libloP99);
     std::printf("  ours/liblo median %.2f, p99 %.2f (below 1 means ours is quicker)\n", oursMedian / libloMedian,
         oursP99 / libloP99);
+    std::printf("  each round's p99 ours/liblo:");
+    for (const double ratio : roundRatios)
+        std::printf(" %.2f", ratio);
+    std::printf(" (median %.2f)\n", medianRoundRatio);
     bench::Goals goals;
     const bool rateMet = goals.AtLeast("highest rate without loss: ours, /s, against liblo's", oursBest, libloBest);
-    const bool latencyMet = goals.AtMost("p99 latency: ours / liblo", oursP99 / libloP99, kP99RatioGoal, true,
-                                         kP99GrossFactor);
+    const bool latencyMet =
+        mode.Short() ? goals.AtMost("p99 latency: ours / liblo, median of the rounds' own", medianRoundRatio,
+                                    kP99RatioGoal, true, kP99GrossFactor)
+                     : goals.AtMost("p99 latency: ours / liblo", oursP99 / libloP99, kP99RatioGoal, true, kP99GrossFactor);
     std::printf("Goals: highest rate without loss at least liblo's: %s; p99 at most %.1f times liblo's: %s\n",
         rateMet ? "met" : "missed", kP99RatioGoal, latencyMet ? "met" : "missed");
     return goals.Finish(mode);
