@@ -23,12 +23,13 @@ void BadMessageLog::Add(const std::string& reason, Clock::time_point now)
 {
     Clock::duration delay{};
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         ++total_;
         const bool owed = Owed();
         if (!owed && (!lastLine_ || now - *lastLine_ >= interval_)) {
-            out_ << reason << '\n' << std::flush;
             lastLine_ = now;
+            lock.unlock();
+            Write(reason);
             return;
         }
         lastReason_ = reason;
@@ -79,12 +80,14 @@ void BadMessageLog::Flush(Clock::time_point now)
 {
     Clock::duration early{};
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         if (!Owed())
             return;
         early = due_ - now;
         if (early <= Clock::duration::zero()) {
-            WriteOwed(now);
+            const std::string line = TakeOwed(now);
+            lock.unlock();
+            Write(line);
             return;
         }
     }
@@ -93,9 +96,18 @@ void BadMessageLog::Flush(Clock::time_point now)
 
 void BadMessageLog::FlushAll()
 {
-    const std::lock_guard lock(mutex_);
-    if (Owed())
-        WriteOwed(Clock::now());
+    std::unique_lock lock(mutex_);
+    if (!Owed())
+        return;
+    const std::string line = TakeOwed(Clock::now());
+    lock.unlock();
+    Write(line);
+}
+
+void BadMessageLog::Write(const std::string& line)
+{
+    const std::lock_guard lock(writing_);
+    out_ << line << '\n' << std::flush;
 }
 
 bool BadMessageLog::Owed() const
@@ -103,7 +115,7 @@ bool BadMessageLog::Owed() const
     return owed_ > 0 || std::any_of(tallyOwed_.begin(), tallyOwed_.end(), [](std::uint64_t n) { return n > 0; });
 }
 
-void BadMessageLog::WriteOwed(Clock::time_point now)
+std::string BadMessageLog::TakeOwed(Clock::time_point now)
 {
     std::string line;
     const auto part = [&line](const std::string& text) { line += (line.empty() ? "" : "; ") + text; };
@@ -119,11 +131,11 @@ void BadMessageLog::WriteOwed(Clock::time_point now)
              + " dropped: too many waited to be handled" + DroppedBy());
     if (lost > 0)
         part(Counted(lost, "OSC datagram was", "OSC datagrams were") + " lost before the program could read them");
-    out_ << line << '\n' << std::flush;
     lastLine_ = now;
     owed_ = 0;
     tallyOwed_.fill(0);
     droppedOwed_.clear();
+    return line;
 }
 
 std::string BadMessageLog::DroppedBy() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "osc/priority_inheriting_mutex.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -58,14 +60,20 @@ private:
 
     // With the lock held.
     bool Owed() const;
-    void WriteOwed(Clock::time_point now);
+    // The line owed, the counts it says then cleared.
+    std::string TakeOwed(Clock::time_point now);
     // ", from <sender> (N), ..." for the drops owed, or nothing when no sender was named.
     std::string DroppedBy() const;
+    // Without the lock, which the reading thread takes for every message counted: it is not to wait
+    // while a line goes out to a slow reader. Lines written by two threads at once may swap places.
+    void Write(const std::string& line);
 
     std::ostream& out_;
     const Clock::duration interval_;
     Schedule schedule_;
-    mutable std::mutex mutex_;
+    mutable PriorityInheritingMutex mutex_;
+    // Taken only to write a line out.
+    PriorityInheritingMutex writing_;
     std::optional<Clock::time_point> lastLine_;
     // When the line owed is due; set while one is owed.
     Clock::time_point due_{};

@@ -125,6 +125,10 @@ bool OscArrivals::Notice(OscMessage message, Clock::time_point now)
 
 OscArrivals::Taken OscArrivals::Take(Clock::time_point now)
 {
+    // What the taken message leaves behind is freed once the lock is let go: the reading thread may
+    // wait for it meanwhile.
+    std::list<Entry> spent;
+    Queues::node_type emptied;
     const std::lock_guard lock(mutex_);
     if (notice_) {
         Taken noticed{Arrival{std::move(*notice_), {}, true, false}, std::nullopt};
@@ -152,9 +156,9 @@ OscArrivals::Taken OscArrivals::Take(Clock::time_point now)
         Unlatch(queue->second, first);
         Taken taken{Arrival{std::move(first->message), queue->first, false, first->replaceable}, std::nullopt};
         turn_ = queue->first;
-        Erase(queue, first);
+        Erase(queue, first, &spent);
         if (queue->second.entries.empty())
-            queues_.erase(queue);
+            emptied = queues_.extract(queue);
         return taken;
     }
     awake_ = false;
@@ -189,14 +193,17 @@ bool OscArrivals::WakeOnce()
     return true;
 }
 
-void OscArrivals::Erase(Queues::iterator queue, std::list<Entry>::iterator entry)
+void OscArrivals::Erase(Queues::iterator queue, std::list<Entry>::iterator entry, std::list<Entry>* spent)
 {
     Queue& own = queue->second;
     Unlatch(own, entry);
     own.bytes -= entry->bytes;
     bytes_ -= entry->bytes;
     --waiting_;
-    own.entries.erase(entry);
+    if (spent != nullptr)
+        spent->splice(spent->end(), own.entries, entry);
+    else
+        own.entries.erase(entry);
 }
 
 void OscArrivals::Unlatch(Queue& queue, std::list<Entry>::iterator entry)

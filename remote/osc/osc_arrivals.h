@@ -1,6 +1,7 @@
 #pragma once
 
 #include "osc/osc_message.h"
+#include "osc/priority_inheriting_mutex.h"
 
 #include <chrono>
 #include <cstddef>
@@ -31,7 +32,8 @@ namespace vemo::osc {
 // sends is dropped. The whole is bounded in count and bytes too; there, the sender holding the most
 // gives way. Apart from the queues, the latest message whose address the program does not know waits
 // to be noticed, at most once per notice interval. Filled on the reading thread, taken on the
-// handlers' thread.
+// handlers' thread, under a lock whose holder is raised to the reading thread's priority while that
+// thread waits for it.
 class OscArrivals {
 public:
     using Clock = std::chrono::steady_clock;
@@ -108,7 +110,8 @@ private:
 
     // With the lock held.
     bool WakeOnce();
-    void Erase(Queues::iterator queue, std::list<Entry>::iterator entry);
+    // Moves the entry to `spent` when given, to be freed there.
+    void Erase(Queues::iterator queue, std::list<Entry>::iterator entry, std::list<Entry>* spent = nullptr);
     // Forgets `entry` as the waiting replaceable message of its address.
     static void Unlatch(Queue& queue, std::list<Entry>::iterator entry);
     // Drops the queue's oldest replaceable message; false when it has none.
@@ -118,7 +121,7 @@ private:
     void ForgetOldLevels(Clock::time_point now);
 
     const Bounds bounds_;
-    mutable std::mutex mutex_;
+    mutable PriorityInheritingMutex mutex_;
     Queues queues_;
     // The sender whose turn is next: the first at or after it in the map.
     std::string turn_;

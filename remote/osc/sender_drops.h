@@ -1,5 +1,7 @@
 #pragma once
 
+#include "osc/priority_inheriting_mutex.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +38,7 @@ private:
         std::uint64_t said = 0;
     };
 
-    std::mutex mutex_;
+    PriorityInheritingMutex mutex_;
     std::vector<Kept> kept_;
     bool owed_ = false;
 };

@@ -6,6 +6,11 @@
 #include <QStringList>
 #include <QUdpSocket>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <thread>
+
 namespace vemo::osc::testing {
 
 QString Describe(const OscMessage& message)
@@ -42,6 +47,18 @@ std::uint16_t FreeUdpPort()
     QUdpSocket probe;
     probe.bind(QHostAddress::Any, 0);
     return probe.localPort();
+}
+
+bool RealTimeAllowed(int priority)
+{
+    bool allowed = false;
+    std::thread probe([&allowed, priority] {
+        sched_param param{};
+        param.sched_priority = priority;
+        allowed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+    });
+    probe.join();
+    return allowed;
 }
 
 } // namespace vemo::osc::testing

@@ -24,6 +24,10 @@ OscMessage MessageOf(const QString& text);
 // A UDP port that was free a moment ago: a throwaway socket is bound to port 0 and closed.
 std::uint16_t FreeUdpPort();
 
+// Whether this process may run a thread with SCHED_FIFO at `priority`: tried on a thread of its own,
+// which ends with it.
+bool RealTimeAllowed(int priority);
+
 // Collects what is written to a standard stream while it lives.
 using StreamCapture = vemo::testing::CapturedStream;
 

@@ -96,20 +96,6 @@ private:
     std::streambuf* previous_;
 };
 
-// Whether this process may run a thread with SCHED_FIFO at the sender's priority: tried on a thread
-// of its own, which ends with it.
-bool RealTimeAllowed()
-{
-    bool allowed = false;
-    std::thread probe([&allowed] {
-        sched_param param{};
-        param.sched_priority = kRealTimePriority;
-        allowed = ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
-    });
-    probe.join();
-    return allowed;
-}
-
 } // namespace
 
 class TestOscCueSender : public QObject {
@@ -543,7 +529,7 @@ private slots:
         const WakeGrant granted = thread.Granted();
         QVERIFY2(measured.get() == granted, granted.Describe().c_str());
         QVERIFY(ThisThreadsScheduling() == caller);
-        QCOMPARE(granted.RealTime(), realTime && RealTimeAllowed());
+        QCOMPARE(granted.RealTime(), realTime && vemo::osc::testing::RealTimeAllowed(kRealTimePriority));
         if (!granted.RealTime()) {
             QCOMPARE(granted.timerSlackNs, timerSlack ? std::uint64_t{1} : caller.timerSlackNs);
             if (!shortSlice) {

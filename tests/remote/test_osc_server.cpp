@@ -10,6 +10,7 @@
 #include "recording_handlers.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <numeric>
@@ -47,6 +49,46 @@ void Send(QUdpSocket& sender, const QByteArray& datagram, std::uint16_t port,
 {
     QCOMPARE(sender.writeDatagram(datagram, address, port), qint64(datagram.size()));
 }
+
+// A stream whose writes wait until it is let go, as a full pipe holds its writer.
+class HeldStream : public std::streambuf {
+public:
+    std::atomic<bool> writing = false;
+
+    void LetGo()
+    {
+        const std::lock_guard lock(mutex_);
+        letGo_ = true;
+        released_.notify_all();
+    }
+    std::string Text()
+    {
+        const std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        std::unique_lock lock(mutex_);
+        writing = true;
+        released_.wait(lock, [this] { return letGo_; });
+        text_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof())
+            xsputn(reinterpret_cast<const char*>(&c), 1);
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool letGo_ = false;
+    std::string text_;
+};
 
 // Records like its base and, on the first message, queues a marker behind the current notification.
 class MarkingHandlers : public RecordingHandlers {
@@ -90,6 +132,7 @@ private slots:
     void badMessagesAreCountedNotPrintedOneByOne();
     void badMessageLogWritesAtMostOneLineAnInterval();
     void badMessageLogSaysWhatWasNotHandledInItsLine();
+    void aLineWrittenToASlowReaderKeepsNoCountWaiting();
     void arrivalsReplaceOnlyLevelChangesAndDropPastTheBound();
     void arrivalsTakeSendersInTurnAndBoundEachOne();
     void onlyLevelChangesOfOneSongAreReplaced();
@@ -298,6 +341,40 @@ void TestOscServer::badMessageLogSaysWhatWasNotHandledInItsLine()
     QCOMPARE(log.Total(Tally::Dropped), std::uint64_t(2));
     QCOMPARE(log.Total(Tally::Lost), std::uint64_t(4));
     QCOMPARE(log.Total(), std::uint64_t(1));
+}
+
+// The reading thread counts every level change replaced: while the window's thread writes the line to a
+// reader that takes its time (a pipe, a terminal), counting goes on.
+void TestOscServer::aLineWrittenToASlowReaderKeepsNoCountWaiting()
+{
+    using Clock = BadMessageLog::Clock;
+    using Tally = BadMessageLog::Tally;
+    HeldStream held;
+    std::ostream out(&held);
+    BadMessageLog log(out, std::chrono::seconds(1), [](Clock::duration) {});
+    const Clock::time_point start{std::chrono::hours(1)};
+    log.Count(Tally::Replaced, 1, start);
+    std::thread writer([&] { log.Flush(start + std::chrono::seconds(1)); });
+    const auto release = qScopeGuard([&] {
+        held.LetGo();
+        if (writer.joinable())
+            writer.join();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(held.writing.load(), kFloodWaitMs);
+    std::future<void> counted = std::async(std::launch::async, [&] {
+        log.Count(Tally::Replaced, 5, start + std::chrono::seconds(1));
+        log.Count(Tally::Lost, 1, start + std::chrono::seconds(1));
+    });
+    const auto ready = counted.wait_for(std::chrono::milliseconds(kFloodWaitMs));
+    // Let go before checking, so that a count that waited ends.
+    held.LetGo();
+    QCOMPARE(ready, std::future_status::ready);
+    QCOMPARE(log.Total(Tally::Replaced), std::uint64_t(6));
+    writer.join();
+    log.FlushAll();
+    QCOMPARE(held.Text(), std::string("1 received OSC level change was replaced by a later one before it was handled\n"
+                                      "5 received OSC level changes were replaced by a later one before it was "
+                                      "handled; 1 OSC datagram was lost before the program could read them\n"));
 }
 
 namespace {
