@@ -208,6 +208,8 @@ void Launcher::LaunchTnMainController()
     }
     connect(mainController.get(), &MusicalMainController::Closing, this, &Launcher::ClosingSaveQuery);
     connect(mainController.get(), &MusicalMainController::SaveCompleted, this, &Launcher::CloseAfterSave);
+    // After a failed save the program goes on, and the next save must not quit.
+    connect(mainController.get(), &MusicalMainController::SaveFailed, this, &Launcher::NegateClose);
     if (folderLock && !folderLock->Problem().empty()) {
         const std::string name = factory->displayName.toStdString();
         mainController->showDialog("Nothing keeps a second copy of " + name + " off the data folder " +
@@ -281,10 +283,8 @@ void Launcher::ClosingSaveQuery()
         NegateClose();
         return;
     }
+    // The save quits once written (SaveCompleted), or ends the close when it fails (SaveFailed).
     connect(prompt, &UnsavedChangesPrompt::accepted, mainController.get(), &MusicalMainController::onSaveButton);
-    // A good save has asked to quit already; after a failed one the program goes on, and the next
-    // save must not quit.
-    connect(prompt, &UnsavedChangesPrompt::accepted, this, &Launcher::NegateClose);
     connect(prompt, &UnsavedChangesPrompt::cancelled, this, &Launcher::CloseApp);
     connect(prompt, &UnsavedChangesPrompt::negated, this, &Launcher::NegateClose);
 }

@@ -3,6 +3,7 @@
 #include "vemo_ui/controllers/dialog_controller.h"
 
 #include <QMetaObject>
+#include <QQuickWindow>
 #include <QWindow>
 
 namespace vemo::qt {
@@ -20,7 +21,10 @@ bool Same(const DialogQueue::Request& a, const DialogQueue::Request& b)
 
 } // namespace
 
-DialogQueue::DialogQueue() = default;
+DialogQueue::DialogQueue(PlainMaker makePlain)
+    : makePlain(std::move(makePlain))
+{
+}
 
 DialogQueue::~DialogQueue() = default;
 
@@ -56,28 +60,66 @@ void DialogQueue::Withdraw(const std::string& message, const std::string& title)
     if (!currentRequest || !withdrawn(*currentRequest))
         return;
     const bool queued = currentQueued;
-    current.reset();
-    currentRequest.reset();
+    Dismiss();
     if (queued)
         OpenNext();
 }
 
 void DialogQueue::Open(Request request, bool queued)
 {
-    current.reset();
-    current = request.make();
+    if (request.make) {
+        Dismiss();
+        made = request.make();
+        current = made.get();
+        OpenNextOnClose(current);
+    } else {
+        made.reset();
+        current = ShowPlain(request);
+    }
     currentRequest = std::move(request);
     currentQueued = queued;
     if (!queued)
         return;
-    QWindow* window = WindowOf(current.get());
-    if (window == nullptr || !window->isVisible()) {
+    QWindow* window = WindowOf(current);
+    if (window == nullptr || !window->isVisible())
         OpenNext();
-        return;
+}
+
+void DialogQueue::Dismiss()
+{
+    current = nullptr;
+    currentRequest.reset();
+    made.reset();
+    if (QWindow* window = WindowOf(plain.get())) {
+        window->hide();
+        // Nothing stays said in it.
+        window->setProperty("title", QString());
+        window->setProperty("text", QString());
     }
-    // The next dialog opens once this one has gone, never inside its own close.
+}
+
+DialogController* DialogQueue::ShowPlain(const Request& request)
+{
+    if (plain) {
+        plain->Reshow(request.message, request.title, request.type);
+        return plain.get();
+    }
+    plain = makePlain(request);
+    if (auto* window = qobject_cast<QQuickWindow*>(WindowOf(plain.get()))) {
+        window->setPersistentGraphics(true);
+        window->setPersistentSceneGraph(true);
+    }
+    OpenNextOnClose(plain.get());
+    return plain.get();
+}
+
+void DialogQueue::OpenNextOnClose(DialogController* dialog)
+{
+    QWindow* window = WindowOf(dialog);
+    if (window == nullptr)
+        return;
     connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
-        if (!visible && window == WindowOf(current.get()))
+        if (!visible && currentQueued && window == WindowOf(current))
             QMetaObject::invokeMethod(this, &DialogQueue::OpenNext, Qt::QueuedConnection);
     });
 }
@@ -95,7 +137,7 @@ void DialogQueue::OpenNext()
 
 bool DialogQueue::IsOpen() const
 {
-    const QWindow* window = WindowOf(current.get());
+    const QWindow* window = WindowOf(current);
     return window != nullptr && window->isVisible();
 }
 

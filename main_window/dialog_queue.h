@@ -15,18 +15,23 @@ class DialogController;
 // The main window's message dialogs. One at a time: a new dialog replaces the one shown. While the
 // window is being built, and until every dialog asked for then has been closed, dialogs wait their
 // turn instead and open one after another in the order asked; one identical to a dialog open or
-// waiting is not repeated.
+// waiting is not repeated. Plain message dialogs all use one window, made for the first of them and
+// kept, hidden, with its graphics, between them: a new window's first frame holds the window's
+// thread until it has been drawn, a kept one's next showing does not make a window.
 class DialogQueue : public QObject {
 public:
     struct Request {
         std::string message;
         std::string title;
         int type = 0;
-        // Makes the dialog, shown; its window may stay hidden (a notice the user declined).
+        // Makes a dialog of its own, shown; its window may stay hidden (a notice the user declined).
+        // Empty for a plain message dialog, shown in the kept window.
         std::function<std::unique_ptr<DialogController>()> make;
     };
+    // Makes the dialog whose window is kept, showing the first plain request.
+    using PlainMaker = std::function<std::unique_ptr<DialogController>(const Request&)>;
 
-    DialogQueue();
+    explicit DialogQueue(PlainMaker makePlain);
     ~DialogQueue() override;
 
     // Dialogs asked for from now on queue up, until EndQueueing and the closing of the last of them.
@@ -40,10 +45,20 @@ public:
 private:
     void Open(Request request, bool queued);
     void OpenNext();
+    // The shown dialog goes: one made for its request is released, the kept window hidden and emptied.
+    void Dismiss();
+    // Shows `request` in the kept window, made for it the first time.
+    DialogController* ShowPlain(const Request& request);
+    // The next queued dialog opens once the current one's window has gone, never inside its close.
+    void OpenNextOnClose(DialogController* dialog);
     bool IsOpen() const;
     bool IsShownOrWaiting(const Request& request) const;
 
-    std::unique_ptr<DialogController> current;
+    PlainMaker makePlain;
+    std::unique_ptr<DialogController> plain;
+    std::unique_ptr<DialogController> made;
+    // The shown dialog: `plain`, `made` or none.
+    DialogController* current = nullptr;
     std::optional<Request> currentRequest;
     std::deque<Request> waiting;
     bool queueing = false;

@@ -70,7 +70,12 @@ std::uint16_t SenderPort(std::int32_t listenPort)
 } // namespace
 
 MusicalMainController::MusicalMainController(QQmlApplicationEngine* engine, PlayerFactory* factory)
-    : QmlController(engine, kDocument, nullptr, true, InitialProperties(*factory)), factory(factory)
+    : QmlController(engine, kDocument, nullptr, true, InitialProperties(*factory)),
+      factory(factory),
+      dialogs([this](const DialogQueue::Request& request) {
+          return std::make_unique<DialogController>(request.message, request.title, request.type, QmlObject(),
+                                                    this->engine);
+      })
 {
     sfxManager = std::make_unique<SfxManagerToolController>(engine, kSfxManagerDocument, nullptr, QmlObject(), true);
     oscListener = std::make_unique<osc::OscListener>([this](int port) { return BindOscServer(port); }, this);
@@ -299,9 +304,7 @@ void MusicalMainController::OpenShow(const std::filesystem::path& folder, const 
 
 void MusicalMainController::showDialog(std::string message, std::string title, int type)
 {
-    dialogs.Show({message, title, type, [this, message, title, type] {
-                      return std::make_unique<DialogController>(message, title, type, QmlObject(), engine);
-                  }});
+    dialogs.Show({std::move(message), std::move(title), type, {}});
 }
 
 void MusicalMainController::onError(std::string message, std::string title)

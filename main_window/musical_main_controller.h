@@ -141,6 +141,8 @@ signals:
     void MidiUnlearned(int commandId);
     // A save has written the next version and reloaded it.
     void SaveCompleted();
+    // A save asked for has ended without writing the next version; its dialog says why.
+    void SaveFailed();
     // The song list's attacca states need refreshing after a switch of event-log version.
     void SignalAttaccaUpdate();
     // Another event-log version has been loaded.
@@ -261,7 +263,9 @@ public slots:
 
     // Event-log versions
 public slots:
-    // Saves the edited log as the next minor version.
+    // Saves the edited log as the next minor version: the copy is taken on the window's thread and
+    // written off it; the reload, SaveCompleted() and the dialog follow once it is written. Refused,
+    // and said, while a transfer or another save runs.
     void onSaveButton();
     // Saves the edited log as the next major version and shares it through the web service: the
     // service's list and the upload run off the window's thread, the save between them on it. Refused,
@@ -284,10 +288,17 @@ public slots:
     void ReloadSongAfterLogChange();
 
 private:
-    // Saves as onSaveButton() does; false, with "Save Failed" shown, when nothing was saved.
-    bool SaveEdits();
-    // A save or a share whose failures throw.
-    void SaveNextMinorVersion();
+    // Saves as onSaveButton() does and runs `saved` once SaveCompleted() has been emitted; a failure
+    // shows "Save Failed", emits SaveFailed() and runs nothing more.
+    void SaveEdits(const std::function<void()>& saved);
+    void SaveFailedWith(const std::string& message);
+    // The steps of a save up to its write, which throw; `saved` runs once it has ended well.
+    void SaveNextMinorVersion(const std::function<void()>& saved);
+    // Writes `save` off the window's thread; once written, makes it the loaded log's file and
+    // version, reloads the log, marks it saved unless it was edited meanwhile, and runs `written`.
+    // What fails, the write included, reaches `failed` with its text.
+    void WriteLog(ChangelogSave save, const std::function<void(const ChangelogSave&)>& written,
+                  const std::function<void(const std::string&)>& failed);
     // Once the service has listed its versions (and given the sum of the loaded log's X.0): asks
     // first when sharing would leave the service's edits out (ShareLeavesServiceEditsOut), then
     // saves and uploads.
@@ -297,6 +308,8 @@ private:
     // The save and the upload of a share, numbered above every version `service` lists and this
     // computer holds.
     void ShareNextMajorVersion(const ServiceLine& service);
+    // Uploads the log a share has saved and loaded, off the window's thread.
+    void UploadSavedLog();
     // The major version a share makes: above every version `service` lists, every one this
     // computer holds and the loaded one.
     int NextSharedMajor(const ServiceLine& service) const;
@@ -311,6 +324,10 @@ private:
     // The latest version's download ended: says so, then loads the newest local version, asking
     // again about unsaved edits when `editedMeanwhile`.
     void FinishLatestLogDownload(const LatestLogDownload& download, bool editedMeanwhile);
+    // The load that ends a download of the latest version: the newest local log is read off the
+    // window's thread, then switched to (asking again about edits made while it was read); a
+    // failure shows "Download Error".
+    void LoadDownloadedLog(const LatestLogDownload& download);
     // The edits made on the loaded show so far (EditModel::edits).
     unsigned EditCount() const;
     // The version the loaded log holds; (0, 0) when none is loaded.
@@ -348,10 +365,11 @@ public:
     void SetServiceRetryInterval(std::chrono::milliseconds interval) { serviceRetryInterval = interval; }
 
 private:
-    // Runs `work` off the window's thread and `done` with its result on it (RunOffWindow), counted
-    // by WaitingForService.
+    // Runs `work` off the window's thread and `done` with its result on it (RunOffWindow, with
+    // `failed` given what it throws), counted by WaitingForService.
     template <class Result>
-    void AskService(const std::string& what, std::function<Result()> work, std::function<void(Result)> done);
+    void AskService(const std::string& what, std::function<Result()> work, std::function<void(Result)> done,
+                    std::function<void(const std::string&)> failed = {});
     // Loads `listedFile` of the show folder, or when none is given the first log file of that version.
     void LoadLocalVersion(const std::string& versionText, const std::string& listedFile);
     // Fetches the service's version off the window's thread and loads it; a local log of that version
@@ -366,8 +384,11 @@ private:
     void LoadFetchedVersion(const std::string& versionText,
                             const ChangelogManagerController::ServiceVersionFetch& fetched,
                             const std::vector<std::string>& replaced, bool editedMeanwhile);
-    // Loads a log file of the show folder by name; the log as loaded has nothing to save.
+    // Loads a log file of the show folder by name, or as read already; the log as loaded has
+    // nothing to save.
     void LoadVersionFile(const std::string& fileName);
+    void LoadVersionFile(ChangelogRead read);
+    void LoadedVersionFile();
     // Runs a load of an event-log manager's choice; a failure shows "Loading Edits Failed".
     void LoadChosenVersion(const std::function<void()>& load);
     // The show folder keeps another log of the service version `versionText`: asks whether the
@@ -531,14 +552,26 @@ private:
 
 template <class Result>
 inline void MusicalMainController::AskService(const std::string& what, std::function<Result()> work,
-                                              std::function<void(Result)> done)
+                                              std::function<void(Result)> done,
+                                              std::function<void(const std::string&)> failed)
 {
     ++serviceWork;
-    RunOffWindow<Result>(this, what, std::move(work), [this, done = std::move(done)](Result result) {
-        --serviceWork;
-        done(std::move(result));
-        emit ServiceAnswered();
-    });
+    std::function<void(const std::string&)> failedHere;
+    if (failed) {
+        failedHere = [this, failed = std::move(failed)](const std::string& failure) {
+            --serviceWork;
+            failed(failure);
+            emit ServiceAnswered();
+        };
+    }
+    RunOffWindow<Result>(
+        this, what, std::move(work),
+        [this, done = std::move(done)](Result result) {
+            --serviceWork;
+            done(std::move(result));
+            emit ServiceAnswered();
+        },
+        std::move(failedHere));
 }
 
 } // namespace vemo::qt

@@ -113,6 +113,17 @@ void MusicalMainController::LoadChosenVersion(const std::function<void()>& load)
 void MusicalMainController::LoadVersionFile(const std::string& fileName)
 {
     showManager->LoadChangelog(fileName);
+    LoadedVersionFile();
+}
+
+void MusicalMainController::LoadVersionFile(ChangelogRead read)
+{
+    showManager->LoadChangelog(std::move(read));
+    LoadedVersionFile();
+}
+
+void MusicalMainController::LoadedVersionFile()
+{
     ++logLoads;
     if (editController) {
         editController->MarkChangeLogLoaded(LoadedLogVersion().minor != 0);
@@ -467,10 +478,7 @@ void MusicalMainController::SwitchVersion(std::function<void()> switchVersion)
     }
     auto prompt = std::make_shared<UnsavedChangesPrompt>(engine, kSwitchWithUnsavedChanges, "Save and Switch",
                                                          "Switch Without Saving");
-    connect(prompt.get(), &UnsavedChangesPrompt::accepted, this, [this, switchVersion] {
-        if (SaveEdits())
-            switchVersion();
-    });
+    connect(prompt.get(), &UnsavedChangesPrompt::accepted, this, [this, switchVersion] { SaveEdits(switchVersion); });
     connect(prompt.get(), &UnsavedChangesPrompt::cancelled, this, switchVersion);
     switchPrompt = std::move(prompt);
 }

@@ -51,26 +51,30 @@ std::string KeptLogAdvice(const std::string& version, const vemo::networking::VE
 
 void MusicalMainController::onSaveButton()
 {
-    SaveEdits();
+    SaveEdits([] {});
 }
 
-bool MusicalMainController::SaveEdits()
+void MusicalMainController::SaveEdits(const std::function<void()>& saved)
 {
     if (!runningTransfer.empty()) {
-        showDialog(runningTransfer + " is still running; the edits stay open here. Save again once it has finished.",
-                   "Save Failed", 0);
-        return false;
+        SaveFailedWith(runningTransfer + " is still running; the edits stay open here. Save again once it has "
+                       "finished.");
+        return;
     }
     try {
-        SaveNextMinorVersion();
-        return true;
+        SaveNextMinorVersion(saved);
     } catch (const std::exception& failure) {
-        showDialog(std::string("The edits could not be saved. ") + failure.what(), "Save Failed", 0);
-        return false;
+        SaveFailedWith(std::string("The edits could not be saved. ") + failure.what());
     }
 }
 
-void MusicalMainController::SaveNextMinorVersion()
+void MusicalMainController::SaveFailedWith(const std::string& message)
+{
+    showDialog(message, "Save Failed", 0);
+    emit SaveFailed();
+}
+
+void MusicalMainController::SaveNextMinorVersion(const std::function<void()>& saved)
 {
     RequireShowFolder("save");
     const LocalLogVersion loaded = LoadedLogVersion();
@@ -86,21 +90,65 @@ void MusicalMainController::SaveNextMinorVersion()
         throw std::runtime_error("Version " + std::to_string(highest.major) +
                                  ".255 is the last minor version an event log can have.");
     }
-    player->SaveChangelog(highest.major, highest.minor + 1);
-    showManager->GetPlayer()->LoadNewChangeLog();
-    editController->MarkChangeLogSaved();
-    emit SaveCompleted();
-    const std::string saved = "These changes are only saved locally and are NOT distributed to your cast. We "
-                              "always recommend sharing changes when possible.";
-    if (!loadedFileGone) {
-        showDialog(saved, "Save Complete", 2);
-        return;
-    }
-    showDialog("The edits were saved as log " + VersionText(highest.major, highest.minor + 1) + ". The log they were "
-               "made on, " + VersionText(loaded.major, loaded.minor) + " (" + loadedFile + "), is no longer in the "
-               "show folder " + showFolder + ", so the new log is numbered above it rather than from what the folder "
-               "holds. " + saved,
-               "Save Complete", 1);
+    ChangelogSave save = player->PrepareChangelogSave(highest.major, highest.minor + 1);
+    runningTransfer = "The save of your edits";
+    SetServiceActivity("Saving log " + save.version.GetAsString() + "...");
+    WriteLog(
+        std::move(save),
+        [this, saved, loaded, loadedFile, loadedFileGone](const ChangelogSave& written) {
+            EndTransfer();
+            emit SaveCompleted();
+            const std::string saidSaved = "These changes are only saved locally and are NOT distributed to your "
+                                          "cast. We always recommend sharing changes when possible.";
+            if (!loadedFileGone) {
+                showDialog(saidSaved, "Save Complete", 2);
+            } else {
+                showDialog("The edits were saved as log " + written.version.GetAsString() + ". The log they were "
+                           "made on, " + VersionText(loaded.major, loaded.minor) + " (" + loadedFile + "), is no "
+                           "longer in the show folder " + showFolder + ", so the new log is numbered above it "
+                           "rather than from what the folder holds. " + saidSaved,
+                           "Save Complete", 1);
+            }
+            saved();
+        },
+        [this](const std::string& failure) {
+            EndTransfer();
+            SaveFailedWith("The edits could not be saved. " + failure);
+        });
+}
+
+void MusicalMainController::WriteLog(ChangelogSave save, const std::function<void(const ChangelogSave&)>& written,
+                                     const std::function<void(const std::string&)>& failed)
+{
+    const unsigned edits = EditCount();
+    const int load = logLoads;
+    auto shared = std::make_shared<const ChangelogSave>(std::move(save));
+    AskService<bool>(
+        "Save",
+        [shared] {
+            shared->Write();
+            return true;
+        },
+        [this, shared, edits, load, written, failed](bool) {
+            try {
+                if (load != logLoads) {
+                    throw std::runtime_error("Another event log was loaded while they were written; they are in "
+                                             "the show folder as log " + shared->version.GetAsString() + ".");
+                }
+                player->ChangelogSaved(*shared);
+                showManager->GetPlayer()->LoadNewChangeLog();
+                // An edit made while the copy was written is not in it: the log stays unsaved.
+                if (edits == EditCount())
+                    editController->MarkChangeLogSaved();
+                else
+                    editController->UpdateLogVersionText();
+            } catch (const std::exception& failure) {
+                failed(failure.what());
+                return;
+            }
+            written(*shared);
+        },
+        failed);
 }
 
 LocalLogVersion MusicalMainController::LoadedLogVersion() const
@@ -198,11 +246,18 @@ void MusicalMainController::ShareAfterListing(const LineCheck& check)
 void MusicalMainController::ShareNextMajorVersion(const ServiceLine& service)
 {
     RequireShowFolder("share");
-    const int nextMajor = NextSharedMajor(service);
-    player->SaveChangelog(nextMajor, 0);
-    showManager->GetPlayer()->LoadNewChangeLog();
-    // Saved: from here an edit is one the upload does not carry.
-    editController->MarkChangeLogSaved();
+    ChangelogSave save = player->PrepareChangelogSave(NextSharedMajor(service), 0);
+    SetServiceActivity("Sharing log " + save.version.GetAsString() + ": saving...");
+    WriteLog(
+        std::move(save), [this](const ChangelogSave&) { RunShareStep([this] { UploadSavedLog(); }); },
+        [this](const std::string& failure) {
+            EndTransfer();
+            showDialog("The edits could not be shared. " + failure, "Save and Share Failed", 0);
+        });
+}
+
+void MusicalMainController::UploadSavedLog()
+{
     const cmn::VEMOVersion version = showManager->GetEditorForEdit()->GetVersion();
     const std::string fileName = player->GetChangelogFilename();
     const int load = logLoads;
@@ -325,6 +380,10 @@ void MusicalMainController::GetLatestLogClicked_()
             [this, edits](LatestLogDownload download) {
                 EndTransfer();
                 FinishLatestLogDownload(download, edits != EditCount());
+            },
+            [this](const std::string& failure) {
+                EndTransfer();
+                showDialog("Log failed to download. " + failure, "Download Error", 0);
             });
     });
 }
@@ -336,30 +395,67 @@ void MusicalMainController::FinishLatestLogDownload(const LatestLogDownload& dow
         return;
     }
     showDialog("Log version " + download.version + " has been downloaded.", "Download successful", 2);
-    const auto load = [this, download] {
-        try {
-            // The copy it reported, unless the show folder holds a newer version: then the copy of that
-            // version the start would open.
-            const std::string newest = newestLocalLogPath(showFolder);
-            const std::optional<std::string> newestVersion = LogNameVersion(newest);
-            const bool fetchedIsNewest = newest.empty() || newestVersion == download.version;
-            std::string file = download.storedName;
-            if (!fetchedIsNewest) {
-                const std::optional<std::filesystem::path> copy =
-                    newestVersion ? FindLocalLogFile(showFolder, *newestVersion) : std::nullopt;
-                file = copy ? copy->filename().string() : newest;
-            }
-            LoadVersionFile(file);
-            ReloadSongAfterLogChange();
-        } catch (const std::exception& failure) {
-            showDialog(std::string("Log failed to download. ") + failure.what(), "Download Error", 0);
-        }
-    };
+    const auto load = [this, download] { LoadDownloadedLog(download); };
     // An edit made during the download is asked about again before the load.
     if (editedMeanwhile)
         SwitchVersion(load);
     else
         load();
+}
+
+namespace {
+
+// The log a download of `version`, stored as `storedName`, loads: that copy, unless the show folder
+// holds a newer version; then the copy of that version the start would open. Read off the window's
+// thread.
+ChangelogRead ReadDownloadedLog(const std::string& showFolder, const std::string& version,
+                                const std::string& storedName)
+{
+    const std::string newest = newestLocalLogPath(showFolder);
+    const std::optional<std::string> newestVersion = LogNameVersion(newest);
+    std::string file = storedName;
+    if (!newest.empty() && newestVersion != version) {
+        const std::optional<std::filesystem::path> copy =
+            newestVersion ? FindLocalLogFile(showFolder, *newestVersion) : std::nullopt;
+        file = copy ? copy->filename().string() : newest;
+    }
+    return ReadChangelogFile(showFolder, file);
+}
+
+} // namespace
+
+void MusicalMainController::LoadDownloadedLog(const LatestLogDownload& download)
+{
+    const int load = logLoads;
+    const unsigned edits = EditCount();
+    const std::string folder = showFolder;
+    auto said = [this](const std::string& failure) {
+        showDialog("Log failed to download. " + failure, "Download Error", 0);
+    };
+    AskService<std::shared_ptr<ChangelogRead>>(
+        "Download",
+        [folder, version = download.version, storedName = download.storedName] {
+            return std::make_shared<ChangelogRead>(ReadDownloadedLog(folder, version, storedName));
+        },
+        [this, load, edits, said](std::shared_ptr<ChangelogRead> read) {
+            // Another log loaded meanwhile was the user's choice after this one.
+            if (load != logLoads)
+                return;
+            const auto use = [this, read, said] {
+                try {
+                    LoadVersionFile(std::move(*read));
+                    ReloadSongAfterLogChange();
+                } catch (const std::exception& failure) {
+                    said(failure.what());
+                }
+            };
+            // An edit made while the log was read is asked about before the switch.
+            if (edits != EditCount())
+                SwitchVersion(use);
+            else
+                use();
+        },
+        said);
 }
 
 unsigned MusicalMainController::EditCount() const

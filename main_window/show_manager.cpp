@@ -31,6 +31,17 @@ void ShowManager::SetPlayer(std::shared_ptr<Interface> newPlayer)
 void ShowManager::LoadChangelog(const std::string& fileName)
 {
     player->SetChangelogFilename(fileName);
+    ShowLoadedChangelog();
+}
+
+void ShowManager::LoadChangelog(ChangelogRead read)
+{
+    player->UseChangelog(std::move(read));
+    ShowLoadedChangelog();
+}
+
+void ShowManager::ShowLoadedChangelog()
+{
     player->Pause(false);
     editor = player->GetChangeLogEditor();
     RefreshAttacca();

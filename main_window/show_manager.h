@@ -22,6 +22,8 @@ public:
     void SetPlayer(std::shared_ptr<Interface> player);
     // Switches the engine to another change-log file and shows its load warnings.
     void LoadChangelog(const std::string& fileName);
+    // The same for a log read already (ReadChangelogFile).
+    void LoadChangelog(ChangelogRead read);
     // Shuts the engine down and releases it; never throws. A second call does nothing.
     void ShutdownPlayer();
 
@@ -43,6 +45,8 @@ public:
     const std::filesystem::path& ShowDirectory() const { return showDirectory; }
 
 private:
+    // After a switch of change log: pauses, takes the new editor and shows the load warnings.
+    void ShowLoadedChangelog();
     void RefreshAttacca() const;
     void ShowModifiedClickWarning() const;
     void ShowTempoScaleWarning() const;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,23 +22,35 @@ void OffWindowWorkEnded();
 // Runs `work` on a thread of its own and hands its result to `done` on `receiver`'s thread (the
 // window's), through QThread::finished, which Qt queues there; nothing arrives once the receiver
 // is gone. `work` touches no object of the window: it gets what it needs by value. What it throws is
-// written on standard error, after `what`, and `done` then gets a default Result.
+// written on standard error, after `what`, and its text reaches `failed` in place of `done`; without
+// a `failed`, `done` gets a default Result, so leave it out only where that Result says the work
+// failed.
 template <class Result>
 void RunOffWindow(QObject* receiver, const std::string& what, std::function<Result()> work,
-                  std::function<void(Result)> done)
+                  std::function<void(Result)> done, std::function<void(const std::string&)> failed = {})
 {
-    auto result = std::make_shared<Result>();
+    struct Outcome {
+        Result result{};
+        std::optional<std::string> failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
     detail::OffWindowWorkStarted();
-    QThread* thread = QThread::create([what, work = std::move(work), result] {
+    QThread* thread = QThread::create([what, work = std::move(work), outcome] {
         try {
-            *result = work();
+            outcome->result = work();
         } catch (const std::exception& failure) {
             std::cerr << what << ": " << failure.what() << std::endl;
+            outcome->failure = failure.what();
         }
         detail::OffWindowWorkEnded();
     });
     QObject::connect(thread, &QThread::finished, receiver,
-                     [result, done = std::move(done)] { done(std::move(*result)); });
+                     [outcome, done = std::move(done), failed = std::move(failed)] {
+                         if (outcome->failure && failed)
+                             failed(*outcome->failure);
+                         else
+                             done(std::move(outcome->result));
+                     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }

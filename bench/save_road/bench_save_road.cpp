@@ -1,8 +1,8 @@
 // Times one save's road through the main window over a generated song of 400 bars with 300 events
 // in all, 25 of each kind spread over the song (bench::FillEveryKind), in a show folder of 300 event
 // logs, offscreen, on the simulated engine's manual clock: (a) onSaveButton() up to its
-// SaveCompleted(), against (b) the engine's bare SaveChangelog() and LoadNewChangeLog() in the same
-// run. Each run's new file is removed again (untimed), so every run scans the same 300 files, written
+// SaveCompleted() (the log is written off the window's thread, which runs its events meanwhile),
+// against (b) the engine's bare SaveChangelog() and LoadNewChangeLog() in the same run. Each run's new file is removed again (untimed), so every run scans the same 300 files, written
 // (as a user's are) well before the saves. Prints the medians of 50 runs after warm-up and the ratio
 // of (a) to (b) against the goal of at most 1.5; a full run exits 1 when it is missed, a short run
 // when it is missed grossly (goals.h).
@@ -75,11 +75,15 @@ double Median(std::vector<double> values)
 }
 
 // Microseconds from the start of `work` to the moment it sets `finished`; nullopt when it does not.
+// The time from `work`'s start until `finished` is set; the window's thread runs its events meanwhile, as
+// the main window's save is written off it and ends on it. Nothing when it has not finished within a minute.
 std::optional<double> Timed(const std::function<void()>& work, Clock::time_point& finished)
 {
     finished = Clock::time_point();
     const Clock::time_point start = Clock::now();
     work();
+    while (finished == Clock::time_point() && Clock::now() - start < std::chrono::minutes(1))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     if (finished == Clock::time_point())
         return std::nullopt;
     return std::chrono::duration<double, std::micro>(finished - start).count();

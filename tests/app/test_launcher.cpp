@@ -309,7 +309,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(editBar, "deleteButton"));
         QVERIFY(vemo::testing::SaveOffered(mainWindow));
         QVERIFY(QMetaObject::invokeMethod(editBar, "saveButton"));
-        QVERIFY(std::filesystem::is_regular_file(ShowFolder() / "TheLanternKeeper-2.2.logdata"));
+        QTRY_VERIFY(std::filesystem::is_regular_file(ShowFolder() / "TheLanternKeeper-2.2.logdata"));
         QCOMPARE(ServiceFixture::ReadBytes(corrupt), corruptBytes);
     }
 

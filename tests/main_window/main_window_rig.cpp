@@ -138,7 +138,9 @@ QStringList MainWindowRig::DialogProperty(const char* name) const
     const auto dialogs = [this] {
         QObjectList found;
         for (QObject* child : Root()->children()) {
-            if (QString(child->metaObject()->className()).startsWith("FlatDialogWindow"))
+            // The kept message window stays, emptied, once its message has gone.
+            if (QString(child->metaObject()->className()).startsWith("FlatDialogWindow") &&
+                !child->property("title").toString().isEmpty())
                 found.append(child);
         }
         return found;

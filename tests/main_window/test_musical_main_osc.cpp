@@ -108,7 +108,9 @@ class TestMusicalMainOsc : public QObject {
 private slots:
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(".*"));
+        // Save one: the offscreen platform cannot resize the kept message window to a message of
+        // another height, and says so.
+        QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support propagateSizeHints\\(\\)$).*"));
     }
 
     // A listen port that another program holds starts no server and says what to do; port 0 in the

@@ -147,6 +147,7 @@ private slots:
         rig.Edit();
         QSignalSpy saved(&rig.controller(), &MusicalMainController::SaveCompleted);
         rig.controller().onSaveButton();
+        rig.WaitForService();
         QCOMPARE(saved.count(), 1);
         QVERIFY(VersionsRig::LogFiles().contains(VersionsRig::LogName(written.toStdString())));
         QVERIFY(!rig.controller().hasUnsavedEdits());
@@ -176,6 +177,67 @@ private slots:
         QVERIFY(rig.controller().hasUnsavedEdits());
         for (const auto& [name, bytes] : before)
             QCOMPARE(VersionsRig::LogFiles().at(name), bytes);
+    }
+
+    // The show folder cannot take the file (here a folder stands at the name the write goes through,
+    // as a full disk or a read-only folder fails it): said, nothing marked saved or loaded, and a
+    // later Save once the folder takes it writes.
+    void aSaveTheFolderRefusesKeepsTheEdits()
+    {
+        VersionsRig rig;
+        rig.Edit();
+        const fs::path blocked = VersionsRig::ShowFolder() / (VersionsRig::LogName("1.2") + ".tmp");
+        fs::create_directory(blocked);
+        const auto before = VersionsRig::LogFiles();
+        QSignalSpy saved(&rig.controller(), &MusicalMainController::SaveCompleted);
+        QSignalSpy failed(&rig.controller(), &MusicalMainController::SaveFailed);
+        rig.controller().onSaveButton();
+        rig.WaitForService();
+        QVERIFY2(LastDialogText(rig, "Save Failed")
+                     .startsWith("The edits could not be saved. Cannot write change log " +
+                                 QString::fromStdString(VersionsRig::LogName("1.2")) + ": "),
+                 qPrintable(LastDialogText(rig, "Save Failed")));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(rig.controller().hasUnsavedEdits());
+        QCOMPARE(LogLabel(rig), "Log v1.1");
+        QCOMPARE(rig.controller().loadedLogFile(), VersionsRig::LogName("1.1"));
+        QCOMPARE(rig.controller().RunningTransfer(), std::string());
+        QCOMPARE(VersionsRig::LogFiles(), before);
+
+        fs::remove(blocked);
+        rig.controller().onSaveButton();
+        rig.WaitForService();
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!rig.controller().hasUnsavedEdits());
+        QCOMPARE(LogLabel(rig), "Log v1.2");
+    }
+
+    // A save writes the log as it was at the click: an edit made while it is written is not in the
+    // file and stays unsaved, and a second Save meanwhile is refused and says why.
+    void anEditWhileASaveIsWrittenStaysUnsaved()
+    {
+        VersionsRig rig;
+        rig.Edit();
+        QSignalSpy saved(&rig.controller(), &MusicalMainController::SaveCompleted);
+        rig.controller().onSaveButton();
+        QCOMPARE(rig.controller().RunningTransfer(), std::string("The save of your edits"));
+        rig.controller().onAttaccaStageChanged("2", 1);
+        rig.controller().onSaveButton();
+        QCOMPARE(rig.DialogsNow().back().text, "The save of your edits is still running; the edits stay open "
+                                               "here. Save again once it has finished.");
+        rig.WaitForService();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(LogLabel(rig), "Log v1.2");
+        QVERIFY(rig.controller().hasUnsavedEdits());
+        QCOMPARE(SaveAndShare(rig), (Lit{true, true}));
+        const QJsonObject songs =
+            QJsonDocument::fromJson(QByteArray::fromStdString(VersionsRig::LogFiles().at(VersionsRig::LogName("1.2"))))
+                .object()
+                .value("songs")
+                .toObject();
+        QCOMPARE(songs.value("1").toObject().value("attacca").toInt(), 1);
+        QCOMPARE(songs.value("2").toObject().value("attacca").toInt(), 0);
     }
 
     void theLastMinorVersionIsNotOverwritten()
@@ -211,6 +273,7 @@ private slots:
         rig.Edit();
         QSignalSpy saved(&rig.controller(), &MusicalMainController::SaveCompleted);
         rig.controller().onSaveButton();
+        rig.WaitForService();
         QCOMPARE(saved.count(), 1);
         QCOMPARE(LastDialogText(rig, "Save Complete"),
                  QString::fromStdString("The edits were saved as log 2.1. The log they were made on, 2.0 "
@@ -300,6 +363,7 @@ private slots:
         QCOMPARE(SaveAndShare(rig), (Lit{false, true}));
         rig.controller().onAttaccaStageChanged("2", 1);
         rig.controller().onSaveButton();
+        rig.WaitForService();
         const auto mine = VersionsRig::LogFiles();
         QVERIFY(mine.contains(VersionsRig::LogName("3.0")) && mine.contains(VersionsRig::LogName("3.1")));
 
@@ -339,7 +403,9 @@ private slots:
         QSignalSpy answered(&rig.controller(), &MusicalMainController::ServiceAnswered);
         rig.controller().onSaveAndUploadButton();
         QVERIFY(answered.wait(kLoadedMachineWaitMs));
-        QCOMPARE(rig.controller().RunningTransfer(), std::string("The share of log 2.0"));
+        // Listed, then saved: the upload starts once the save is written.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.controller().RunningTransfer(), std::string("The share of log 2.0"),
+                                  kLoadedMachineWaitMs);
         QCOMPARE(rig.window.Child("editPanel")->property("serviceActivity").toString(),
                  QString("Sharing log 2.0: uploading..."));
 
@@ -536,6 +602,25 @@ private slots:
                  QString::fromStdString("Log failed to download. The show folder " + folder.string() + " is missing."));
         QVERIFY(!created);
         QVERIFY(!Switched(rig));
+    }
+
+    // A link whose key is no hex text makes the download throw: that is said as the download's
+    // error, never as a download of no version.
+    void aDownloadThatThrowsSaysItFailed()
+    {
+        VersionsRig rig;
+        rig.Service().AddLog({.majorVersion = 3,
+                              .minorVersion = 0,
+                              .fileName = VersionsRig::LogName("3.0"),
+                              .bytes = VersionsRig::LogBytes(3, 0),
+                              .extraFields = QJsonObject{{"key", "abc"}}});
+        const auto before = VersionsRig::LogFiles();
+        rig.controller().GetLatestLogClicked_();
+        rig.WaitForService();
+        QCOMPARE(LastDialogText(rig, "Download Error"), "Log failed to download. Invalid hex text");
+        QCOMPARE(VersionsRig::LogFiles(), before);
+        QVERIFY(!Switched(rig));
+        QCOMPARE(rig.controller().RunningTransfer(), std::string());
     }
 
     // Event-log manager

@@ -115,6 +115,7 @@ private slots:
         Logs b = FailAShareOnA(rig);
         rig.controller().onAttaccaStageChanged("2", 1);
         rig.controller().onSaveButton();
+        rig.WaitForService();
         rig.Service().SetFaults(QJsonObject{});
 
         Become(rig, a, b);

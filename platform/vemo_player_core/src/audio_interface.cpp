@@ -550,6 +550,25 @@ std::string AudioInterface::SaveChangelog(int major, int minor)
                       [&] { return core_->Save(major, minor); });
 }
 
+ChangelogSave AudioInterface::PrepareChangelogSave(int major, int minor)
+{
+    return core_->Call("SaveChangelog", JournalCall("SaveChangelog", major, minor),
+                       [&] { return core_->PrepareSave(major, minor); });
+}
+
+void AudioInterface::ChangelogSaved(const ChangelogSave& save)
+{
+    core_->Call("ChangelogSaved", JournalCall("ChangelogSaved", save.fileName), [&] { core_->Saved(save); });
+}
+
+void AudioInterface::UseChangelog(ChangelogRead read)
+{
+    core_->Call("SetChangelogFilename", JournalCall("SetChangelogFilename", read.fileName), [&] {
+        if (core_->Loaded())
+            core_->SwitchChangeLog(std::move(read));
+    });
+}
+
 std::string AudioInterface::GetChangelogFilename() const
 {
     return core_->Ask("GetChangelogFilename", JournalCall("GetChangelogFilename"), [&] {

@@ -322,19 +322,43 @@ std::vector<std::unique_ptr<cmn::VemoEvent>> EngineCore::PanelEvents() const
 
 void EngineCore::SwitchChangeLog(const std::string& fileName)
 {
-    UseDocument(CL::ChangeLogDocument::Load(showFolder_ / fileName, recordFile_), fileName, "");
+    SwitchChangeLog(ReadChangelogFile(showFolder_, fileName));
+}
+
+void EngineCore::SwitchChangeLog(ChangelogRead read)
+{
+    UseDocument(std::move(read.document), read.fileName, "");
 }
 
 std::string EngineCore::Save(int major, int minor)
 {
+    const ChangelogSave save = PrepareSave(major, minor);
+    save.Write();
+    Saved(save);
+    return save.fileName;
+}
+
+ChangelogSave EngineCore::PrepareSave(int major, int minor) const
+{
     if (major < 0 || major > 255 || minor < 0 || minor > 255)
         throw std::out_of_range("Change-log version numbers must be 0 to 255");
-    const auto name = ShowLogFileName(show_.name, std::to_string(major) + "." + std::to_string(minor));
-    editor_.SaveAs(showFolder_ / name,
-                   cmn::VEMOVersion{static_cast<UInt16>(major), static_cast<UInt16>(minor)});
+    if (editor_.ChangelogIsReadOnly())
+        throw std::runtime_error("The change log is read-only and cannot be saved");
+    ChangelogSave save;
+    save.version = cmn::VEMOVersion{static_cast<UInt16>(major), static_cast<UInt16>(minor)};
+    save.fileName = ShowLogFileName(show_.name, save.version.GetAsString());
+    save.file = showFolder_ / save.fileName;
+    // Deep: the sound effects of the working log may be changed in place while the copy is written.
+    save.document = editor_.Document().DeepCopy();
+    save.document.SetVersion(save.version);
+    return save;
+}
+
+void EngineCore::Saved(const ChangelogSave& save)
+{
+    editor_.SetVersion(save.version);
     Lock lock(mutex_);
-    logFileName_ = name;
-    return name;
+    logFileName_ = save.fileName;
 }
 
 std::string EngineCore::ChangeLogFileName() const
@@ -441,3 +465,8 @@ vemo::core::DataVector EngineCore::AuthorizationData() const
 }
 
 }  // namespace vemo::engine
+
+ChangelogRead ReadChangelogFile(const std::filesystem::path& showFolder, const std::string& fileName)
+{
+    return {fileName, CL::ChangeLogDocument::Load(showFolder / fileName, showFolder / "show.record")};
+}

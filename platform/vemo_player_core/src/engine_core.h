@@ -109,7 +109,10 @@ public:
     // The playing copy becomes a deep copy of the editor's working log.
     void PublishWorkingLog();
     void SwitchChangeLog(const std::string& fileName);
+    void SwitchChangeLog(ChangelogRead read);
     std::string Save(int major, int minor);
+    ChangelogSave PrepareSave(int major, int minor) const;
+    void Saved(const ChangelogSave& save);
     std::string ChangeLogFileName() const;
     std::string WarningClick() const;
     std::string WarningTempo() const;

@@ -99,6 +99,11 @@ public:
     void LoadNewChangeLog() override;
     void SetChangelogFilename(const std::string& fileName) override;
     std::string SaveChangelog(int major, int minor) override;
+    // Journaled, and failed by a test, as the SaveChangelog it begins.
+    ChangelogSave PrepareChangelogSave(int major, int minor) override;
+    void ChangelogSaved(const ChangelogSave& save) override;
+    // Journaled, and failed by a test, as SetChangelogFilename.
+    void UseChangelog(ChangelogRead read) override;
     std::string GetChangelogFilename() const override;
     std::string GetLogVersion() const override;
     core::DataVector GetShowAuthorizationData() const override;

@@ -19,6 +19,30 @@
 #include <utility>
 #include <vector>
 
+// A save of the working log taken in steps, for a caller that writes it off the GUI thread:
+// Interface::PrepareChangelogSave copies the working log as a version and names its file, Write()
+// writes it on any thread (it touches nothing of the engine), and Interface::ChangelogSaved then
+// makes the written file the loaded log's, as SaveChangelog does in one call.
+struct ChangelogSave {
+    CL::ChangeLogDocument document;
+    std::filesystem::path file;
+    std::string fileName;
+    cmn::VEMOVersion version;
+
+    // Writes `document` to `file` atomically; throws as CL::ChangeLogDocument::Save.
+    void Write() const { document.Save(file); }
+};
+
+// A log of the show folder read on any thread, to be switched to with Interface::UseChangelog.
+struct ChangelogRead {
+    std::string fileName;
+    CL::ChangeLogDocument document;
+};
+
+// Reads the log `fileName` of `showFolder` as SetChangelogFilename reads it; throws as
+// CL::ChangeLogDocument::Load. Runs on any thread.
+ChangelogRead ReadChangelogFile(const std::filesystem::path& showFolder, const std::string& fileName);
+
 // The player engine of one loaded show. Callers use it from the GUI thread; the engine reports
 // through notify::EventObserver and calls its callbacks on its own thread. Ticks are on the
 // current song's axis (480 per quarter note).
@@ -90,6 +114,13 @@ public:
     virtual void LoadNewChangeLog() = 0;
     virtual void SetChangelogFilename(const std::string& fileName) = 0;
     virtual std::string SaveChangelog(int major, int minor) = 0;
+    // SaveChangelog in steps (ChangelogSave): the copy to write, taken now; refused as SaveChangelog
+    // refuses, before anything is written.
+    virtual ChangelogSave PrepareChangelogSave(int major, int minor) = 0;
+    // The copy has been written: its file and version become the loaded log's.
+    virtual void ChangelogSaved(const ChangelogSave& save) = 0;
+    // Switches to a log read by ReadChangelogFile, as SetChangelogFilename does without reading it.
+    virtual void UseChangelog(ChangelogRead read) = 0;
     virtual std::string GetChangelogFilename() const = 0;
     virtual std::string GetLogVersion() const = 0;
     virtual vemo::core::DataVector GetShowAuthorizationData() const = 0;

@@ -4,6 +4,7 @@
 #include "vemo_ui/controllers/dialog_type.h"
 
 #include <QUrl>
+#include <QWindow>
 #include <QVariantMap>
 
 namespace vemo::qt {
@@ -39,6 +40,23 @@ DialogController::DialogController(const std::string& message, const std::string
 }
 
 DialogController::~DialogController() = default;
+
+void DialogController::Reshow(const std::string& message, const std::string& title, int type)
+{
+    auto* window = qobject_cast<QWindow*>(QmlObject());
+    if (window == nullptr)
+        return;
+    window->setProperty("showCheckbox", false);
+    window->setProperty("type", DialogTypeName(type));
+    window->setProperty("title", QString::fromStdString(title));
+    window->setProperty("text", QString::fromStdString(message));
+    if (!window->isVisible()) {
+        window->setVisible(true);
+        return;
+    }
+    window->raise();
+    window->requestActivate();
+}
 
 void DialogController::onCheckboxConfirmed()
 {

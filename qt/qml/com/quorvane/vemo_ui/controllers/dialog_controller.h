@@ -29,6 +29,10 @@ public:
                      const std::string& dialogId);
     ~DialogController() override;
 
+    // Shows another message in the same window, without the check box: a dialog window kept between
+    // messages. Raised when it is shown already.
+    void Reshow(const std::string& message, const std::string& title, int type);
+
 public slots:
     void onCheckboxConfirmed();
 
