@@ -206,7 +206,8 @@ void MusicalMainController::SettleStartingLog()
             if (load != logLoads || started != player->GetChangelogFilename() || !editController)
                 return;
             std::string file = started;
-            const bool edited = editController->GetEditModel()->needsSave;
+            // Not under a save or a transfer that is running: it writes or loads the log itself.
+            const bool edited = editController->GetEditModel()->needsSave || !runningTransfer.empty();
             if (!file.empty() && !answer.preferred.empty() && answer.preferred != file && !edited) {
                 try {
                     showManager->LoadChangelog(answer.preferred);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <array>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -29,6 +30,8 @@ namespace {
 
 // Larger than any UDP payload (65,507 bytes over IPv4, 65,527 over IPv6).
 constexpr std::size_t kLargestDatagram = 65536;
+// The datagrams taken with one call to the system: a megabyte of slots.
+constexpr std::size_t kBatch = 16;
 
 // Sets the calling thread's priority: the lowest real-time one (below the cue sender's), or ordinary.
 bool SetRealTime(pthread_t thread, bool realTime)
@@ -159,8 +162,16 @@ QString QUdpSocketWrapper::errorString() const
 
 void QUdpSocketWrapper::Read()
 {
-    std::vector<std::uint8_t> buffer(kLargestDatagram);
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(std::uint32_t))];
+    // Up to kBatch datagrams are taken with one call to the system, each into a slot of its own that
+    // holds the largest: under a flood the calls, not the datagrams, cost the thread most of its time.
+    std::vector<std::uint8_t> buffer(kBatch * kLargestDatagram);
+    std::array<iovec, kBatch> data{};
+    std::array<sockaddr_storage, kBatch> from{};
+    struct alignas(cmsghdr) Control {
+        char bytes[CMSG_SPACE(sizeof(std::uint32_t))];
+    };
+    std::array<Control, kBatch> control{};
+    std::array<mmsghdr, kBatch> messages{};
     // The system's count (32 bits, wrapping) as last told.
     std::uint32_t dropped = 0;
     // Datagrams were read since the count was last asked for: the system may have dropped some after them.
@@ -191,37 +202,42 @@ void QUdpSocketWrapper::Read()
         // Every datagram waiting is taken at once; between two of them the thread looks whether it
         // is to end, so that a flood cannot hold close() up.
         for (;;) {
-            iovec data{buffer.data(), buffer.size()};
-            sockaddr_storage from{};
-            msghdr message{};
-            message.msg_name = &from;
-            message.msg_namelen = sizeof from;
-            message.msg_iov = &data;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t size = ::recvmsg(socket_, &message, MSG_DONTWAIT);
-            if (size < 0) {
-                if (errno == EINTR)
+            for (std::size_t i = 0; i < kBatch; ++i) {
+                data[i] = {buffer.data() + i * kLargestDatagram, kLargestDatagram};
+                msghdr& message = messages[i].msg_hdr;
+                message = {};
+                message.msg_name = &from[i];
+                message.msg_namelen = sizeof from[i];
+                message.msg_iov = &data[i];
+                message.msg_iovlen = 1;
+                message.msg_control = control[i].bytes;
+                message.msg_controllen = sizeof control[i].bytes;
+            }
+            const int count = ::recvmmsg(socket_, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
+            if (count <= 0) {
+                if (count < 0 && errno == EINTR)
                     continue;
                 // Nothing more waits, or a socket error, which a read clears: wait for the next
                 // datagram rather than spin here.
                 apply(budget.Emptied(ReadingBudget::Clock::now()));
                 break;
             }
-            apply(budget.Read(ReadingBudget::Clock::now(), [this] { return WaitingBytes(); }));
-            readSinceAsked = true;
-            for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
-                 header = CMSG_NXTHDR(&message, header)) {
-                if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SO_RXQ_OVFL)
-                    continue;
-                std::uint32_t count = 0;
-                std::memcpy(&count, CMSG_DATA(header), sizeof count);
-                CountLost(count, dropped);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+                apply(budget.Read(ReadingBudget::Clock::now(), [this] { return WaitingBytes(); }));
+                readSinceAsked = true;
+                msghdr& message = messages[i].msg_hdr;
+                for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+                     header = CMSG_NXTHDR(&message, header)) {
+                    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SO_RXQ_OVFL)
+                        continue;
+                    std::uint32_t lost = 0;
+                    std::memcpy(&lost, CMSG_DATA(header), sizeof lost);
+                    CountLost(lost, dropped);
+                }
+                receive_(static_cast<const std::uint8_t*>(data[i].iov_base), messages[i].msg_len, SenderName(from[i]));
+                if (stopping_.load(std::memory_order_relaxed))
+                    return;
             }
-            receive_(buffer.data(), static_cast<std::size_t>(size), SenderName(from));
-            if (stopping_.load(std::memory_order_relaxed))
-                return;
         }
     }
 }

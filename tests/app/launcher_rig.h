@@ -42,7 +42,7 @@ bool SaveOffered(QQuickWindow* mainWindow);
 
 // Runs the event loop with `steps` run inside it, and returns what exec() returns: the program's
 // exit code, or kStillRunning when the run was still going once every event the steps posted, and
-// those these post in turn, had arrived (an exit the steps caused is asked for by then).
+// those these post in turn, three deep, had arrived (an exit the steps caused is asked for by then).
 int RunLoop(const std::function<void()>& steps);
 // Runs the event loop with `steps` run inside it until the program ends it, and returns its exit
 // code; kStillRunning when it had not ended after `boundMs`.
