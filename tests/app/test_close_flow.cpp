@@ -147,13 +147,21 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(bool, saved);
         QVERIFY(Edit());
-        QCOMPARE(RunLoop([&] { QVERIFY(CloseAndAnswer(mainWindow, answer)); }), exitCode);
+        // A save is written off the window's thread: the run ends once it has been written.
+        const auto answerIt = [&] { QVERIFY(CloseAndAnswer(mainWindow, answer)); };
+        QCOMPARE(exitCode == kStillRunning ? RunLoop(answerIt)
+                                           : vemo::testing::RunLoopUntilExit(answerIt, vemo::testing::kLoadedMachineWaitMs),
+                 exitCode);
         QCOMPARE(Saved(), saved);
         vemo::testing::DeliverDeferredDeletes();
         QCOMPARE(vemo::testing::WindowsTitled(kPromptTitle), 0);
         if (exitCode != kStillRunning)
             return;
-        QCOMPARE(RunLoop([this] { Save(); }), kStillRunning);
+        QCOMPARE(RunLoop([this] {
+                     Save();
+                     QTRY_VERIFY(VisibleWindow("Save Complete") != nullptr);
+                 }),
+                 kStillRunning);
         QVERIFY(Saved());
     }
 
@@ -187,7 +195,11 @@ private slots:
         QCOMPARE(RunLoop([this] { QVERIFY(CloseAndAnswer(mainWindow, "Save and Close")); }), kStillRunning);
         QVERIFY(VisibleWindow("Save Failed") != nullptr);
         QVERIFY(!Saved());
-        QCOMPARE(RunLoop([this] { Save(); }), kStillRunning);
+        QCOMPARE(RunLoop([this] {
+                     Save();
+                     QTRY_VERIFY(VisibleWindow("Save Complete") != nullptr);
+                 }),
+                 kStillRunning);
         QVERIFY(Saved());
     }
 };

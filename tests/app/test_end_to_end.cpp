@@ -163,7 +163,9 @@ private slots:
         QCOMPARE(RunLoop([this] { QVERIFY(CloseAndAnswer(mainWindow, "Cancel")); }), kStillRunning);
         QVERIFY(VisibleWindow(vemo::testing::kMainTitle) != nullptr);
         QVERIFY(!std::filesystem::exists(rig->ShowFolder() / "TheLanternKeeper-3.1.logdata"));
-        QCOMPARE(RunLoop([this] { QVERIFY(CloseAndAnswer(mainWindow, "Save and Close")); }), 0);
+        QCOMPARE(vemo::testing::RunLoopUntilExit([this] { QVERIFY(CloseAndAnswer(mainWindow, "Save and Close")); },
+                                                 vemo::testing::kLoadedMachineWaitMs),
+                 0);
         QVERIFY(std::filesystem::is_regular_file(rig->ShowFolder() / "TheLanternKeeper-3.1.logdata"));
     }
 
