@@ -45,13 +45,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kP99RatioGoal = 1.5;
-// How far past its goal a short run's p99 ratio may be. liblo's p99 is the noisier side on a busy
-// machine (0.23 to 33 ms in runs at a load of 31-35, ours 0.26 to 1.7 ms), and the ratio went from 0.03
-// to 4.1 (2.7 times the goal) in full runs there. One round's p99 of 400 datagrams is about the fourth
-// slowest of each side, which a busy moment moves by any factor: on two busy cores (load 11-19) one
-// round in five was past 15, up to 158. The median of a short run's rounds kept within 2.8 times the
-// goal there, while a handler 0.3 ms slower (three times the median road) put it at 8 times the goal.
-constexpr double kP99GrossFactor = 5.0;
+// How far past its goal a short run's p99 ratio may be. Ours hands each message from the reading thread
+// to the window's thread, liblo calls its handler on the thread that read it: a wake-up more, which on
+// a quiet virtual machine (idle processors, woken through the host) now and then takes milliseconds.
+// There a short run's median of the rounds' own ratios went up to 34 (22 times the goal) with nothing
+// changed, while at a load of 11-19 on two busy cores it kept within 2.8 times the goal and liblo's
+// p99 was the noisier side. No smaller factor holds on both, so a short run catches only a road
+// slower by milliseconds a message (a handler 0.9 ms slower put it at 90 times the goal); a full run
+// judges the goal itself.
+constexpr double kP99GrossFactor = 50.0;
 // The latency rounds of a short run (of a full run: 5, judged together).
 constexpr int kShortLatencyRounds = 9;
 
