@@ -407,7 +407,7 @@ private:
     // Switches to the version of a row of the event-log manager's local or server list; failures
     // show "Loading Edits Failed" and leave the window open.
     void ChooseVersion(int index, bool fromServer);
-    void ReleaseChangelogManager();
+    void HideChangelogManager();
 
     std::shared_ptr<UnsavedChangesPrompt> switchPrompt;
     std::shared_ptr<QuestionPrompt> replacePrompt;

@@ -52,7 +52,11 @@ std::string ServiceCopyDamage(const std::string& versionText, bool serviceCopyLo
 
 void MusicalMainController::ShowChangelogManager_()
 {
-    ReleaseChangelogManager();
+    // The manager's window is made once and kept, hidden, between openings.
+    if (changelogManager) {
+        changelogManager->Show();
+        return;
+    }
     try {
         changelogManager = std::shared_ptr<ChangelogManagerController>(
             new ChangelogManagerController(engine, showRecords, QmlObject()),
@@ -61,12 +65,12 @@ void MusicalMainController::ShowChangelogManager_()
                 &MusicalMainController::ChangelogLocalSelected_);
         connect(changelogManager.get(), &ChangelogManagerController::ChangelogServerSelected, this,
                 &MusicalMainController::ChangelogServerSelected_);
-        connect(changelogManager.get(), &ChangelogManagerController::Closing, this,
-                &MusicalMainController::ChangelogManagerClosing_);
         changelogManager->SetVisible(true);
         changelogManager->Show();
     } catch (const std::exception& failure) {
-        ReleaseChangelogManager();
+        if (changelogManager)
+            disconnect(changelogManager.get(), nullptr, this, nullptr);
+        changelogManager.reset();
         showDialog(failure.what(), "Error", 0);
     }
 }
@@ -353,7 +357,7 @@ void MusicalMainController::LoadLocalVersion(const std::string& versionText, con
         return;
     LoadVersionFile(file->filename().string());
     ReloadSongAfterLogChange();
-    ReleaseChangelogManager();
+    HideChangelogManager();
     emit SignalAttaccaUpdate();
 }
 
@@ -409,7 +413,7 @@ void MusicalMainController::LoadFetchedVersion(const std::string& versionText,
             changelogManager->RefreshLocalAndNotify();
         }
         ReloadSongAfterLogChange();
-        ReleaseChangelogManager();
+        HideChangelogManager();
         emit SignalAttaccaUpdate();
     };
     // An edit made during the download is asked about again before the load.
@@ -460,15 +464,13 @@ void MusicalMainController::AskToReplaceLocalVersion(const std::string& versionT
 
 void MusicalMainController::ChangelogManagerClosing_()
 {
-    ReleaseChangelogManager();
+    HideChangelogManager();
 }
 
-void MusicalMainController::ReleaseChangelogManager()
+void MusicalMainController::HideChangelogManager()
 {
-    if (!changelogManager)
-        return;
-    disconnect(changelogManager.get(), nullptr, this, nullptr);
-    changelogManager.reset();
+    if (changelogManager)
+        changelogManager->Hide();
 }
 
 void MusicalMainController::SwitchVersion(std::function<void()> switchVersion)

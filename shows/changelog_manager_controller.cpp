@@ -64,6 +64,12 @@ ChangelogManagerController::ChangelogManagerController(QQmlEngine* engine, std::
         window->setProperty("localModel", QVariant::fromValue(localModel_.get()));
         window->setProperty("serverModel", QVariant::fromValue(serverModel_.get()));
     }
+    // The window is kept between openings: hidden on close, its graphics kept, so that opening it
+    // again shows it at once instead of building a new one.
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(QmlObject())) {
+        quickWindow->setPersistentGraphics(true);
+        quickWindow->setPersistentSceneGraph(true);
+    }
     ConnectDocument();
 }
 
@@ -88,10 +94,37 @@ void ChangelogManagerController::ConnectDocument()
 
 void ChangelogManagerController::Show()
 {
+    ForgetLastOpening();
     Reported([this] { RefreshLocal(); });
-    if (QObject* window = QmlObject())
+    if (QObject* window = QmlObject()) {
+        window->setProperty("opened", true);
         window->setProperty("visible", true);
+    }
     Reported([this] { RefreshServer(); });
+}
+
+void ChangelogManagerController::Hide()
+{
+    if (QObject* window = QmlObject()) {
+        window->setProperty("visible", false);
+        window->setProperty("opened", false);
+    }
+}
+
+void ChangelogManagerController::ForgetLastOpening()
+{
+    // Answers still on their way belong to the last opening: the generation drops them.
+    ++generation_;
+    serverModel_->clear();
+    marks_.clear();
+    localModel_->markStandings(marks_);
+    QObject* window = QmlObject();
+    if (window == nullptr)
+        return;
+    for (const char* list : {"localList", "serverList"}) {
+        if (QObject* view = window->findChild<QObject*>(list))
+            view->setProperty("index", -1);
+    }
 }
 
 void ChangelogManagerController::RefreshLocal()

@@ -37,8 +37,11 @@ public:
 
     // Lists the local rows (a failure is reported on standard error), shows the window and asks the
     // service for its list and for the local rows' marks; both arrive later (ServiceListed,
-    // ServiceChecked).
+    // ServiceChecked). The window may be shown again after the user closed it: nothing of the last
+    // opening stays (rows, marks, selection), and its answers still to come are dropped.
     void Show();
+    // Hides the window, kept for the next Show(), without reporting Closing().
+    void Hide();
     void RefreshLocal();
     // Asks the service for its versions once; the server list is refilled when the answer comes,
     // then the local rows the company lacks are marked (not on the service, or another log under
@@ -108,6 +111,8 @@ public slots:
 
 private:
     void ConnectDocument();
+    // Empties the server list, the marks and both selections, and drops the answers still to come.
+    void ForgetLastOpening();
     void FillServerList(const vemo::networking::ChangelogFullInfoList& list);
     // A comparison of the local logs with the service's line under way: the whole versions both
     // hold whose link is still to be asked, in order.

@@ -696,13 +696,15 @@ private slots:
         QVERIFY(VersionsRig::ManagerOpen());
     }
 
-    void closingTheManagerReleasesIt()
+    void closingTheManagerHidesIt()
     {
         VersionsRig rig;
         rig.OpenManager();
         QVERIFY(VersionsRig::ManagerOpen());
         rig.controller().ChangelogManagerClosing_();
         QVERIFY(!VersionsRig::ManagerOpen());
+        rig.OpenManager();
+        QVERIFY(VersionsRig::ManagerOpen());
     }
 
     // Unsaved edits before a switch

@@ -163,7 +163,9 @@ bool VersionsRig::ManagerOpen()
     // The manager's controller goes first, and its window in turn.
     DeliverDeferredDeletes();
     DeliverDeferredDeletes();
-    return TopLevel("ChangelogManagerWindow") != nullptr;
+    const QObject* manager = TopLevel("ChangelogManagerWindow");
+    // The window is kept, hidden, between openings.
+    return manager != nullptr && manager->property("opened").toBool();
 }
 
 void VersionsRig::OpenManager()
@@ -178,7 +180,8 @@ void VersionsRig::OpenManager()
 QStringList VersionsRig::LocalRows()
 {
     QStringList rows;
-    const QObject* manager = TopLevel("ChangelogManagerWindow");
+    const QObject* shown = TopLevel("ChangelogManagerWindow");
+    const QObject* manager = shown != nullptr && shown->property("opened").toBool() ? shown : nullptr;
     // A manager still waiting for the service gives its rows as they are: the comparison then fails.
     if (manager != nullptr)
         static_cast<void>(QTest::qWaitFor(

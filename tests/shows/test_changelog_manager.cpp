@@ -428,6 +428,73 @@ private slots:
         QCOMPARE(closing.count(), 1);
     }
 
+    // The window is kept between openings: an opening shows its own local rows at once and nothing of
+    // the last one (server rows, marks, selection) while the service has yet to answer, and the same
+    // window then fills with the new answers.
+    void aReopenedManagerShowsNothingOfTheLastOpening()
+    {
+        Fixture fixture;
+        fixture.service.AddLog({.majorVersion = 1, .minorVersion = 0, .fileName = "Fixture-1.0.logdata",
+                                .bytes = LogText(1, 0) + "\n"});
+        fixture.Share(2, 0);
+        ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
+        manager.Show();
+        WaitForService(manager);
+        auto* window = qobject_cast<QQuickWindow*>(manager.QmlObject());
+        QVERIFY(vemo::testing::Settle(window));
+        QCOMPARE(manager.localModel().detail(0), QString("Differs from the service's 1.0"));
+        QObject* localList = vemo::testing::Child(window, "localList");
+        QObject* serverList = vemo::testing::Child(window, "serverList");
+        localList->setProperty("index", 1);
+        serverList->setProperty("index", 1);
+        window->close();
+        QVERIFY(!window->isVisible());
+
+        std::filesystem::remove(fixture.folder() / "Fixture-1.1.logdata");
+        ServiceFixture::WriteBytes(fixture.folder() / "Fixture-3.0.logdata", LogText(3, 0));
+        fixture.service.SetFaults(QJsonObject{{"latencyMs", 1000}});
+        QSignalSpy checked(&manager, &ChangelogManagerController::ServiceChecked);
+        manager.Show();
+        QCOMPARE(manager.QmlObject(), static_cast<QObject*>(window));
+        QVERIFY(window->isVisible());
+        QCOMPARE(Versions(manager.localModel()), (QStringList{"1.0", "3.0"}));
+        QCOMPARE(manager.localModel().detail(0), QString());
+        QCOMPARE(manager.serverModel().rowCount(), 0);
+        QCOMPARE(localList->property("index").toInt(), -1);
+        QCOMPARE(serverList->property("index").toInt(), -1);
+        QVERIFY(!window->findChild<QQuickItem*>("loadButton")->isEnabled());
+
+        QVERIFY(checked.wait(kLoadedMachineWaitMs));
+        QCOMPARE(checked.count(), 1);
+        QCOMPARE(Versions(manager.serverModel()), (QStringList{"1.0", "2.0"}));
+        QCOMPARE(manager.localModel().detail(0), QString("Differs from the service's 1.0"));
+        QCOMPARE(manager.localModel().detail(1), QString("Not on the service"));
+    }
+
+    // Closed and opened again while the service still answers the last opening: only the new
+    // opening's answers fill the window, once.
+    void reopeningWhileTheServiceAnswersTakesOnlyTheNewAnswers()
+    {
+        Fixture fixture;
+        fixture.Share(2, 0);
+        fixture.service.SetFaults(QJsonObject{{"latencyMs", 500}});
+        ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
+        QSignalSpy listed(&manager, &ChangelogManagerController::ServiceListed);
+        QSignalSpy checked(&manager, &ChangelogManagerController::ServiceChecked);
+        manager.Show();
+        qobject_cast<QQuickWindow*>(manager.QmlObject())->close();
+        manager.Show();
+        QVERIFY(checked.wait(kLoadedMachineWaitMs));
+        QCOMPARE(listed.count(), 1);
+        QCOMPARE(Versions(manager.serverModel()), (QStringList{"2.0"}));
+        // A later opening's answer comes after any the first opening could still send.
+        manager.Show();
+        QVERIFY(checked.wait(kLoadedMachineWaitMs));
+        QCOMPARE(listed.count(), 2);
+        QCOMPARE(checked.count(), 2);
+        QCOMPARE(Versions(manager.serverModel()), (QStringList{"2.0"}));
+    }
+
     void theWindowShowsTheSortedServerListAndSendsTheChosenRow()
     {
         Fixture fixture;

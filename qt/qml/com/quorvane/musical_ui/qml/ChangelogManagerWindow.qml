@@ -14,6 +14,9 @@ Window {
     property alias serverModel: serverList.model
     // What the window waits for from the web service; "" once it has every answer.
     property string waitingFor: ""
+    // Whether the manager is open: the window is kept, hidden, between openings, and is shown only
+    // once the window it belongs to is.
+    property bool opened: false
 
     signal loadSelectedLocal(int index)
     signal loadSelectedServer(int index)
@@ -27,6 +30,8 @@ Window {
     modality: Qt.ApplicationModal
     color: theme.default_bg_color
     visible: false
+
+    onClosing: opened = false
 
     VemoTheme { id: theme }
 
