@@ -23,21 +23,20 @@ void BadMessageLog::Add(const std::string& reason, Clock::time_point now)
 {
     Clock::duration delay{};
     {
-        std::unique_lock lock(mutex_);
+        const std::lock_guard lock(mutex_);
         ++total_;
         const bool owed = Owed();
-        if (!owed && (!lastLine_ || now - *lastLine_ >= interval_)) {
+        if (!owed && !first_ && (!lastLine_ || now - *lastLine_ >= interval_)) {
             lastLine_ = now;
-            lock.unlock();
-            Write(reason);
-            return;
+            first_ = reason;
+        } else {
+            lastReason_ = reason;
+            ++owed_;
+            if (owed)
+                return;
+            due_ = *lastLine_ + interval_;
+            delay = std::max(Clock::duration::zero(), due_ - now);
         }
-        lastReason_ = reason;
-        ++owed_;
-        if (owed)
-            return;
-        due_ = *lastLine_ + interval_;
-        delay = std::max(Clock::duration::zero(), due_ - now);
     }
     schedule_(delay);
 }
@@ -78,36 +77,49 @@ void BadMessageLog::CountDropped(const std::string& sender, Clock::time_point no
 
 void BadMessageLog::Flush(Clock::time_point now)
 {
-    Clock::duration early{};
+    std::vector<std::string> lines;
+    std::optional<Clock::duration> early;
     {
-        std::unique_lock lock(mutex_);
-        if (!Owed())
-            return;
-        early = due_ - now;
-        if (early <= Clock::duration::zero()) {
-            const std::string line = TakeOwed(now);
-            lock.unlock();
-            Write(line);
-            return;
+        const std::lock_guard lock(mutex_);
+        if (first_) {
+            lines.push_back(std::move(*first_));
+            first_.reset();
+        }
+        if (Owed()) {
+            if (due_ <= now)
+                lines.push_back(TakeOwed(now));
+            else
+                early = due_ - now;
         }
     }
-    schedule_(early);
+    Write(lines);
+    if (early)
+        schedule_(*early);
 }
 
 void BadMessageLog::FlushAll()
 {
-    std::unique_lock lock(mutex_);
-    if (!Owed())
-        return;
-    const std::string line = TakeOwed(Clock::now());
-    lock.unlock();
-    Write(line);
+    std::vector<std::string> lines;
+    {
+        const std::lock_guard lock(mutex_);
+        if (first_) {
+            lines.push_back(std::move(*first_));
+            first_.reset();
+        }
+        if (Owed())
+            lines.push_back(TakeOwed(Clock::now()));
+    }
+    Write(lines);
 }
 
-void BadMessageLog::Write(const std::string& line)
+void BadMessageLog::Write(const std::vector<std::string>& lines)
 {
+    if (lines.empty())
+        return;
     const std::lock_guard lock(writing_);
-    out_ << line << '\n' << std::flush;
+    for (const std::string& line : lines)
+        out_ << line << '\n';
+    out_ << std::flush;
 }
 
 bool BadMessageLog::Owed() const

@@ -42,9 +42,10 @@ OscServer::OscServer(std::uint16_t port, std::unique_ptr<OscProcInterface> handl
     heldTimer_.setSingleShot(true);
     heldTimer_.setTimerType(Qt::PreciseTimer);
     connect(&heldTimer_, &QTimer::timeout, this, &OscServer::ProcessArrived);
+    connect(&doorbell_, &Doorbell::rung, this, &OscServer::Answer);
     wrapper_ = std::make_unique<QUdpSocketWrapper>(
         [this](const std::uint8_t* data, std::size_t size, const std::string& sender) { Receive(data, size, sender); },
-        [this](std::uint64_t count) { badMessages_.Count(BadMessageLog::Tally::Lost, count); });
+        [this](std::uint64_t count) { CountLost(count); });
     if (!wrapper_->bind(QHostAddress::Any, port)) {
         BindError refused(port, wrapper_->error(), wrapper_->errorString().toStdString());
         qDebug().noquote() << refused.what();
@@ -88,7 +89,7 @@ void OscServer::Receive(const std::uint8_t* data, std::size_t size, const std::s
             // reaches the handlers' thread; they only learn that something arrived.
             badMessages_.Add(std::string(kProcessErrorTitle) + ": " + refusal.what());
             if (arrivals_.Notice(std::move(message)))
-                Wake();
+                doorbell_.Ring(kArrived);
             return;
         }
         const OscArrivals::Added added = arrivals_.Add(sender, std::move(message), IsLevelChange(address));
@@ -97,24 +98,43 @@ void OscServer::Receive(const std::uint8_t* data, std::size_t size, const std::s
         for (const std::string& droppedFrom : added.droppedFrom) {
             badMessages_.CountDropped(droppedFrom);
             if (drops_.Note(droppedFrom))
-                QMetaObject::invokeMethod(this, "SayDrops", Qt::QueuedConnection);
+                doorbell_.Ring(kDrops);
         }
         if (added.wake)
-            Wake();
+            doorbell_.Ring(kArrived);
     } catch (const std::exception& error) {
         badMessages_.Add(error.what());
     }
 }
 
-void OscServer::Wake()
+void OscServer::CountLost(std::uint64_t count)
 {
-    QMetaObject::invokeMethod(this, "ProcessArrived", Qt::QueuedConnection);
+    badMessages_.Count(BadMessageLog::Tally::Lost, count);
+    if (drops_.NoteLost(count))
+        doorbell_.Ring(kDrops);
 }
 
 void OscServer::ScheduleReport(BadMessageLog::Clock::duration delay)
 {
+    // A line to be written at once does not move the timer of a line owed later.
+    if (delay <= BadMessageLog::Clock::duration::zero()) {
+        doorbell_.Ring(kWriteNow);
+        return;
+    }
     reportDelay_.store(std::chrono::ceil<std::chrono::milliseconds>(delay).count());
-    QMetaObject::invokeMethod(this, "StartReportTimer", Qt::QueuedConnection);
+    doorbell_.Ring(kReport);
+}
+
+void OscServer::Answer(std::uint32_t reasons)
+{
+    if (reasons & kReport)
+        StartReportTimer();
+    if (reasons & kWriteNow)
+        badMessages_.Flush();
+    if (reasons & kDrops)
+        SayDrops();
+    if (reasons & kArrived)
+        ProcessArrived();
 }
 
 void OscServer::StartReportTimer()
@@ -162,7 +182,8 @@ void OscServer::ProcessArrived()
         // next turn, after what else the thread has to do.
         const bool costly = !arrival.noticeOnly && !arrival.replaceable;
         if (costly || std::chrono::steady_clock::now() >= end) {
-            Wake();
+            // Posted from this thread, behind what the command set off.
+            QMetaObject::invokeMethod(this, "ProcessArrived", Qt::QueuedConnection);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "osc/bad_message_log.h"
+#include "osc/doorbell.h"
 #include "osc/osc_arrivals.h"
 #include "osc/osc_command_processor.h"
 #include "osc/osc_message.h"
@@ -51,7 +52,9 @@ private:
 // used (undecodable, or refused by the processor or the handlers) are counted and said on standard
 // error at most once a second, in a line that also counts the messages replaced or dropped while
 // they waited (naming the senders dropped from) and the datagrams the system dropped before they were
-// read; a sender's dropped commands are also told to the window (commandsDropped).
+// read; a sender's dropped commands, and the datagrams the system dropped, are also told to the
+// window (commandsDropped). The reading thread wakes the server's thread through a Doorbell, which
+// takes no lock that thread holds.
 class OscServer : public QObject {
     Q_OBJECT
 public:
@@ -81,25 +84,37 @@ public:
     std::size_t Waiting() const { return arrivals_.Waiting(); }
     // Whether the system tells the datagrams lost before they were read.
     bool CountsLost() const { return wrapper_->countsLost(); }
+    // Counts `count` datagrams the system dropped before they were read: on standard error and to
+    // the window as the senders' drops are. The reading thread calls it as the system tells; any thread.
+    void CountLost(std::uint64_t count);
     // The socket's receive buffer as the system granted it, in bytes.
     int ReceiveBufferBytes() const { return wrapper_->receiveBufferBytes(); }
 
 signals:
-    // A sender's commands were dropped while too many of its own waited (DroppedMessage words it):
-    // said at once, then at most once a second for as long as more are dropped.
+    // A sender's commands were dropped while too many of its own waited, or, with an empty sender,
+    // the system dropped datagrams before they were read (DroppedMessage words it): said at once,
+    // then at most once a second for as long as more are dropped.
     void commandsDropped(const QString& sender, const QString& message);
 
 private:
+    // What the doorbell is rung for.
+    enum Reason : std::uint32_t {
+        kArrived = 1,
+        kReport = 2,
+        kDrops = 4,
+        kWriteNow = 8,
+    };
+
     // Reading thread.
     void Receive(const std::uint8_t* data, std::size_t size, const std::string& sender);
-    // Any thread: only the wake-up goes through the event queue, the data waits in arrivals_ and the
+    // Any thread: only the wake-up goes through the doorbell, the data waits in arrivals_ and the
     // delay in reportDelay_ (guarded by their own means, so that a race checker sees how).
-    void Wake();
     void ScheduleReport(BadMessageLog::Clock::duration delay);
     // Thread of the server.
+    void Answer(std::uint32_t reasons);
     Q_INVOKABLE void ProcessArrived();
-    Q_INVOKABLE void StartReportTimer();
-    Q_INVOKABLE void SayDrops();
+    void StartReportTimer();
+    void SayDrops();
     void SayChangedDrops();
 
     std::unique_ptr<OscCommandProcessor> processor_;
@@ -112,6 +127,7 @@ private:
     // Said again once it times out, if more were dropped meanwhile.
     QTimer dropsTimer_;
     OscArrivals arrivals_;
+    Doorbell doorbell_;
     std::unique_ptr<QUdpSocketWrapper> wrapper_;
     std::uint16_t port_ = 0;
 };

@@ -42,27 +42,53 @@ bool SenderDrops::Note(const std::string& sender, WallClock::time_point now)
         }
     }
     ++kept->record.count;
+    return Owe();
+}
+
+bool SenderDrops::NoteLost(std::uint64_t count, WallClock::time_point now)
+{
+    const std::lock_guard lock(mutex_);
+    if (lost_.record.count == 0)
+        lost_.record.since = now;
+    lost_.record.count += count;
+    return Owe();
+}
+
+bool SenderDrops::Owe()
+{
     const bool ask = !owed_;
     owed_ = true;
     return ask;
+}
+
+void SenderDrops::TakeIfChanged(Kept& kept, std::vector<Record>& changed)
+{
+    if (kept.record.count == kept.said)
+        return;
+    changed.push_back(kept.record);
+    kept.said = kept.record.count;
 }
 
 std::vector<SenderDrops::Record> SenderDrops::TakeChanged()
 {
     const std::lock_guard lock(mutex_);
     std::vector<Record> changed;
-    for (Kept& kept : kept_) {
-        if (kept.record.count == kept.said)
-            continue;
-        changed.push_back(kept.record);
-        kept.said = kept.record.count;
-    }
+    TakeIfChanged(lost_, changed);
+    for (Kept& kept : kept_)
+        TakeIfChanged(kept, changed);
     owed_ = !changed.empty();
     return changed;
 }
 
 std::string DroppedMessage(const SenderDrops::Record& record)
 {
+    if (record.sender.empty()) {
+        const bool one = record.count == 1;
+        return "The system dropped " + Grouped(record.count) + (one ? " OSC datagram" : " OSC datagrams") + " since "
+            + LocalTime(record.since) + " before the program could read " + (one ? "it" : "them")
+            + (one ? "; its sender is not known, and any command in it was lost."
+                   : "; their senders are not known, and any command among them was lost.");
+    }
     return "OSC commands from " + record.sender + " were dropped: " + Grouped(record.count) + " since "
         + LocalTime(record.since) + ". That sender sends more than the program can handle; the commands of "
                                     "other senders go first.";

@@ -1,4 +1,5 @@
 #include "osc/bad_message_log.h"
+#include "osc/doorbell.h"
 #include "osc/osc_arrivals.h"
 #include "osc/osc_datagram_builder.h"
 #include "osc/osc_listener.h"
@@ -10,6 +11,7 @@
 #include "recording_handlers.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +32,7 @@
 #include <iostream>
 #include <mutex>
 #include <numeric>
+#include <random>
 #include <thread>
 #include <sstream>
 #include <stdexcept>
@@ -145,6 +148,9 @@ private slots:
     void sendersDropsAreSaidOnceWithCountAndTime();
     void aFloodOfLevelChangesStaysBoundedAndCommandsKeepTheirOrder();
     void datagramsTheSystemDropsAreCounted();
+    void datagramsTheSystemDropsAreSaidToTheWindow();
+    void aRingJustAsTheBellIsAnsweredIsNotLost();
+    void aCommandArrivingAsTheQueueEmptiesIsHandled();
     void unknownAddressesLightTheLampAFewTimesASecond();
     void refusalsAreSaidWithWhatToDo_data();
     void refusalsAreSaidWithWhatToDo();
@@ -269,7 +275,7 @@ void TestOscServer::badMessagesAreCountedNotPrintedOneByOne()
         Send(sender, BuildOscDatagram("/vemo/x/play"), port);
         Send(sender, BuildOscDatagram("/vemo/event/E1/pause"), port);
         QTRY_COMPARE(server.BadMessages(), std::uint64_t(203));
-        QCOMPARE(error.text(), std::string("OSC string is larger than buffer during read of null terminator.\n"));
+        QTRY_COMPARE(error.text(), std::string("OSC string is larger than buffer during read of null terminator.\n"));
     }
     QCOMPARE(error.text(), std::string("OSC string is larger than buffer during read of null terminator.\n"
                                        "202 more received OSC messages could not be used; the last: "
@@ -284,11 +290,15 @@ void TestOscServer::badMessageLogWritesAtMostOneLineAnInterval()
     std::vector<Clock::duration> asked;
     BadMessageLog badMessages(out, std::chrono::seconds(1), [&](Clock::duration delay) { asked.push_back(delay); });
     const Clock::time_point start{std::chrono::hours(1)};
+    // The first is written by the next Flush, asked for at once: not on the thread that adds it.
     badMessages.Add("a", start);
+    QCOMPARE(out.str(), std::string());
+    QCOMPARE(asked, std::vector<Clock::duration>{milliseconds(0)});
+    badMessages.Flush(start);
     QCOMPARE(out.str(), std::string("a\n"));
     badMessages.Add("b", start + milliseconds(100));
     badMessages.Add("c", start + milliseconds(300));
-    QCOMPARE(asked, std::vector<Clock::duration>{milliseconds(900)});
+    QCOMPARE(asked, (std::vector<Clock::duration>{milliseconds(0), milliseconds(900)}));
     // Too early: asked again for the rest.
     badMessages.Flush(start + milliseconds(600));
     QCOMPARE(asked.back(), Clock::duration(milliseconds(400)));
@@ -302,9 +312,11 @@ void TestOscServer::badMessageLogWritesAtMostOneLineAnInterval()
     badMessages.Flush(start + milliseconds(2000));
     // After a quiet second, at once again.
     badMessages.Add("e", start + milliseconds(3500));
+    QCOMPARE(asked.back(), Clock::duration::zero());
+    badMessages.Flush(start + milliseconds(3500));
     QCOMPARE(out.str(), std::string("a\n2 more received OSC messages could not be used; the last: c\n"
                                     "1 more received OSC message could not be used; the last: d\ne\n"));
-    QCOMPARE(asked.size(), std::size_t(3));
+    QCOMPARE(asked.size(), std::size_t(5));
     QCOMPARE(badMessages.Total(), std::uint64_t(5));
 }
 
@@ -791,6 +803,20 @@ void TestOscServer::sendersDropsAreSaidOnceWithCountAndTime()
     QVERIFY(drops.TakeChanged().empty());
     QVERIFY(drops.Note("192.0.2.7:53000", since));
     QCOMPARE(drops.TakeChanged().front().count, std::uint64_t(2346));
+    // What the system dropped has no sender: said first, counted from its first drop.
+    QVERIFY(drops.TakeChanged().empty());
+    QVERIFY(drops.NoteLost(1, since));
+    QVERIFY(!drops.Note("192.0.2.7:53000", since));
+    said = drops.TakeChanged();
+    QCOMPARE(said.size(), std::size_t(2));
+    QCOMPARE(DroppedMessage(said[0]), std::string("The system dropped 1 OSC datagram since 21:04:05 before the program "
+                                                  "could read it; its sender is not known, and any command in it was "
+                                                  "lost."));
+    // Owed still (something was said last time): not asked again.
+    QVERIFY(!drops.NoteLost(1233, since + std::chrono::hours(1)));
+    QCOMPARE(DroppedMessage(drops.TakeChanged().front()),
+             std::string("The system dropped 1,234 OSC datagrams since 21:04:05 before the program could read them; "
+                         "their senders are not known, and any command among them was lost."));
 }
 
 // A sender floods faster than the handlers take level changes: what waits stays a few messages,
@@ -893,6 +919,137 @@ void TestOscServer::datagramsTheSystemDropsAreCounted()
     QTRY_COMPARE_WITH_TIMEOUT(received + lost, sent, 30000);
     QVERIFY(lost > 0);
     wrapper.close();
+}
+
+// What the system dropped before it was read is said to the window as a sender's drops are, with no
+// sender: at once, then a second later with what came since; standard error counts it too.
+void TestOscServer::datagramsTheSystemDropsAreSaidToTheWindow()
+{
+    StreamCapture error(std::cerr);
+    QList<std::pair<QString, QString>> said;
+    {
+        OscServer server(FreeUdpPort(), std::make_unique<OscProcInterface>(), std::chrono::hours(1));
+        connect(&server, &OscServer::commandsDropped, this,
+                [&said](const QString& sender, const QString& message) { said.append({sender, message}); });
+        // As the reading thread tells them, while this thread is busy.
+        std::thread([&server] {
+            server.CountLost(3);
+            server.CountLost(2);
+        }).join();
+        QTRY_COMPARE(said.size(), 1);
+        QCOMPARE(said[0].first, QString());
+        const QString since = said[0].second.section(' ', 7, 7);
+        QCOMPARE(said[0].second, "The system dropped 5 OSC datagrams since " + since
+                                     + " before the program could read them; their senders are not known, and any "
+                                       "command among them was lost.");
+        std::thread([&server] { server.CountLost(1); }).join();
+        QTRY_COMPARE_WITH_TIMEOUT(said.size(), 2, kFloodWaitMs);
+        QVERIFY2(said[1].second.startsWith("The system dropped 6 OSC datagrams since " + since + ' '),
+                 qPrintable(said[1].second));
+        QCOMPARE(server.Tallied(BadMessageLog::Tally::Lost), std::uint64_t(6));
+    }
+    // One line, after the reading thread's grant when this is the first server of the run.
+    std::string text = error.text();
+    if (text.starts_with("OSC receiving thread:"))
+        text.erase(0, text.find('\n') + 1);
+    QCOMPARE(text, std::string("6 OSC datagrams were lost before the program could read them\n"));
+}
+
+// Two threads ring, each waiting for its ring to be answered before the next, while this thread
+// answers: every ring is answered, however it falls against an answer taking the other's.
+void TestOscServer::aRingJustAsTheBellIsAnsweredIsNotLost()
+{
+    constexpr int kRings = 20000;
+    Doorbell bell;
+    std::array<std::atomic<int>, 2> sent{};
+    std::array<std::atomic<int>, 2> answered{};
+    std::atomic<bool> stop{false};
+    QEventLoop loop;
+    connect(&bell, &Doorbell::rung, this, [&](std::uint32_t reasons) {
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            if (reasons & (1U << i))
+                answered[i].store(sent[i].load());
+        }
+        if (answered[0].load() == kRings && answered[1].load() == kRings)
+            loop.quit();
+    });
+    std::vector<std::thread> ringers;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        ringers.emplace_back([&, i] {
+            std::mt19937 random(unsigned(75 + i));
+            for (int n = 1; n <= kRings && !stop; ++n) {
+                sent[i].store(n);
+                bell.Ring(1U << i);
+                // A ring may come with the other's, or fall anywhere in the answer to it.
+                const auto spin = std::chrono::steady_clock::now() + std::chrono::nanoseconds(random() % 20000);
+                while (std::chrono::steady_clock::now() < spin)
+                    ;
+                while (answered[i].load() < n && !stop)
+                    std::this_thread::yield();
+            }
+        });
+    }
+    QTimer::singleShot(kFloodWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    stop = true;
+    for (std::thread& ringer : ringers)
+        ringer.join();
+    QCOMPARE(answered[0].load(), kRings);
+    QCOMPARE(answered[1].load(), kRings);
+}
+
+// A sender sends a command or a few just as the handlers' thread finds nothing more to take, over
+// and over: each is handled, in order, without waiting for a later one.
+void TestOscServer::aCommandArrivingAsTheQueueEmptiesIsHandled()
+{
+    constexpr int kCommands = 3000;
+    class Counting : public OscProcInterface {
+    public:
+        explicit Counting(QEventLoop& loop) : loop_(loop) {}
+        void SfxPlay(std::string, std::string id) override
+        {
+            ids.push_back(std::stoi(id));
+            handled.store(int(ids.size()));
+            if (ids.size() == std::size_t(kCommands))
+                loop_.quit();
+        }
+        std::vector<int> ids;
+        std::atomic<int> handled{0};
+
+    private:
+        QEventLoop& loop_;
+    };
+    const std::uint16_t port = FreeUdpPort();
+    QEventLoop loop;
+    auto owned = std::make_unique<Counting>(loop);
+    Counting& handlers = *owned;
+    OscServer server(port, std::move(owned));
+    std::atomic<bool> stop{false};
+    std::thread desk([&] {
+        QUdpSocket socket;
+        std::mt19937 random(75);
+        int sent = 0;
+        while (sent < kCommands && !stop) {
+            const int burst = std::min(kCommands - sent, int(random() % 3) + 1);
+            for (int i = 0; i < burst; ++i)
+                socket.writeDatagram(BuildOscDatagram(QString("/vemo/sfx/%1/play").arg(++sent)), QHostAddress::LocalHost,
+                                     port);
+            // Once handled, the handlers' thread is about to find the queue empty: the next burst
+            // meets it there, a little earlier or later each time.
+            while (handlers.handled.load() < sent && !stop)
+                std::this_thread::yield();
+            const auto spin = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 40);
+            while (std::chrono::steady_clock::now() < spin)
+                ;
+        }
+    });
+    QTimer::singleShot(kFloodWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    stop = true;
+    desk.join();
+    std::vector<int> expected(kCommands);
+    std::iota(expected.begin(), expected.end(), 1);
+    QCOMPARE(handlers.ids, expected);
 }
 
 // A message the program does not know (a desk with the wrong prefix) reaches the handlers' Notify,
