@@ -875,8 +875,10 @@ void TestOscServer::aFloodOfLevelChangesStaysBoundedAndCommandsKeepTheirOrder()
         QVERIFY2(handlers.mostWaiting <= std::size_t(kCommands + 1), std::to_string(handlers.mostWaiting).c_str());
         QCOMPARE(server.BadMessages(), std::uint64_t(0));
     }
-    QVERIFY2(error.text().starts_with(std::to_string(replaced) + " received OSC level changes were replaced"),
-             error.text().c_str());
+    // The first server of a run also says the reading thread's priority: the tally is a line of its own.
+    const std::string tally = std::to_string(replaced) + " received OSC level changes were replaced";
+    const std::string text = error.text();
+    QVERIFY2(text.starts_with(tally) || text.find("\n" + tally) != std::string::npos, text.c_str());
 }
 
 // The reading thread held while the socket's buffer overflows: every datagram sent is either handed
