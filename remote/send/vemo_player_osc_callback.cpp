@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iterator>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 

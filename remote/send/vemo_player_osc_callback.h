@@ -1,5 +1,6 @@
 #pragma once
 
+#include "osc/priority_inheriting_mutex.h"
 #include "send/osc_cue_send_thread.h"
 
 #include <vemo_core/events.h>
@@ -12,7 +13,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,10 +105,12 @@ private:
     static std::string KeyOf(const CL::Osc& cue);
     void Post(Resolved cue);
 
-    mutable std::mutex mutex_;  // guards player_ and defaultPort_
+    // Both locks are taken by the engine's threads and the GUI thread: an engine that hands cues over
+    // from a real-time thread never waits behind a preempted GUI thread.
+    mutable osc::PriorityInheritingMutex mutex_;  // guards player_ and defaultPort_
     std::shared_ptr<Interface> player_;
     std::uint16_t defaultPort_;
-    std::mutex startMutex_;  // guards start_; never taken while mutex_ is held
+    osc::PriorityInheritingMutex startMutex_;  // guards start_; never taken while mutex_ is held
     std::optional<Start> start_;
     std::unique_ptr<OscCueSendThread> sending_;
 };
