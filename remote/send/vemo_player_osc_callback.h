@@ -1,6 +1,7 @@
 #pragma once
 
 #include "osc/priority_inheriting_mutex.h"
+#include "send/cue_send_reports.h"
 #include "send/osc_cue_send_thread.h"
 
 #include <vemo_core/events.h>
@@ -70,7 +71,7 @@ public:
 
 signals:
     void enqueueOscCommand(CL::Osc osc, uint32_t delay);
-    // A cue left in full (emitted on the sending thread).
+    // A cue left in full (emitted on an ordinary thread of this object's own, never the sending one).
     void OutgoingNotification();
 
 private:
@@ -112,6 +113,7 @@ private:
     std::uint16_t defaultPort_;
     osc::PriorityInheritingMutex startMutex_;  // guards start_; never taken while mutex_ is held
     std::optional<Start> start_;
+    std::unique_ptr<CueSendReports> reports_; // what the sending thread reports, passed on off that thread
     std::unique_ptr<OscCueSendThread> sending_;
 };
 
