@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <future>
 #include <iostream>
+#include <mutex>
 #include <tuple>
 
 namespace vemo {

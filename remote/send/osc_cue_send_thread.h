@@ -1,16 +1,16 @@
 #pragma once
 
+#include "osc/priority_inheriting_mutex.h"
+#include "send/lockless_condition.h"
 #include "send/timely_wakeups.h"
 
 #include <QHostAddress>
 #include <QString>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,8 +63,12 @@ private:
 
     const std::function<void()> sent_;
     const std::function<void(const QString&)> failed_;
-    std::mutex mutex_; // guards cues_, nextSequence_ and closing_; a cue taken off cues_ is leaving
-    std::condition_variable wake_;
+    // Guards cues_, nextSequence_ and closing_; a cue taken off cues_ is leaving. Shared by the sending
+    // thread, at real-time priority where granted, and the ordinary threads that post: whoever holds
+    // it while the sending thread waits for it runs at the sending thread's priority until it lets go,
+    // so that a poster preempted by the machine's other work never holds a cue back.
+    osc::PriorityInheritingMutex mutex_;
+    LocklessCondition wake_;
     std::vector<Cue> cues_;
     std::uint64_t nextSequence_ = 0;
     std::map<std::string, std::uint64_t> lastPosted_;  // the sequence posted last with each key

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <iterator>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,8 +24,10 @@ void PrintLine(const std::string& line)
 
 VemoPlayerOscCallback::VemoPlayerOscCallback(std::uint16_t defaultPort, const WakeRequest& wake)
     : defaultPort_(defaultPort),
-      sending_(std::make_unique<OscCueSendThread>([this] { emit OutgoingNotification(); },
-                                                  [](const QString& text) { PrintLine(text.toStdString()); }, wake))
+      reports_(std::make_unique<CueSendReports>([this] { emit OutgoingNotification(); },
+                                                [](const QString& text) { PrintLine(text.toStdString()); })),
+      sending_(std::make_unique<OscCueSendThread>([this] { reports_->Sent(); },
+                                                  [this](const QString& text) { reports_->Failed(text); }, wake))
 {
 }
 
@@ -32,6 +35,7 @@ VemoPlayerOscCallback::~VemoPlayerOscCallback()
 {
     // Every accepted cue leaves, and the last notification is emitted, while this object is whole.
     sending_.reset();
+    reports_.reset();
 }
 
 void VemoPlayerOscCallback::ExecuteEvent(const CL::Osc& cue, unsigned delayMs)

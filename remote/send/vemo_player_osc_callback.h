@@ -1,5 +1,7 @@
 #pragma once
 
+#include "osc/priority_inheriting_mutex.h"
+#include "send/cue_send_reports.h"
 #include "send/osc_cue_send_thread.h"
 
 #include <vemo_core/events.h>
@@ -12,7 +14,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ public:
 
 signals:
     void enqueueOscCommand(CL::Osc osc, uint32_t delay);
-    // A cue left in full (emitted on the sending thread).
+    // A cue left in full (emitted on an ordinary thread of this object's own, never the sending one).
     void OutgoingNotification();
 
 private:
@@ -105,11 +106,14 @@ private:
     static std::string KeyOf(const CL::Osc& cue);
     void Post(Resolved cue);
 
-    mutable std::mutex mutex_;  // guards player_ and defaultPort_
+    // Both locks are taken by the engine's threads and the GUI thread: an engine that hands cues over
+    // from a real-time thread never waits behind a preempted GUI thread.
+    mutable osc::PriorityInheritingMutex mutex_;  // guards player_ and defaultPort_
     std::shared_ptr<Interface> player_;
     std::uint16_t defaultPort_;
-    std::mutex startMutex_;  // guards start_; never taken while mutex_ is held
+    osc::PriorityInheritingMutex startMutex_;  // guards start_; never taken while mutex_ is held
     std::optional<Start> start_;
+    std::unique_ptr<CueSendReports> reports_; // what the sending thread reports, passed on off that thread
     std::unique_ptr<OscCueSendThread> sending_;
 };
 

@@ -454,6 +454,30 @@ private slots:
         QCOMPARE(destination->Datagrams().size(), 3);
     }
 
+    // What the sending thread reports runs apart from it: a report that takes long (a receiver
+    // connected directly, a GUI thread slow to take its posted events, a standard error that does not
+    // drain) never holds the next cue back.
+    void aSlowReportNeverHoldsTheNextCueBack()
+    {
+        // Far beyond what a loaded machine takes to send two cues 20 ms apart.
+        constexpr int kBoundMs = 30'000;
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> reports = 0;
+        connect(sender.get(), &VemoPlayerOscCallback::OutgoingNotification, [released, &reports] {
+            ++reports;
+            released.wait_for(std::chrono::milliseconds(2 * kBoundMs));
+        });
+        sender->ExecuteEvent(Cue("/first"), 0);
+        sender->ExecuteEvent(Cue("/second"), 20);
+        const bool bothLeft = destination->WaitFor(2, kBoundMs);
+        release.set_value();
+        QVERIFY2(bothLeft, "the second cue waited for the report of the first");
+        QCOMPARE(destination->Messages(), (QStringList{"/first", "/second"}));
+        QTRY_COMPARE(outgoing->Count(), 2);
+        QCOMPARE(reports.load(), 2);
+    }
+
     // The engine thread may change the default port while the GUI thread sends held cues.
     void defaultPortChangesWhileCuesGoOut()
     {

@@ -1,8 +1,10 @@
-// The lock the OSC reading thread shares with the window's thread: while a real-time thread waits for
-// it, the ordinary thread that holds it runs at the waiter's priority, so that the machine's other work
-// cannot keep the waiter waiting; once let go, the holder is ordinary again.
+// The locks the real-time threads share with ordinary ones (the OSC reading thread's hand-over, the cue
+// sender's queue): while a real-time thread waits for one, the ordinary thread that holds it runs at the
+// waiter's priority, so that the machine's other work cannot keep the waiter waiting; once let go, the
+// holder is ordinary again.
 #include "osc/priority_inheriting_mutex.h"
 #include "osc_test_support.h"
+#include "send/osc_cue_send_thread.h"
 
 #include <vemo_test/qml_engine.h>
 
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,11 +29,16 @@ using vemo::osc::PriorityInheritingMutex;
 
 namespace {
 
-// The priority the system runs the calling thread at now, as /proc tells it: 20 for an ordinary thread
-// of nice 0, below 0 for a real-time one (-2 at real-time priority 1).
-std::optional<int> RunningPriority()
+pid_t ThisThread()
 {
-    QFile stat(QString("/proc/self/task/%1/stat").arg(::syscall(SYS_gettid)));
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
+
+// The priority the system runs a thread of this process at now, as /proc tells it: 20 for an ordinary
+// thread of nice 0, below 0 for a real-time one (-2 at real-time priority 1).
+std::optional<int> RunningPriority(pid_t thread = ThisThread())
+{
+    QFile stat(QString("/proc/self/task/%1/stat").arg(thread));
     if (!stat.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray text = stat.readAll();
@@ -94,6 +102,61 @@ private slots:
         held.unlock();
         QTRY_VERIFY_WITH_TIMEOUT(took.load(), vemo::testing::kLoadedMachineWaitMs);
         QCOMPARE(RunningPriority(), ordinary);
+    }
+
+    // A thread that posts and withdraws cues holds the sender's queue while the sending thread, woken
+    // for the next cue due, waits for it: the poster runs at the sending thread's priority meanwhile.
+    void aPosterHoldingTheCueQueueRunsAtTheSendersPriority()
+    {
+        using Clock = vemo::OscCueSendThread::Clock;
+        if (!vemo::osc::testing::RealTimeAllowed(vemo::kRealTimePriority + 1))
+            QSKIP("This process may not run a thread at real-time priority (an rtprio limit grants it).");
+        vemo::OscCueSendThread sender([] {}, [](const QString&) {});
+        QVERIFY(sender.Granted().RealTime());
+
+        // Blank cues send nothing: the sending thread wakes for one every 15 us, each time taking the
+        // queue, whose size makes each withdrawal below hold it for a millisecond or so.
+        constexpr int kQueued = 200'000;
+        constexpr std::chrono::microseconds kSpan = std::chrono::seconds(3);
+        const Clock::time_point first = Clock::now();
+        for (int i = 0; i < kQueued; ++i)
+            sender.Post(first + kSpan * i / kQueued, QString(), QHostAddress(), 0);
+
+        std::atomic<pid_t> poster = 0;
+        std::atomic<bool> stop = false;
+        std::thread posting([&] {
+            poster = ThisThread();
+            while (!stop) {
+                sender.Post(first + std::chrono::hours(1), QString(), QHostAddress(), 0, "held");
+                sender.Withdraw("held");
+            }
+        });
+        const auto stopPosting = qScopeGuard([&] {
+            stop = true;
+            posting.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(poster.load() != 0, vemo::testing::kLoadedMachineWaitMs);
+        // The sending thread's own priority as the system shows it: -1 - its real-time priority. The
+        // poster is looked at from a thread above the sending one, so that the machine's other work
+        // cannot keep the look from the moments the sending thread waits.
+        const int senders = -1 - sender.Granted().priority;
+        std::optional<int> raised;
+        std::thread looking([&] {
+            sched_param param{};
+            param.sched_priority = vemo::kRealTimePriority + 1;
+            ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param);
+            do {
+                raised = RunningPriority(poster);
+                if (raised && *raised == senders)
+                    return;
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            } while (Clock::now() < first + kSpan);
+        });
+        looking.join();
+        QVERIFY(raised.has_value());
+        QVERIFY2(*raised == senders,
+                 qPrintable(QString("the poster holding the queue never ran at the sending thread's priority %1")
+                                .arg(senders)));
     }
 };
 
