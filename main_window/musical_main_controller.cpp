@@ -148,6 +148,7 @@ void MusicalMainController::ConstructInOrder()
     SetRootProperty("oscEnable", factory->oscEnabled);
     connectOscCallbackSignals();
     ApplyGeneralSettings();
+    PrepareChangelogManager();
 }
 
 void MusicalMainController::RegisterNotifications()

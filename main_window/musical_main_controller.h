@@ -328,6 +328,8 @@ private:
     // window's thread, then switched to (asking again about edits made while it was read); a
     // failure shows "Download Error".
     void LoadDownloadedLog(const LatestLogDownload& download);
+    // "Download Error": the download of the latest log failed for `reason`.
+    void SayDownloadFailed(const std::string& reason);
     // The edits made on the loaded show so far (EditModel::edits).
     unsigned EditCount() const;
     // The version the loaded log holds; (0, 0) when none is loaded.
@@ -408,6 +410,12 @@ private:
     // show "Loading Edits Failed" and leave the window open.
     void ChooseVersion(int index, bool fromServer);
     void HideChangelogManager();
+    // Makes the event-log manager's controller and its hidden window, wired to this window.
+    void MakeChangelogManager();
+    void ReleaseChangelogManager();
+    // Makes the manager at the start; a failure is written to standard error and left for the
+    // first opening to say.
+    void PrepareChangelogManager();
 
     std::shared_ptr<UnsavedChangesPrompt> switchPrompt;
     std::shared_ptr<QuestionPrompt> replacePrompt;

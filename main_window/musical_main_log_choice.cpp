@@ -50,27 +50,49 @@ std::string ServiceCopyDamage(const std::string& versionText, bool serviceCopyLo
 
 } // namespace
 
+void MusicalMainController::MakeChangelogManager()
+{
+    changelogManager = std::shared_ptr<ChangelogManagerController>(
+        new ChangelogManagerController(engine, showRecords, QmlObject()),
+        [](ChangelogManagerController* manager) { manager->deleteLater(); });
+    connect(changelogManager.get(), &ChangelogManagerController::ChangelogLocalSelected, this,
+            &MusicalMainController::ChangelogLocalSelected_);
+    connect(changelogManager.get(), &ChangelogManagerController::ChangelogServerSelected, this,
+            &MusicalMainController::ChangelogServerSelected_);
+}
+
+void MusicalMainController::ReleaseChangelogManager()
+{
+    if (changelogManager)
+        disconnect(changelogManager.get(), nullptr, this, nullptr);
+    changelogManager.reset();
+}
+
+void MusicalMainController::PrepareChangelogManager()
+{
+    // Made while the start waits anyway, so that opening the manager only shows its window; a
+    // failure here is said at the opening, which tries again.
+    try {
+        MakeChangelogManager();
+        if (changelogManager->QmlObject() == nullptr)
+            ReleaseChangelogManager();
+    } catch (const std::exception& failure) {
+        ReleaseChangelogManager();
+        std::cerr << "Event log manager: " << failure.what() << std::endl;
+    }
+}
+
 void MusicalMainController::ShowChangelogManager_()
 {
-    // The manager's window is made once and kept, hidden, between openings.
-    if (changelogManager) {
-        changelogManager->Show();
-        return;
-    }
+    // The manager's window is kept, hidden, between openings.
     try {
-        changelogManager = std::shared_ptr<ChangelogManagerController>(
-            new ChangelogManagerController(engine, showRecords, QmlObject()),
-            [](ChangelogManagerController* manager) { manager->deleteLater(); });
-        connect(changelogManager.get(), &ChangelogManagerController::ChangelogLocalSelected, this,
-                &MusicalMainController::ChangelogLocalSelected_);
-        connect(changelogManager.get(), &ChangelogManagerController::ChangelogServerSelected, this,
-                &MusicalMainController::ChangelogServerSelected_);
-        changelogManager->SetVisible(true);
+        if (!changelogManager) {
+            MakeChangelogManager();
+            changelogManager->SetVisible(true);
+        }
         changelogManager->Show();
     } catch (const std::exception& failure) {
-        if (changelogManager)
-            disconnect(changelogManager.get(), nullptr, this, nullptr);
-        changelogManager.reset();
+        ReleaseChangelogManager();
         showDialog(failure.what(), "Error", 0);
     }
 }

@@ -383,7 +383,7 @@ void MusicalMainController::GetLatestLogClicked_()
             },
             [this](const std::string& failure) {
                 EndTransfer();
-                showDialog("Log failed to download. " + failure, "Download Error", 0);
+                SayDownloadFailed(failure);
             });
     });
 }
@@ -391,7 +391,7 @@ void MusicalMainController::GetLatestLogClicked_()
 void MusicalMainController::FinishLatestLogDownload(const LatestLogDownload& download, bool editedMeanwhile)
 {
     if (!download.problem.empty()) {
-        showDialog("Log failed to download. " + download.problem, "Download Error", 0);
+        SayDownloadFailed(download.problem);
         return;
     }
     showDialog("Log version " + download.version + " has been downloaded.", "Download successful", 2);
@@ -401,6 +401,11 @@ void MusicalMainController::FinishLatestLogDownload(const LatestLogDownload& dow
         SwitchVersion(load);
     else
         load();
+}
+
+void MusicalMainController::SayDownloadFailed(const std::string& reason)
+{
+    showDialog("Log failed to download. " + reason, "Download Error", 0);
 }
 
 namespace {
@@ -429,9 +434,7 @@ void MusicalMainController::LoadDownloadedLog(const LatestLogDownload& download)
     const int load = logLoads;
     const unsigned edits = EditCount();
     const std::string folder = showFolder;
-    auto said = [this](const std::string& failure) {
-        showDialog("Log failed to download. " + failure, "Download Error", 0);
-    };
+    auto said = [this](const std::string& failure) { SayDownloadFailed(failure); };
     AskService<std::shared_ptr<ChangelogRead>>(
         "Download",
         [folder, version = download.version, storedName = download.storedName] {

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <memory>
 #include <iostream>
 #include <iterator>
 
@@ -69,6 +70,7 @@ ChangelogManagerController::ChangelogManagerController(QQmlEngine* engine, std::
     if (auto* quickWindow = qobject_cast<QQuickWindow*>(QmlObject())) {
         quickWindow->setPersistentGraphics(true);
         quickWindow->setPersistentSceneGraph(true);
+        DrawContentAfterFirstFrame(*quickWindow);
     }
     ConnectDocument();
 }
@@ -80,6 +82,24 @@ ChangelogManagerController::~ChangelogManagerController()
         if (auto* quickWindow = qobject_cast<QQuickWindow*>(window))
             quickWindow->close();
     }
+}
+
+void ChangelogManagerController::DrawContentAfterFirstFrame(QQuickWindow& window)
+{
+    // The window's thread waits while a new window draws its first frame, and a renderer that
+    // compiles its shaders as it draws (Mesa's llvmpipe) takes a few hundred milliseconds for the
+    // lists' first drawing: the first frame holds the background alone, and the window's render
+    // thread draws the lists in the next while the window's thread runs on.
+    window.setProperty("contentShown", false);
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = connect(
+        &window, &QQuickWindow::frameSwapped, this,
+        [this, firstFrame] {
+            QObject::disconnect(*firstFrame);
+            if (QObject* root = QmlObject())
+                root->setProperty("contentShown", true);
+        },
+        Qt::QueuedConnection);
 }
 
 void ChangelogManagerController::ConnectDocument()

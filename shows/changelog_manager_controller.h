@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QQuickWindow;
+
 class QQmlEngine;
 
 namespace vemo::qt {
@@ -111,6 +113,8 @@ public slots:
 
 private:
     void ConnectDocument();
+    // Hides the lists and the button until `window` has shown its first frame.
+    void DrawContentAfterFirstFrame(QQuickWindow& window);
     // Empties the server list, the marks and both selections, and drops the answers still to come.
     void ForgetLastOpening();
     void FillServerList(const vemo::networking::ChangelogFullInfoList& list);

@@ -5,12 +5,15 @@
 
 #include <utilon/path.h>
 #include <vemo_core/change_log.h>
+#include <vemo_core/change_log_document.h>
+#include <vemo_core/change_log_header.h>
 #include <vemo_core/regular_file.h>
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 
 namespace vemo::qt {
 namespace {
@@ -31,6 +34,36 @@ long long WriteSeconds(const std::filesystem::path& file)
     const auto written = std::filesystem::last_write_time(file);
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
         .count();
+}
+
+// The show the logs of a list must belong to: the record file's show id ("" for no check), or what
+// reading the record threw, said for each log of that show as a check per log would.
+struct RecordShow {
+    std::string id;
+    std::string failure;
+};
+
+RecordShow ReadRecordShow(const std::filesystem::path& recordFile)
+{
+    if (recordFile.empty())
+        return {};
+    try {
+        return {CL::ReadShowIdFromRecordFile(recordFile), {}};
+    } catch (const std::exception& failure) {
+        return {{}, failure.what()};
+    }
+}
+
+// Throws as CL::ChangeLog does with a record file when `file` belongs to another show.
+void CheckLogShow(const std::filesystem::path& file, const RecordShow& record)
+{
+    const std::string showId = CL::ChangeLogHeaders::Shared().Read(file).showId;
+    if (showId.empty())
+        return;
+    if (!record.failure.empty())
+        throw std::runtime_error(record.failure);
+    if (!record.id.empty() && record.id != showId)
+        throw std::runtime_error("Change log belongs to another show: " + file.string());
 }
 
 } // namespace
@@ -59,9 +92,13 @@ void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folde
                    const std::filesystem::path& recordFile)
 {
     model.clear();
+    // The record is read once for the list, not once per log.
+    const RecordShow record = ReadRecordShow(recordFile);
     for (const ShowFolderLog& log : ListedOrThrown(folder)) {
         try {
-            model.addUnique(CL::ChangeLog(log.path, recordFile));
+            const CL::ChangeLog read(log.path, {});
+            CheckLogShow(log.path, record);
+            model.addUnique(read);
         } catch (const std::exception& failure) {
             std::cerr << "Skipped event log " << log.path.string() << ": " << failure.what() << std::endl;
         }

@@ -5,6 +5,7 @@
 #include <vemo_test/qml_engine.h>
 #include <vemo_test/test_environment.h>
 
+#include <QJsonObject>
 #include <QtTest>
 
 #include <filesystem>
@@ -98,6 +99,38 @@ private slots:
         QVERIFY2(said.front().startsWith("Edits Not on the Service: "), qPrintable(said.front()));
         QVERIFY2(notice.isEmpty() ? !said.front().contains("files of log") : said.front().endsWith("\n" + notice),
                  qPrintable(said.front()));
+    }
+
+    // A share clicked as the window opens asks about the loaded 3.0, which the service holds with
+    // other bytes; the start's own choice of the copy with the service's bytes comes while the share
+    // runs and loads nothing under it.
+    void theStartLoadsNoOtherCopyUnderAShare()
+    {
+        VersionsRig rig({"1.0"});
+        rig.ShareOnService(1, 0);
+        const std::string theirs = VersionsRig::LogBytes(3, 0);
+        const std::string own = VersionsRig::LogName("3.0");
+        VersionsRig::WriteLog(own, theirs + "\n");
+        VersionsRig::WriteLog("Zed-3.0.logdata", theirs);
+        rig.Service().AddLog({.majorVersion = 3, .minorVersion = 0, .fileName = "Other-3.0.logdata",
+                              .bytes = theirs});
+        // The start asks more of the service than the share's listing does: it answers while the
+        // share's question is open.
+        rig.Service().SetFaults(QJsonObject{{"latencyMs", 1000}});
+        rig.window.controller.reset();
+        rig.window.Create();
+        QCOMPARE(rig.controller().loadedLogFile(), own);
+        rig.controller().onSaveAndUploadButton();
+        rig.WaitForService();
+
+        QObject* question = VersionsRig::Prompt();
+        QVERIFY(question != nullptr);
+        QVERIFY2(question->property("text").toString().startsWith("The service holds 3.0, made on another 3.0 "),
+                 qPrintable(question->property("text").toString()));
+        QCOMPARE(rig.controller().loadedLogFile(), own);
+        VersionsRig::Answer("cancelled");
+        QCOMPARE(rig.controller().RunningTransfer(), std::string());
+        QCOMPARE(rig.controller().loadedLogFile(), own);
     }
 
     // Replace with a service copy that does not load as a log: the question says which side is

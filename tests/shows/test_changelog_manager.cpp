@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
+
 using vemo::qt::ChangelogManagerController;
 using vemo::testing::CapturedStream;
 using vemo::testing::ServiceFixture;
@@ -431,6 +433,32 @@ private slots:
     // The window is kept between openings: an opening shows its own local rows at once and nothing of
     // the last one (server rows, marks, selection) while the service has yet to answer, and the same
     // window then fills with the new answers.
+    // The window's first frame, which the window's thread waits for, holds the background alone;
+    // the lists and the button come in the frames after it.
+    void theFirstFrameHoldsOnlyTheBackground()
+    {
+        Fixture fixture;
+        ChangelogManagerController manager(engine_.get(), fixture.store, nullptr);
+        auto* window = qobject_cast<QQuickWindow*>(manager.QmlObject());
+        QVERIFY(window != nullptr);
+        auto* content = window->findChild<QQuickItem*>("mainItem");
+        QVERIFY(content != nullptr);
+        std::optional<bool> contentInFirstFrame;
+        // The offscreen tests draw on the window's thread.
+        connect(window, &QQuickWindow::frameSwapped, this, [&] {
+            if (!contentInFirstFrame)
+                contentInFirstFrame = content->parentItem() != nullptr;
+        });
+        manager.Show();
+        QTRY_VERIFY_WITH_TIMEOUT(contentInFirstFrame.has_value(), kLoadedMachineWaitMs);
+        QVERIFY(!*contentInFirstFrame);
+        QTRY_COMPARE_WITH_TIMEOUT(content->parentItem(), window->contentItem(), kLoadedMachineWaitMs);
+        QVERIFY(content->isVisible());
+        QVERIFY(vemo::testing::Settle(window));
+        QCOMPARE(content->size(), window->contentItem()->size() - QSizeF(30, 30));
+        WaitForService(manager);
+    }
+
     void aReopenedManagerShowsNothingOfTheLastOpening()
     {
         Fixture fixture;

@@ -17,6 +17,9 @@ Window {
     // Whether the manager is open: the window is kept, hidden, between openings, and is shown only
     // once the window it belongs to is.
     property bool opened: false
+    // Whether the lists and the button are drawn: the controller holds them back for the window's
+    // first frame, which the window's thread waits for, so that it holds the background only.
+    property bool contentShown: true
 
     signal loadSelectedLocal(int index)
     signal loadSelectedServer(int index)
@@ -38,6 +41,8 @@ Window {
     ColumnLayout {
         id: mainItem
         objectName: "mainItem"
+        // Out of the window while held back: an item outside the window gets no scene-graph nodes.
+        parent: changelogManagerWindow.contentShown ? changelogManagerWindow.contentItem : null
 
         function listWithFocusChanged(isLocal) {
             if (isLocal)
