@@ -93,10 +93,25 @@ QString ChangelogListModel::modifiedText(int row) const
     return QDateTime::fromSecsSinceEpoch(seconds).toString("MMM dd yyyy hh:mm AP");
 }
 
+namespace {
+
+bool ListedAs(const CL::ChangeLog& row, const CL::ChangeLog& log)
+{
+    return row == log && row.filePath() == log.filePath();
+}
+
+bool ByVersionThenFile(const CL::ChangeLog& a, const CL::ChangeLog& b)
+{
+    if (a.version() == b.version())
+        return a.filePath().filename() < b.filePath().filename();
+    return a.version() < b.version();
+}
+
+} // namespace
+
 void ChangelogListModel::addUnique(const CL::ChangeLog& log)
 {
-    const auto listed = [&log](const CL::ChangeLog& row) { return row == log && row.filePath() == log.filePath(); };
-    if (std::any_of(rows_.begin(), rows_.end(), listed))
+    if (std::any_of(rows_.begin(), rows_.end(), [&log](const CL::ChangeLog& row) { return ListedAs(row, log); }))
         return;
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
@@ -126,11 +141,26 @@ void ChangelogListModel::notifyAllRowsChanged()
 
 void ChangelogListModel::sortByVersion()
 {
-    std::sort(rows_.begin(), rows_.end(), [](const CL::ChangeLog& a, const CL::ChangeLog& b) {
-        if (a.version() == b.version())
-            return a.filePath().filename() < b.filePath().filename();
-        return a.version() < b.version();
-    });
+    std::sort(rows_.begin(), rows_.end(), ByVersionThenFile);
+}
+
+void ChangelogListModel::showRows(std::vector<CL::ChangeLog> rows)
+{
+    std::vector<CL::ChangeLog> listed;
+    listed.reserve(rows.size());
+    for (CL::ChangeLog& log : rows) {
+        if (std::none_of(listed.begin(), listed.end(), [&log](const CL::ChangeLog& row) { return ListedAs(row, log); }))
+            listed.push_back(std::move(log));
+    }
+    std::sort(listed.begin(), listed.end(), ByVersionThenFile);
+    const auto same = [](const CL::ChangeLog& a, const CL::ChangeLog& b) {
+        return ListedAs(a, b) && a.modificationTime() == b.modificationTime();
+    };
+    if (std::equal(rows_.begin(), rows_.end(), listed.begin(), listed.end(), same))
+        return;
+    beginResetModel();
+    rows_ = std::move(listed);
+    endResetModel();
 }
 
 } // namespace vemo::qt

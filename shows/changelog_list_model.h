@@ -49,6 +49,10 @@ public:
     void notifyAllRowsChanged();
     // Ascending by version, then by file name; emits nothing.
     void sortByVersion();
+    // Lists `rows` instead, each log of a version and file once, in the order of sortByVersion():
+    // nothing is emitted when the same files, versions and times are listed already, one reset
+    // otherwise, so that a listing costs the views the same with one version or hundreds.
+    void showRows(std::vector<CL::ChangeLog> rows);
 
 private:
     bool differsFromService(int row) const;

@@ -91,19 +91,26 @@ std::vector<std::string> SplitString(const std::string& text, char delimiter, in
 void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folder,
                    const std::filesystem::path& recordFile)
 {
-    model.clear();
     // The record is read once for the list, not once per log.
     const RecordShow record = ReadRecordShow(recordFile);
-    for (const ShowFolderLog& log : ListedOrThrown(folder)) {
+    std::vector<ShowFolderLog> found;
+    try {
+        found = ListedOrThrown(folder);
+    } catch (const std::filesystem::filesystem_error&) {
+        model.showRows({});
+        throw;
+    }
+    std::vector<CL::ChangeLog> logs;
+    for (const ShowFolderLog& log : found) {
         try {
-            const CL::ChangeLog read(log.path, {});
+            CL::ChangeLog read(log.path, {});
             CheckLogShow(log.path, record);
-            model.addUnique(read);
+            logs.push_back(std::move(read));
         } catch (const std::exception& failure) {
             std::cerr << "Skipped event log " << log.path.string() << ": " << failure.what() << std::endl;
         }
     }
-    model.sortByVersion();
+    model.showRows(std::move(logs));
 }
 
 void RemoveDuplicateLogFiles(const std::filesystem::path& folder)

@@ -161,6 +161,42 @@ private slots:
                      skipped);
     }
 
+    // Listing again what is listed already changes no row, so reopening the manager costs its views
+    // the same with one version or hundreds; a new file, a rewritten one or a folder gone is one reset.
+    void relistingTellsTheViewsOnlyOfAChange()
+    {
+        const auto folder = FreshFolder();
+        ServiceFixture::WriteBytes(folder / "show.record", R"({"id": "fixture"})");
+        for (int minor = 0; minor < 40; ++minor)
+            WriteLog(folder / ("Show-1." + std::to_string(minor) + ".logdata"), 1, minor, 1000);
+        ChangelogListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
+        QCOMPARE(model.rowCount(), 40);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
+        QCOMPARE(removed.count() + inserted.count() + reset.count(), 0);
+
+        WriteLog(folder / "Show-2.0.logdata", 2, 0, 1000);
+        vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(Versions(model).last(), QString("2.0"));
+        QCOMPARE(model.rowCount(), 41);
+
+        WriteLog(folder / "Show-2.0.logdata", 2, 0, 2000);
+        vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
+        QCOMPARE(reset.count(), 2);
+        QCOMPARE(model.modifiedText(40), QDateTime::fromSecsSinceEpoch(2000).toString("MMM dd yyyy hh:mm AP"));
+
+        std::filesystem::remove_all(folder);
+        QVERIFY_THROWS_EXCEPTION(std::filesystem::filesystem_error,
+                                 vemo::qt::ListLocalLogs(model, folder, folder / "show.record"));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(removed.count() + inserted.count(), 0);
+    }
+
     void cleanupKeepsTheNewestFileOfEachVersion()
     {
         const auto folder = FreshFolder();
