@@ -212,17 +212,17 @@ void Launcher::LaunchTnMainController()
     connect(mainController.get(), &MusicalMainController::SaveFailed, this, &Launcher::NegateClose);
     if (folderLock && !folderLock->Problem().empty()) {
         const std::string name = factory->displayName.toStdString();
-        mainController->showDialog("Nothing keeps a second copy of " + name + " off the data folder " +
-                                       dataDirectory + ", since it " + folderLock->Problem() +
-                                       ". Make sure no other copy uses it.",
-                                   "Data Folder Not Locked", kWarningDialog);
+        mainController->showDialogInTurn("Nothing keeps a second copy of " + name + " off the data folder " +
+                                             dataDirectory + ", since it " + folderLock->Problem() +
+                                             ". Make sure no other copy uses it.",
+                                         "Data Folder Not Locked", kWarningDialog);
     }
     // The download has ended here (its worker is joined above): what the folder still lacks failed.
     const std::string failures = DownloadFailureText(mainController->loadedLogVersion());
     if (!failures.empty())
-        mainController->showDialog(failures, "Download Failed", kErrorDialog);
+        mainController->showDialogInTurn(failures, "Download Failed", kErrorDialog);
     else if (filesUpdated && !updateText.isEmpty())
-        mainController->showDialog(updateText.toStdString(), "Files Were Updated", kInformationDialog);
+        mainController->showDialogInTurn(updateText.toStdString(), "Files Were Updated", kInformationDialog);
 }
 
 void Launcher::ShowErrorDialog(const std::string& message, const std::string& title)

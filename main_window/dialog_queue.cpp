@@ -44,10 +44,17 @@ void DialogQueue::Show(Request request)
         Open(std::move(request), false);
         return;
     }
+    ShowInTurn(std::move(request));
+}
+
+void DialogQueue::ShowInTurn(Request request)
+{
     if (IsShownOrWaiting(request))
         return;
     if (IsOpen()) {
         waiting.push_back(std::move(request));
+        // The open dialog, also one shown out of turn, is closed before the next opens.
+        currentQueued = true;
         return;
     }
     Open(std::move(request), true);

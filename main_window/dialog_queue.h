@@ -14,8 +14,9 @@ class DialogController;
 
 // The main window's message dialogs. One at a time: a new dialog replaces the one shown. While the
 // window is being built, and until every dialog asked for then has been closed, dialogs wait their
-// turn instead and open one after another in the order asked; one identical to a dialog open or
-// waiting is not repeated. Plain message dialogs all use one window, made for the first of them and
+// turn instead and open one after another in the order asked; so do those shown in turn, and every
+// dialog asked for while one of them is open or waiting. One identical to a dialog open or waiting
+// is not repeated. Plain message dialogs all use one window, made for the first of them and
 // kept, hidden, with its graphics, between them: a new window's first frame holds the window's
 // thread until it has been drawn, a kept one's next showing does not make a window.
 class DialogQueue : public QObject {
@@ -38,6 +39,9 @@ public:
     void BeginQueueing();
     void EndQueueing();
     void Show(Request request);
+    // Shows `request` once the dialog open and those waiting have been closed, never in place of one:
+    // what the start says after the window is built (its downloads, its logs) is all read.
+    void ShowInTurn(Request request);
     // Closes the dialog with this message and title, or takes it from those waiting: what it says
     // no longer holds.
     void Withdraw(const std::string& message, const std::string& title);

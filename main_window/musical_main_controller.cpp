@@ -308,6 +308,11 @@ void MusicalMainController::showDialog(std::string message, std::string title, i
     dialogs.Show({std::move(message), std::move(title), type, {}});
 }
 
+void MusicalMainController::showDialogInTurn(std::string message, std::string title, int type)
+{
+    dialogs.ShowInTurn({std::move(message), std::move(title), type, {}});
+}
+
 void MusicalMainController::onError(std::string message, std::string title)
 {
     showDialog(std::move(message), std::move(title), 0);

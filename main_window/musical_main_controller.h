@@ -100,6 +100,9 @@ public:
     // One message dialog at a time: 0 error, 1 warning, 2 information. A dialog replaces the one
     // shown, but those asked for while the window is built, and right after, open one after another.
     void showDialog(std::string message, std::string title, int type);
+    // A message dialog that waits for the one shown and those waiting, and is not replaced while
+    // open: for what the start says once the window is built.
+    void showDialogInTurn(std::string message, std::string title, int type);
     // Whether the loaded show's change log has edits that are not saved.
     bool hasUnsavedEdits() const;
     // The version of the loaded change log ("1.1").

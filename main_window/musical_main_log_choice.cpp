@@ -336,7 +336,7 @@ void MusicalMainController::SayLogsNotOnTheService(const LineCheck& check, const
                  [](const LocalLogStanding& log) { return NotTheCompanys(log.standing); });
     if (offLine.empty()) {
         if (!copies.empty())
-            showDialog(copies, "Several Copies of Log " + LoadedLogVersion().Text(), 1);
+            showDialogInTurn(copies, "Several Copies of Log " + LoadedLogVersion().Text(), 1);
         return;
     }
     std::sort(offLine.begin(), offLine.end(), [](const LocalLogStanding& a, const LocalLogStanding& b) {
@@ -367,7 +367,7 @@ void MusicalMainController::SayLogsNotOnTheService(const LineCheck& check, const
             "them out of the show folder and this notice ends.";
     if (!copies.empty())
         text += "\n" + copies;
-    showDialog(text, "Edits Not on the Service", 1);
+    showDialogInTurn(text, "Edits Not on the Service", 1);
 }
 
 void MusicalMainController::LoadLocalVersion(const std::string& versionText, const std::string& listedFile)

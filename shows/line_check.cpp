@@ -3,6 +3,7 @@
 #include "shows/log_file_names.h"
 #include "shows/service_log.h"
 
+#include <vemo_core/change_log_header.h>
 #include <vemo_core/version.h>
 
 #include <algorithm>
@@ -23,6 +24,20 @@ std::vector<LocalLogEntry> LocalLogEntries(const std::filesystem::path& folder)
     }
     std::sort(local.begin(), local.end(),
               [](const LocalLogEntry& a, const LocalLogEntry& b) { return a.fileName < b.fileName; });
+    return local;
+}
+
+std::vector<LocalLogEntry> ReadableLocalLogEntries(const std::filesystem::path& folder)
+{
+    std::vector<LocalLogEntry> local = LocalLogEntries(folder);
+    std::erase_if(local, [&folder](const LocalLogEntry& log) {
+        try {
+            CL::ChangeLogHeaders::Shared().Read(folder / log.fileName);
+            return false;
+        } catch (const std::exception&) {
+            return true;
+        }
+    });
     return local;
 }
 
@@ -59,7 +74,7 @@ void CompareVersionWithService(vemo::networking::NetworkApiInterface& web, const
 LineCheck CompareWithServiceLine(vemo::networking::NetworkApiInterface& web, const std::filesystem::path& folder,
                                  ServiceLine service, int onlyMajor)
 {
-    LineCheck check{std::move(service), LocalLogEntries(folder), {}, {}};
+    LineCheck check{std::move(service), ReadableLocalLogEntries(folder), {}, {}};
     for (const std::pair<int, int>& version : VersionsToCompare(check.local, check.service)) {
         if (onlyMajor < 0 || version.first == onlyMajor)
             CompareVersionWithService(web, folder, check, version);
@@ -75,10 +90,10 @@ LineCheck CheckLineWithService(const std::string& credential, const std::filesys
         web.SetCredentials(credential, 0);
         ServiceLine service = ListServiceLine(web);
         if (!service.answered)
-            return {std::move(service), LocalLogEntries(folder), {}, {}};
+            return {std::move(service), ReadableLocalLogEntries(folder), {}, {}};
         return CompareWithServiceLine(web, folder, std::move(service), onlyMajor);
     } catch (const std::exception&) {
-        return {{}, LocalLogEntries(folder), {}, {}};
+        return {{}, ReadableLocalLogEntries(folder), {}, {}};
     }
 }
 

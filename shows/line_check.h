@@ -15,6 +15,10 @@ namespace vemo::qt {
 // throws.
 std::vector<LocalLogEntry> LocalLogEntries(const std::filesystem::path& folder);
 
+// LocalLogEntries without the files that do not read as event logs (ChangeLogHeaders): those hold no
+// edits to keep, the show skips them and the event-log manager does not list them. Never throws.
+std::vector<LocalLogEntry> ReadableLocalLogEntries(const std::filesystem::path& folder);
+
 // The service's list of versions, with no checksum yet: one request. Not answered when the
 // request fails. Never throws.
 ServiceLine ListServiceLine(vemo::networking::NetworkApiInterface& web);
@@ -35,7 +39,7 @@ struct LineCheck {
 void CompareVersionWithService(vemo::networking::NetworkApiInterface& web, const std::filesystem::path& folder,
                                LineCheck& check, std::pair<int, int> version);
 
-// Compares the local logs of `folder` with the service's line `service` (ListServiceLine's): one
+// Compares the readable local logs of `folder` with the service's line `service` (ListServiceLine's): one
 // link request for each whole version both hold (only of major `onlyMajor` when it is not negative),
 // whose checksum is then compared with the local copies' bytes. Never throws.
 LineCheck CompareWithServiceLine(vemo::networking::NetworkApiInterface& web, const std::filesystem::path& folder,

@@ -3,6 +3,8 @@
 // launcher, and the windows are driven through their signals.
 #include "launcher_rig.h"
 
+#include "shows/off_window_work.h"
+
 #include <vemo_test/posted_events.h>
 #include <vemo_test/qml_engine.h>
 #include <vemo_test/service_fixture.h>
@@ -85,6 +87,31 @@ private:
     std::filesystem::path ShowFolder() const { return rig->ShowFolder(); }
     void Start() { rig->Start(); }
     void Stop() { rig->Stop(); }
+
+    // Lets the start's work off the window's thread end and its answers arrive: the check of the
+    // show's logs against the service says its notice by then.
+    static bool StartSettled()
+    {
+        vemo::qt::WaitForOffWindowWork();
+        return vemo::testing::PostedEventsArrived();
+    }
+
+    // A service that offers the demo's log 2.0 as a show file and lists no event log: a fresh start
+    // downloads 2.0, and its logs are then ones the company lacks.
+    static std::unique_ptr<ServiceFixture> ServiceOfferingLog2(bool stored)
+    {
+        QFile demoLog(":/vemo_demo/TheLanternKeeper-2.0.logdata");
+        if (!demoLog.open(QIODevice::ReadOnly))
+            return nullptr;
+        auto service = std::make_unique<ServiceFixture>(kShowId, kCredential);
+        service->AddFile({.type = "LOG",
+                          .name = "TheLanternKeeper-2.0.logdata",
+                          .bytes = demoLog.readAll().toStdString(),
+                          .majorVersion = 2,
+                          .minorVersion = 0,
+                          .stored = stored});
+        return service;
+    }
 
     // The exit code of an event loop run in which `window` is closed as a user would.
     static int ExitCodeAfterClosing(QQuickWindow* window)
@@ -411,18 +438,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, logArrives);
         QFETCH(QByteArray, atLogsName);
-        QFile demoLog(":/vemo_demo/TheLanternKeeper-2.0.logdata");
-        QVERIFY(demoLog.open(QIODevice::ReadOnly));
-        ServiceFixture service(kShowId, kCredential);
-        service.AddFile({.type = "LOG",
-                         .name = "TheLanternKeeper-2.0.logdata",
-                         .bytes = demoLog.readAll().toStdString(),
-                         .majorVersion = 2,
-                         .minorVersion = 0,
-                         .stored = stored});
-        service.AddFile({.type = "DOC", .name = "cue-sheet.pdf", .bytes = std::string(4000, 'c')});
-        service.SetFaults(faults);
-        service.UseAsDefault();
+        const std::unique_ptr<ServiceFixture> service = ServiceOfferingLog2(stored);
+        QVERIFY(service != nullptr);
+        service->AddFile({.type = "DOC", .name = "cue-sheet.pdf", .bytes = std::string(4000, 'c')});
+        service->SetFaults(faults);
+        service->UseAsDefault();
         if (!atLogsName.isEmpty()) {
             std::filesystem::create_directories(ShowFolder());
             ServiceFixture::WriteBytes(ShowFolder() / "TheLanternKeeper-2.0.logdata", atLogsName.toStdString());
@@ -430,13 +450,39 @@ private slots:
 
         Start();
         QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
-        QTRY_VERIFY(VisibleWindow("Download Failed") != nullptr);
+        // Still said once the start's notice of the logs the service lacks has come.
+        QVERIFY(StartSettled());
+        QVERIFY(VisibleWindow("Download Failed") != nullptr);
         QCOMPARE(vemo::testing::TextOf("Download Failed"), text);
         QCOMPARE(WindowsTitled("Files Were Updated"), 0);
         QCOMPARE(std::filesystem::is_regular_file(ShowFolder() / "TheLanternKeeper-2.0.logdata"),
                  logArrives || !atLogsName.isEmpty());
         QTRY_COMPARE(vemo::testing::Child(VisibleWindow(kMainTitle), "editPanel")->property("logVersionText").toString(),
                      logArrives ? "Log v2.0" : "Log v1.1");
+        // The service lists no log: the notice that follows names the logs that hold edits, never a
+        // file at the log's name that is no log.
+        VisibleWindow("Download Failed")->close();
+        QTRY_VERIFY(VisibleWindow("Edits Not on the Service") != nullptr);
+        QCOMPARE(vemo::testing::TextOf("Edits Not on the Service").contains("(TheLanternKeeper-2.0.logdata)"),
+                 logArrives);
+    }
+
+    // The start's notice of the logs the service lacks, which comes once the service has answered,
+    // waits for the word of the start's download instead of replacing it.
+    void theStartsNoticeWaitsForTheDownloadsWord()
+    {
+        const std::unique_ptr<ServiceFixture> service = ServiceOfferingLog2(true);
+        QVERIFY(service != nullptr);
+        service->UseAsDefault();
+
+        Start();
+        QTRY_VERIFY_WITH_TIMEOUT(VisibleWindow(kMainTitle) != nullptr, 20000);
+        QVERIFY(StartSettled());
+        QCOMPARE(vemo::testing::TextOf("Files Were Updated"), QString("The event log has been updated to version 2.0."));
+        VisibleWindow("Files Were Updated")->close();
+        QTRY_VERIFY(VisibleWindow("Edits Not on the Service") != nullptr);
+        QVERIFY(vemo::testing::TextOf("Edits Not on the Service")
+                    .contains("Log 2.0 (TheLanternKeeper-2.0.logdata): not on the service."));
     }
 
     void closingTheDownloadWindowDuringTheLastFileOpensOneMainWindow()
