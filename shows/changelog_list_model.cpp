@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vemo::qt {
 
@@ -76,10 +77,49 @@ bool ChangelogListModel::differsFromService(int row) const
     return NotTheCompanys(standing(row));
 }
 
+namespace {
+
+// The mark of each file name that `marks` names: the first given for it.
+std::unordered_map<std::string, LineStanding> StandingsByName(const std::vector<LocalLogStanding>& marks)
+{
+    std::unordered_map<std::string, LineStanding> byName;
+    for (const LocalLogStanding& mark : marks)
+        byName.emplace(mark.fileName, mark.standing);
+    return byName;
+}
+
+// The mark a row of that file shows: Lacking, Clashing, or none (Unknown).
+LineStanding ShownMark(const std::unordered_map<std::string, LineStanding>& byName, const std::string& fileName)
+{
+    const auto found = byName.find(fileName);
+    if (found == byName.end() || !NotTheCompanys(found->second))
+        return LineStanding::Unknown;
+    return found->second;
+}
+
+} // namespace
+
 void ChangelogListModel::markStandings(const std::vector<LocalLogStanding>& standings)
 {
+    const std::unordered_map<std::string, LineStanding> before = StandingsByName(marked_);
+    const std::unordered_map<std::string, LineStanding> after = StandingsByName(standings);
     marked_ = standings;
-    notifyAllRowsChanged();
+    // Only the rows whose mark changed, and only the roles that show it.
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        const std::filesystem::path& file = rows_[static_cast<std::size_t>(row)].filePath();
+        if (file.empty())
+            continue;
+        const std::string name = file.filename().string();
+        if (ShownMark(before, name) == ShownMark(after, name))
+            continue;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    if (first >= 0)
+        emit dataChanged(index(first, 0), index(last, 0), {DetailRole, DiffersFromServiceRole});
 }
 
 std::filesystem::path ChangelogListModel::filePath(int row) const
@@ -95,9 +135,15 @@ QString ChangelogListModel::modifiedText(int row) const
 
 namespace {
 
+bool SamePath(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    // Paths of one listing are spelled alike: their texts settle most comparisons.
+    return a.native() == b.native() || a == b;
+}
+
 bool ListedAs(const CL::ChangeLog& row, const CL::ChangeLog& log)
 {
-    return row == log && row.filePath() == log.filePath();
+    return row == log && SamePath(row.filePath(), log.filePath());
 }
 
 bool ByVersionThenFile(const CL::ChangeLog& a, const CL::ChangeLog& b)
@@ -105,6 +151,17 @@ bool ByVersionThenFile(const CL::ChangeLog& a, const CL::ChangeLog& b)
     if (a.version() == b.version())
         return a.filePath().filename() < b.filePath().filename();
     return a.version() < b.version();
+}
+
+// The order of ByVersionThenFile, then of the whole path, so that the entries of one version and
+// file stand together.
+bool ByVersionThenPath(const CL::ChangeLog& a, const CL::ChangeLog& b)
+{
+    if (ByVersionThenFile(a, b))
+        return true;
+    if (ByVersionThenFile(b, a))
+        return false;
+    return a.filePath() < b.filePath();
 }
 
 } // namespace
@@ -146,13 +203,10 @@ void ChangelogListModel::sortByVersion()
 
 void ChangelogListModel::showRows(std::vector<CL::ChangeLog> rows)
 {
-    std::vector<CL::ChangeLog> listed;
-    listed.reserve(rows.size());
-    for (CL::ChangeLog& log : rows) {
-        if (std::none_of(listed.begin(), listed.end(), [&log](const CL::ChangeLog& row) { return ListedAs(row, log); }))
-            listed.push_back(std::move(log));
-    }
-    std::sort(listed.begin(), listed.end(), ByVersionThenFile);
+    // The first entry of each version and file stays.
+    std::vector<CL::ChangeLog> listed = std::move(rows);
+    std::stable_sort(listed.begin(), listed.end(), ByVersionThenPath);
+    listed.erase(std::unique(listed.begin(), listed.end(), ListedAs), listed.end());
     const auto same = [](const CL::ChangeLog& a, const CL::ChangeLog& b) {
         return ListedAs(a, b) && a.modificationTime() == b.modificationTime();
     };

@@ -34,7 +34,8 @@ public:
     // a marked row, both with ": " between them.
     QString detail(int row) const;
     // Marks the rows of the files `standings` names (by file name) that the company lacks; rows of
-    // other files lose their mark. Emits a change for every row.
+    // other files lose their mark. Emits one change of the roles "detail" and "differsFromService"
+    // over the rows whose mark changed; nothing when none did.
     void markStandings(const std::vector<LocalLogStanding>& standings);
     // The file the row lists; empty for a version of the web service.
     std::filesystem::path filePath(int row) const;

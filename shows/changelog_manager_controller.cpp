@@ -135,7 +135,8 @@ void ChangelogManagerController::ForgetLastOpening()
 {
     // Answers still on their way belong to the last opening: the generation drops them.
     ++generation_;
-    serverModel_->clear();
+    // One reset of its view, however many versions the service listed last time.
+    serverModel_->showRows({});
     marks_.clear();
     localModel_->markStandings(marks_);
     QObject* window = QmlObject();

@@ -10,7 +10,6 @@
 #include <vemo_core/regular_file.h>
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -27,13 +26,6 @@ std::vector<ShowFolderLog> ListedOrThrown(const std::filesystem::path& folder)
     if (error)
         throw std::filesystem::filesystem_error("Cannot list the show folder's event logs", folder, error);
     return logs;
-}
-
-long long WriteSeconds(const std::filesystem::path& file)
-{
-    const auto written = std::filesystem::last_write_time(file);
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
-        .count();
 }
 
 // The show the logs of a list must belong to: the record file's show id ("" for no check), or what
@@ -54,10 +46,10 @@ RecordShow ReadRecordShow(const std::filesystem::path& recordFile)
     }
 }
 
-// Throws as CL::ChangeLog does with a record file when `file` belongs to another show.
-void CheckLogShow(const std::filesystem::path& file, const RecordShow& record)
+// Throws as CL::ChangeLog does with a record file when `file`, whose header names the show
+// `showId`, belongs to another show.
+void CheckLogShow(const std::filesystem::path& file, const std::string& showId, const RecordShow& record)
 {
-    const std::string showId = CL::ChangeLogHeaders::Shared().Read(file).showId;
     if (showId.empty())
         return;
     if (!record.failure.empty())
@@ -103,9 +95,10 @@ void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folde
     std::vector<CL::ChangeLog> logs;
     for (const ShowFolderLog& log : found) {
         try {
-            CL::ChangeLog read(log.path, {});
-            CheckLogShow(log.path, record);
-            logs.push_back(std::move(read));
+            // The listing's look at the file is the only one while its header is known.
+            const CL::StampedChangeLogHeader read = CL::ChangeLogHeaders::Shared().ReadStamped(log.path, log.stamp);
+            CheckLogShow(log.path, read.header.showId, record);
+            logs.push_back(CL::ChangeLog::FromHeader(log.path, read));
         } catch (const std::exception& failure) {
             std::cerr << "Skipped event log " << log.path.string() << ": " << failure.what() << std::endl;
         }
@@ -128,7 +121,7 @@ void RemoveDuplicateLogFiles(const std::filesystem::path& folder)
         if (pieces.size() < 2)
             continue;
         const std::string key = utilon::path::splitext(pieces.back()).first;
-        versions[key].push_back(Copy{log.path, WriteSeconds(log.path)});
+        versions[key].push_back(Copy{log.path, log.stamp ? log.stamp->ModifiedSeconds() : 0});
     }
     for (auto& [key, copies] : versions) {
         if (copies.size() < 2)

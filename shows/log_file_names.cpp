@@ -7,6 +7,11 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace vemo::qt {
 std::string LogFileSha256(const std::filesystem::path& file)
@@ -21,25 +26,69 @@ std::string LogFileSha256(const std::filesystem::path& file)
     }
 }
 
+namespace {
+
+// An open folder's listing, closed when it goes.
+class FolderListing {
+public:
+    explicit FolderListing(const std::filesystem::path& folder)
+        : dir_(::opendir(folder.c_str()))
+    {
+    }
+    ~FolderListing()
+    {
+        if (dir_ != nullptr)
+            ::closedir(dir_);
+    }
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+
+    bool Open() const { return dir_ != nullptr; }
+    int Descriptor() const { return ::dirfd(dir_); }
+    // The next entry; nullptr at the end, or on an error, which errno then says.
+    const struct dirent* Next()
+    {
+        errno = 0;
+        return ::readdir(dir_);
+    }
+
+private:
+    DIR* dir_;
+};
+
+// Whether the entry is a symbolic link, looked at without following it where the listing does not say.
+bool IsLink(int folder, const struct dirent& entry)
+{
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type == DT_LNK;
+    struct stat status {};
+    return ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+}
+
+} // namespace
+
 std::vector<ShowFolderLog> ListShowFolderLogs(const std::filesystem::path& folder, std::error_code& error)
 {
     std::vector<ShowFolderLog> logs;
     error.clear();
-    std::filesystem::directory_iterator entries(folder, error);
-    for (const auto end = std::filesystem::directory_iterator(); !error && entries != end; entries.increment(error)) {
-        std::string name = entries->path().filename().string();
+    FolderListing listing(folder);
+    if (!listing.Open()) {
+        error = std::error_code(errno, std::generic_category());
+        return logs;
+    }
+    // Each entry is looked at relative to the open folder, once: its stamp says whether it is a
+    // regular file (a link followed) and lets its header be read without a look of its own.
+    while (const struct dirent* entry = listing.Next()) {
+        std::string name = entry->d_name;
         if (!vemo::networking::HasLogEnding(name))
             continue;
-        // The listing's own word on the entry's type where the file system gives one; a link is
-        // followed to what it points at.
-        std::error_code statusError;
-        const bool regular = entries->is_regular_file(statusError);
-        std::error_code linkError;
-        const bool link = entries->is_symlink(linkError);
+        std::optional<vemo::core::FileStamp> stamp = vemo::core::RegularFileStampAt(listing.Descriptor(), entry->d_name);
+        const bool link = IsLink(listing.Descriptor(), *entry);
         std::optional<std::string> nameVersion = LogNameVersion(name);
-        logs.push_back({entries->path(), std::move(name), std::move(nameVersion), regular && !statusError,
-                        link && !linkError});
+        logs.push_back({folder / name, std::move(name), std::move(nameVersion), stamp.has_value(), link, stamp});
     }
+    if (errno != 0)
+        error = std::error_code(errno, std::generic_category());
     return logs;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vemo_core/regular_file.h>
 #include <vemo_networking_http/file_names.h>
 
 #include <filesystem>
@@ -16,8 +17,8 @@ using vemo::networking::LogNameVersion;
 
 // An entry of a show folder whose name ends in ".logdata", as the folder's listing gives it; none of
 // its bytes are read. Its header, where a caller needs it, is read through
-// CL::ChangeLogHeaders::Shared() (as CL::ChangeLog reads it), which keeps it while the file is
-// unchanged.
+// CL::ChangeLogHeaders::Shared().ReadStamped with the entry's stamp, which gives the header it keeps
+// while the file is unchanged without looking at the file again.
 struct ShowFolderLog {
     std::filesystem::path path;
     std::string fileName;
@@ -27,11 +28,14 @@ struct ShowFolderLog {
     bool regular = false;
     // A symbolic link, to whatever it points.
     bool link = false;
+    // The regular file's stamp (of the file a link points at) as the listing looked at it; nullopt
+    // when the entry is no regular file or could not be looked at.
+    std::optional<vemo::core::FileStamp> stamp;
 };
 
 // The one walk of a show folder's logs: its entries whose names end in ".logdata", in the folder's
-// own order. When the folder cannot be read, or its reading stops on an error, `error` says why and the
-// entries met before are listed. Never throws.
+// own order, each looked at once. When the folder cannot be read, or its reading stops on an error,
+// `error` says why and the entries met before are listed. Never throws.
 std::vector<ShowFolderLog> ListShowFolderLogs(const std::filesystem::path& folder, std::error_code& error);
 
 // The names of the regular files of `folder` (links to one too) whose names are log file names of

@@ -9,7 +9,8 @@
 // window draws every frame even while the show is paused, and the window's thread has to take part
 // in each: a gap between two frames is a time the window's thread did not answer.
 // Rows: the show folder holding 1, 80 and 160 local versions of the log (1 and 20 in a short run),
-// and for each the work a user starts from the window, repeated for 4 s (2 s in a short run):
+// and for each the work a user starts from the window, repeated for 4 s (2 s in a short run), and in
+// a full run at least five times for Save and the manager, whose medians are compared:
 // - open the log manager (View Past Logs), timed from the click until the window's thread is free
 //   again, and left open for a second while the service's answers come, then closed;
 // - Save, timed from the click to its SaveCompleted;
@@ -19,6 +20,11 @@
 // Each one's new log file is removed afterwards (untimed), so that every repetition finds the same
 // versions, and the window runs on for a second before the next, as between a user's clicks. Before
 // the rows, a quiet row with nothing started measures the machine itself.
+// A row's first repetition does once what the later ones do not: the first opening of the manager
+// after the versions changed reads the header of each file it has not seen and lists the rows anew,
+// and the run's very first opening (with one version) shows the window for the first time. With the
+// two repetitions that fit in 4 s a median is half that one-off work, different on the two sides of
+// the ratio; five repetitions make it a repetition's own. Each row's first time is shown beside it.
 // Goals: in every row, the longest frame gap and every desk command's lateness at most 100 ms; the
 // median Save and the median manager opening with the most versions at most 1.5 times the same with
 // one (the same work on both sides: a Save of the same log; an opening of the same show). Frame gap
@@ -85,6 +91,8 @@ constexpr double kRatioGoal = 1.5;
 // machine of two cores draws a dialog's first frame or saves a 2.8 MB log in several hundred
 // milliseconds; a window held for a second, as one service question per version held it, fails it.
 constexpr double kWaitGrossFactor = 10.0;
+// How many times a full run times each work whose medians are compared, at least.
+constexpr std::size_t kLeastComparedTimes = 5;
 // How long the log manager stays open after each opening, its service answers arriving meanwhile.
 constexpr auto kManagerOpen = std::chrono::seconds(1);
 // Between two repetitions of a work the window runs on, as between a user's clicks.
@@ -160,6 +168,8 @@ struct Work {
     std::function<bool(const MusicalMainController&)> ended;
     // Runs after it ended, untimed.
     std::function<void(MusicalMainController&)> after;
+    // Whether its median with the most versions is held against its median with one.
+    bool compared = false;
 };
 
 bool ServiceIdle(const MusicalMainController& window)
@@ -175,9 +185,10 @@ std::vector<Work> Works(bool& saved)
          [](MusicalMainController& window) {
              RunFor(kManagerOpen);
              window.ChangelogManagerClosing_();
-         }},
+         },
+         true},
         {"Save", [&saved](MusicalMainController& window) { saved = false, window.onSaveButton(); },
-         [&saved](const MusicalMainController&) { return saved; }, [](MusicalMainController&) {}},
+         [&saved](const MusicalMainController&) { return saved; }, [](MusicalMainController&) {}, true},
         {"Share", [](MusicalMainController& window) { window.onSaveAndUploadButton(); }, ServiceIdle,
          [](MusicalMainController&) {}},
         {"Download Latest Log", [](MusicalMainController& window) { window.GetLatestLogClicked_(); }, ServiceIdle,
@@ -197,10 +208,10 @@ struct Row {
     int commands = 0;
 };
 
-// Repeats `work` for `duration`, at least once, each time from the same show folder: what it wrote
-// is removed again. Nothing when the work did not end.
+// Repeats `work` for `duration`, at least `leastTimes` times, each time from the same show folder:
+// what it wrote is removed again. Nothing when the work did not end.
 std::optional<Row> Measure(MusicalMainController& window, FrameGapClock& frames, const fs::path& folder,
-                           const Work& work, int versions, Clock::duration duration)
+                           const Work& work, int versions, Clock::duration duration, std::size_t leastTimes)
 {
     Row row;
     row.name = work.name;
@@ -221,7 +232,7 @@ std::optional<Row> Measure(MusicalMainController& window, FrameGapClock& frames,
                 fs::remove(file);
         }
         RunFor(kBetweenClicks);
-    } while (Clock::now() - row.from < duration);
+    } while (Clock::now() - row.from < duration || row.timesMs.size() < leastTimes);
     row.to = Clock::now();
     row.gapMs = frames.LongestMs();
     row.frames = frames.Frames();
@@ -362,7 +373,8 @@ int main(int argc, char** argv)
     for (const int versions : versionCounts) {
         KeepVersions(folder, log, versions);
         for (const Work& work : works) {
-            const std::optional<Row> row = Measure(window, frames, folder, work, versions, rowTime);
+            const std::size_t leastTimes = work.compared && !mode.Short() ? kLeastComparedTimes : 1;
+            const std::optional<Row> row = Measure(window, frames, folder, work, versions, rowTime, leastTimes);
             if (!row) {
                 std::fprintf(stderr, "%s with %d versions did not end\n", work.name, versions);
                 return 1;
@@ -374,11 +386,12 @@ int main(int argc, char** argv)
     const std::vector<Desk::Sent> sent = desk.Stop();
     JudgeCommands(sent, journal.Calls(), rows);
 
-    std::printf("\n%-24s %8s %6s %12s %12s %16s %9s\n", "row", "versions", "times", "median ms", "frame gap ms",
-                "latest command ms", "commands");
+    std::printf("\n%-24s %8s %6s %12s %12s %16s %9s %9s\n", "row", "versions", "times", "median ms", "frame gap ms",
+                "latest command ms", "commands", "first ms");
     for (const Row& row : rows) {
-        std::printf("%-24s %8d %6zu %12.1f %12.1f %16.1f %9d\n", row.name.c_str(), row.versions, row.timesMs.size(),
-                    Median(row.timesMs), row.gapMs, row.latestMs, row.commands);
+        std::printf("%-24s %8d %6zu %12.1f %12.1f %16.1f %9d %9.1f\n", row.name.c_str(), row.versions,
+                    row.timesMs.size(), Median(row.timesMs), row.gapMs, row.latestMs, row.commands,
+                    row.timesMs.empty() ? 0.0 : row.timesMs.front());
     }
     std::printf("load average at the end: %s\n", bench::LoadAverage().c_str());
 
@@ -394,7 +407,10 @@ int main(int argc, char** argv)
                      kWaitGrossFactor);
         goals.Judge(name + ": a desk command during it", rows[i].commands > 0);
     }
-    for (const char* timed : {"open the log manager", "Save"}) {
+    for (const Work& work : works) {
+        if (!work.compared)
+            continue;
+        const char* timed = work.name;
         const auto with = [&](int versions) {
             for (const Row& row : rows) {
                 if (row.name == timed && row.versions == versions)

@@ -3,6 +3,7 @@
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
 
+#include <vemo_core/change_log_header.h>
 #include <vemo_test/service_fixture.h>
 #include <vemo_test/stream_capture.h>
 #include <vemo_test/test_environment.h>
@@ -195,6 +196,61 @@ private slots:
                                  vemo::qt::ListLocalLogs(model, folder, folder / "show.record"));
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(removed.count() + inserted.count(), 0);
+    }
+
+    // The walk of the folder looks at each log once and hands what it saw to the header reader, which
+    // then looks at no file itself: a listing costs one look a file, however many it lists.
+    void aListingLooksAtEachLogOnce()
+    {
+        const auto folder = FreshFolder();
+        ServiceFixture::WriteBytes(folder / "show.record", R"({"id": "fixture"})");
+        for (int minor = 0; minor < 40; ++minor)
+            WriteLog(folder / ("Show-1." + std::to_string(minor) + ".logdata"), 1, minor, 1000 + minor);
+        std::filesystem::create_symlink(folder / "Show-1.7.logdata", folder / "Link-1.7.logdata");
+        ChangelogListModel model;
+        const CL::ChangeLogHeaders& headers = CL::ChangeLogHeaders::Shared();
+        for (int listing = 0; listing < 2; ++listing) {
+            const std::uint64_t looks = headers.StatusLooks();
+            vemo::qt::ListLocalLogs(model, folder, folder / "show.record");
+            QCOMPARE(headers.StatusLooks(), looks);
+        }
+        QCOMPARE(model.rowCount(), 41);
+        // Each row's time is the one its file had when the walk looked at it; a link's, its file's.
+        QCOMPARE(model.modifiedText(0), QDateTime::fromSecsSinceEpoch(1000).toString("MMM dd yyyy hh:mm AP"));
+        QCOMPARE(model.filePath(7).filename().string(), std::string("Link-1.7.logdata"));
+        QCOMPARE(model.modifiedText(7), QDateTime::fromSecsSinceEpoch(1007).toString("MMM dd yyyy hh:mm AP"));
+    }
+
+    // A change of the marks tells the views of the rows whose mark changed, and of the roles that show
+    // it, once; marks as they are already, nothing.
+    void marksTellTheViewsOnlyOfTheRowsTheyChange()
+    {
+        const auto folder = FreshFolder();
+        for (int minor = 0; minor < 40; ++minor)
+            WriteLog(folder / ("Show-1." + std::to_string(minor) + ".logdata"), 1, minor);
+        ChangelogListModel model;
+        vemo::qt::ListLocalLogs(model, folder, {});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        using vemo::qt::LineStanding;
+        const std::vector<vemo::qt::LocalLogStanding> marks{{"Show-1.5.logdata", 1, 5, LineStanding::Lacking},
+                                                            {"Show-1.9.logdata", 1, 9, LineStanding::Clashing},
+                                                            {"Show-1.2.logdata", 1, 2, LineStanding::Held}};
+        const QList<int> roles{ChangelogListModel::DetailRole, ChangelogListModel::DiffersFromServiceRole};
+        // A mark that shows nothing (Held) changes no row.
+        const std::vector<std::pair<std::vector<vemo::qt::LocalLogStanding>, int>> steps{
+            {marks, 1}, {marks, 0}, {{}, 1}, {{}, 0}};
+        for (const auto& [marked, changes] : steps) {
+            changed.clear();
+            model.markStandings(marked);
+            QCOMPARE(changed.count(), changes);
+            if (changes == 0)
+                continue;
+            QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 5);
+            QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 9);
+            QCOMPARE(changed.at(0).at(2).value<QList<int>>(), roles);
+        }
+        QCOMPARE(model.detail(5), QString());
     }
 
     void cleanupKeepsTheNewestFileOfEachVersion()

@@ -2,23 +2,34 @@
 
 #include "change_log_reader.h"
 
-#include <chrono>
+#include <utility>
 
 namespace CL {
+namespace {
+
+// `read` once the file it came from is known to belong to the show of `recordFile` (CheckShow).
+const StampedChangeLogHeader& ShowChecked(const StampedChangeLogHeader& read, const std::filesystem::path& file,
+                                          const std::filesystem::path& recordFile)
+{
+    CheckShow(read.header, file, recordFile);
+    return read;
+}
+
+} // namespace
 
 ChangeLog::ChangeLog(const std::filesystem::path& file, const std::filesystem::path& recordFile)
-    : filePath_(file)
+    : ChangeLog(FromHeader(file, ShowChecked(ChangeLogHeaders::Shared().ReadStamped(file), file, recordFile)))
 {
-    const ChangeLogHeader header = ChangeLogHeaders::Shared().Read(file);
-    CheckShow(header, file, recordFile);
-    version_ = header.version;
-    std::error_code error;
-    const auto written = std::filesystem::last_write_time(file, error);
-    if (!error) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::file_clock::to_sys(written).time_since_epoch());
-        modificationTime_ = seconds.count() < 0 ? 0 : static_cast<UInt32>(seconds.count());
-    }
+}
+
+ChangeLog ChangeLog::FromHeader(std::filesystem::path file, const StampedChangeLogHeader& read)
+{
+    ChangeLog log;
+    log.filePath_ = std::move(file);
+    log.version_ = read.header.version;
+    const std::int64_t seconds = read.stamp.ModifiedSeconds();
+    log.modificationTime_ = seconds < 0 ? 0 : static_cast<UInt32>(seconds);
+    return log;
 }
 
 void ChangeLog::SetVersion(UInt16 majorVersion, UInt16 minorVersion)

@@ -204,14 +204,25 @@ ChangeLogHeaders& ChangeLogHeaders::Shared()
 
 ChangeLogHeader ChangeLogHeaders::Read(const std::filesystem::path& file)
 {
+    return ReadStamped(file).header;
+}
+
+StampedChangeLogHeader ChangeLogHeaders::ReadStamped(const std::filesystem::path& file,
+                                                     const std::optional<vemo::core::FileStamp>& seen)
+{
     const std::int64_t began = NowNs();
-    if (const std::optional<vemo::core::FileStamp> stamp = vemo::core::RegularFileStamp(file)) {
+    std::optional<vemo::core::FileStamp> stamp = seen;
+    if (!stamp) {
+        ++statusLooks_;
+        stamp = vemo::core::RegularFileStamp(file);
+    }
+    if (stamp) {
         std::lock_guard lock(mutex_);
         const auto found = known_.find(file.string());
         if (found != known_.end() && found->second.stamp == *stamp) {
             if (found->second.failure)
                 std::rethrow_exception(found->second.failure);
-            return found->second.header;
+            return {found->second.header, *stamp};
         }
     }
     const std::optional<vemo::core::OpenedRegularFile> opened =
@@ -235,11 +246,12 @@ ChangeLogHeader ChangeLogHeaders::Read(const std::filesystem::path& file)
     Keep(file, known, began);
     if (known.failure)
         std::rethrow_exception(known.failure);
-    return known.header;
+    return {known.header, known.stamp};
 }
 
-ChangeLogHeader ChangeLogHeaders::ReadWhole(const std::filesystem::path& file,
-                                            const vemo::core::OpenedRegularFile& opened, std::int64_t readBeganNs)
+StampedChangeLogHeader ChangeLogHeaders::ReadWhole(const std::filesystem::path& file,
+                                                   const vemo::core::OpenedRegularFile& opened,
+                                                   std::int64_t readBeganNs)
 {
     ++wholeReads_;
     const std::string bytes = AsChangeLogFile([&] { return opened.ReadAll(); });
@@ -252,7 +264,7 @@ ChangeLogHeader ChangeLogHeaders::ReadWhole(const std::filesystem::path& file,
     Keep(file, known, readBeganNs);
     if (known.failure)
         std::rethrow_exception(known.failure);
-    return known.header;
+    return {known.header, known.stamp};
 }
 
 void ChangeLogHeaders::Keep(const std::filesystem::path& file, const Known& known, std::int64_t readBeganNs)

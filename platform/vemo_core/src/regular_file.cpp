@@ -49,8 +49,13 @@ FileStamp StampOf(const struct stat& status)
 
 std::optional<FileStamp> RegularFileStamp(const std::filesystem::path& file)
 {
+    return RegularFileStampAt(AT_FDCWD, file.c_str());
+}
+
+std::optional<FileStamp> RegularFileStampAt(int folder, const char* name)
+{
     struct stat status {};
-    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstatat(folder, name, &status, 0) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     return StampOf(status);
 }

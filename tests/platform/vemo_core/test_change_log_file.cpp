@@ -68,6 +68,17 @@ CL::ChangeLogDocument FullDocument()
     return document;
 }
 
+// Writes `log` as it is written now over `file`, in place and of the same size, with the file's
+// modification time put back to `written`: a change only its status-change time tells.
+void RewriteInPlace(const std::filesystem::path& file, const CL::ChangeLogDocument& log,
+                    std::filesystem::file_time_type written)
+{
+    const std::string rewritten = log.Serialize();
+    QCOMPARE(rewritten.size(), std::filesystem::file_size(file));
+    std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << rewritten;
+    std::filesystem::last_write_time(file, written);
+}
+
 const char* kValidHeader = R"({"format": "2.0", "show": "", "version": {"major": 1, "minor": 0}, )";
 
 } // namespace
@@ -326,7 +337,9 @@ private slots:
     }
 
     // A log as written now is kept too: listing it again opens nothing until the file changes, and
-    // a file just written is opened on every read until it has settled.
+    // a file just written is opened on every read until it has settled. A caller's look at the file
+    // (a listing's) stands in for the reader's own: a known file seen with its stamp is neither looked
+    // at nor opened again, one seen with another stamp is read again.
     void aLogWrittenNowIsKeptWhileUnchanged()
     {
         CL::ChangeLogHeaders headers(std::chrono::milliseconds(0));
@@ -341,16 +354,25 @@ private slots:
         QCOMPARE(headers.WholeReads(), std::uint64_t(0));
 
         log.SetVersion({1, 3});
-        const std::string rewritten = log.Serialize();
-        QCOMPARE(rewritten.size(), std::filesystem::file_size(file));
-        std::fstream(file, std::ios::in | std::ios::out | std::ios::binary) << rewritten;
-        std::filesystem::last_write_time(file, written);
+        RewriteInPlace(file, log, written);
         QCOMPARE(headers.Read(file).version, (cmn::VEMOVersion{1, 3}));
         QCOMPARE(headers.Opens(), std::uint64_t(2));
+        QCOMPARE(headers.StatusLooks(), std::uint64_t(3));
+
+        const std::optional<vemo::core::FileStamp> seen = vemo::core::RegularFileStamp(file);
+        QCOMPARE(headers.ReadStamped(file, seen).header.version, (cmn::VEMOVersion{1, 3}));
+        log.SetVersion({1, 4});
+        RewriteInPlace(file, log, written);
+        const std::optional<vemo::core::FileStamp> seenAgain = vemo::core::RegularFileStamp(file);
+        const CL::StampedChangeLogHeader again = headers.ReadStamped(file, seenAgain);
+        QCOMPARE(again.header.version, (cmn::VEMOVersion{1, 4}));
+        QCOMPARE(again.stamp, *seenAgain);
+        QCOMPARE(headers.Opens(), std::uint64_t(3));
+        QCOMPARE(headers.StatusLooks(), std::uint64_t(3));
 
         CL::ChangeLogHeaders settling;
-        QCOMPARE(settling.Read(file).version, (cmn::VEMOVersion{1, 3}));
-        QCOMPARE(settling.Read(file).version, (cmn::VEMOVersion{1, 3}));
+        QCOMPARE(settling.Read(file).version, (cmn::VEMOVersion{1, 4}));
+        QCOMPARE(settling.Read(file).version, (cmn::VEMOVersion{1, 4}));
         QCOMPARE(settling.Opens(), std::uint64_t(2));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vemo_core/change_log_header.h"
 #include "vemo_core/version.h"
 
 #include <filesystem>
@@ -16,6 +17,9 @@ public:
     // std::runtime_error("Change log belongs to another show: " + path) when the file's "show" is
     // set and differs from the id in `recordFile` (a missing or unreadable record skips the check).
     ChangeLog(const std::filesystem::path& file, const std::filesystem::path& recordFile);
+    // The file's entry from a header its caller has read (ChangeLogHeaders::ReadStamped), with the
+    // file time of the stamp it was read with; the caller checks the show.
+    static ChangeLog FromHeader(std::filesystem::path file, const StampedChangeLogHeader& read);
 
     cmn::VEMOVersion version() const { return version_; }
     UInt32 modificationTime() const { return modificationTime_; } // seconds since 1970

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,12 @@ struct ChangeLogHeader {
     cmn::VEMOVersion format;
     cmn::VEMOVersion version;
     std::string showId;
+};
+
+// A header and the stamp of the file it was read from.
+struct StampedChangeLogHeader {
+    ChangeLogHeader header;
+    vemo::core::FileStamp stamp;
 };
 
 // Reads the headers of change-log files without parsing their events wherever it can, so that
@@ -52,10 +59,19 @@ public:
     // ChangeLogFormatError when the header members are missing or ill-typed.
     ChangeLogHeader Read(const std::filesystem::path& file);
 
+    // As Read, with the stamp of the file the header came from. `seen` is a look at the file's status
+    // the caller has just taken (a listing of its folder): it stands in for the reader's own, so that
+    // a file known with that stamp costs no further look. A file seen otherwise, or not seen as a
+    // regular file, is opened and read as Read reads it.
+    StampedChangeLogHeader ReadStamped(const std::filesystem::path& file,
+                                       const std::optional<vemo::core::FileStamp>& seen = std::nullopt);
+
     // How many files this reader has read whole.
     std::uint64_t WholeReads() const { return wholeReads_.load(); }
     // How many files this reader has opened, whole or in part.
     std::uint64_t Opens() const { return opens_.load(); }
+    // How many times this reader has looked at a file's status itself, without opening it.
+    std::uint64_t StatusLooks() const { return statusLooks_.load(); }
 
 private:
     struct Known {
@@ -64,14 +80,15 @@ private:
         std::exception_ptr failure; // set when the file is no change log
     };
 
-    ChangeLogHeader ReadWhole(const std::filesystem::path& file, const vemo::core::OpenedRegularFile& opened,
-                              std::int64_t readBeganNs);
+    StampedChangeLogHeader ReadWhole(const std::filesystem::path& file, const vemo::core::OpenedRegularFile& opened,
+                                     std::int64_t readBeganNs);
     // Keeps what the read of `file` that began at `readBeganNs` found, when the file had settled.
     void Keep(const std::filesystem::path& file, const Known& known, std::int64_t readBeganNs);
 
     const std::chrono::milliseconds settle_;
     std::atomic<std::uint64_t> wholeReads_{0};
     std::atomic<std::uint64_t> opens_{0};
+    std::atomic<std::uint64_t> statusLooks_{0};
     std::mutex mutex_;
     std::unordered_map<std::string, Known> known_;
 };

@@ -63,12 +63,19 @@ struct FileStamp {
     std::int64_t modifiedNs = 0; // nanoseconds since 1970
     std::int64_t changedNs = 0;  // status-change time, nanoseconds since 1970
 
+    // The modification time in whole seconds since 1970 (cut toward zero).
+    std::int64_t ModifiedSeconds() const { return modifiedNs / 1'000'000'000; }
+
     bool operator==(const FileStamp&) const = default;
 };
 
 // The stamp of the regular file under that name, read without opening it; nullopt when nothing is
 // there, when it is no regular file or cannot be looked at (opening it says why).
 std::optional<FileStamp> RegularFileStamp(const std::filesystem::path& file);
+
+// As RegularFileStamp, for the entry `name` of the folder open as the descriptor `folder`: a look
+// that does not walk the folder's path again, for listings of a folder's files.
+std::optional<FileStamp> RegularFileStampAt(int folder, const char* name);
 
 // A regular file opened for reading, for readers that read parts of it or keep what they learned
 // together with its stamp. Refuses what is not a regular file as ReadRegularFile does.
