@@ -49,7 +49,8 @@ void SayGrant(bool realTime)
                   << (realTime ? "real-time priority " + std::to_string(::sched_get_priority_min(SCHED_FIFO))
                               + " (SCHED_FIFO); sleeps " + ms(ReadingBudget::kRest) + " after "
                               + ms(ReadingBudget::kBudget) + " of reading without a pause, at most "
-                              + std::to_string(ReadingBudget::MostOfACorePercent()) + "% of a core"
+                              + std::to_string(ReadingBudget::MostOfACorePercent()) + "% of a core; gathers "
+                              + ms(ReadingBudget::kGather) + " after finding the socket empty"
                                : std::string("no real-time priority (an rtprio limit grants it), default time slice"))
                   << '\n'
                   << std::flush;
@@ -197,7 +198,8 @@ void QUdpSocketWrapper::Read()
         // Every datagram waiting is taken at once; between two of them the thread looks whether it
         // is to end, so that a flood cannot hold close() up.
         for (;;) {
-            // Only a real-time thread rests: an ordinary one shares its core by the scheduler's rules.
+            // Only a real-time thread rests or gathers: an ordinary one shares its core by the
+            // scheduler's rules, and a backlog gathers while it waits for one.
             if (realTime_.load(std::memory_order_relaxed)) {
                 const ReadingBudget::Clock::duration rest = budget.Read(ReadingBudget::Clock::now());
                 if (rest > ReadingBudget::Clock::duration::zero())
@@ -220,7 +222,9 @@ void QUdpSocketWrapper::Read()
                     continue;
                 // Nothing more waits, or a socket error, which a read clears: wait for the next
                 // datagram rather than spin here.
-                budget.Emptied();
+                const ReadingBudget::Clock::duration gather = budget.Emptied();
+                if (realTime_.load(std::memory_order_relaxed))
+                    std::this_thread::sleep_for(gather);
                 break;
             }
             for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {

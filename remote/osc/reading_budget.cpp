@@ -2,7 +2,8 @@
 
 namespace vemo::osc {
 
-ReadingBudget::ReadingBudget(Clock::duration budget, Clock::duration rest) : budget_(budget), rest_(rest)
+ReadingBudget::ReadingBudget(Clock::duration budget, Clock::duration rest, Clock::duration gather)
+    : budget_(budget), rest_(rest), gather_(gather)
 {
 }
 
@@ -20,9 +21,10 @@ ReadingBudget::Clock::duration ReadingBudget::Read(Clock::time_point now)
     return rest_;
 }
 
-void ReadingBudget::Emptied()
+ReadingBudget::Clock::duration ReadingBudget::Emptied()
 {
     reading_ = false;
+    return gather_;
 }
 
 int ReadingBudget::MostOfACorePercent(Clock::duration budget, Clock::duration rest)

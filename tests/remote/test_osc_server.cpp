@@ -737,10 +737,11 @@ void TestOscServer::aThousandLevelsReachTheHandlerOnceAFrame()
 }
 
 // Reading without once finding the socket empty, past the budget, sleeps for the rest, and the next
-// budget is counted from the read after it; finding the socket empty starts the budget afresh.
+// budget is counted from the read after it; finding the socket empty lets a backlog gather and starts
+// the budget afresh.
 void TestOscServer::theReadingThreadYieldsPastItsBudget()
 {
-    ReadingBudget budget(milliseconds(20), milliseconds(5));
+    ReadingBudget budget(milliseconds(20), milliseconds(5), milliseconds(1));
     const Clock::time_point start = Clock::now();
     const auto read = [&](int ms) { return budget.Read(start + milliseconds(ms)); };
     for (int ms = 0; ms < 20; ms += 2)
@@ -753,10 +754,10 @@ void TestOscServer::theReadingThreadYieldsPastItsBudget()
     // A pause, however short, starts the budget afresh.
     QCOMPARE(read(50), Clock::duration::zero());
     QCOMPARE(read(69), Clock::duration::zero());
-    budget.Emptied();
-    QCOMPARE(read(69), Clock::duration::zero());
-    QCOMPARE(read(88), Clock::duration::zero());
-    QCOMPARE(read(89), Clock::duration(milliseconds(5)));
+    QCOMPARE(budget.Emptied(), Clock::duration(milliseconds(1)));
+    QCOMPARE(read(70), Clock::duration::zero());
+    QCOMPARE(read(89), Clock::duration::zero());
+    QCOMPARE(read(90), Clock::duration(milliseconds(5)));
     QCOMPARE(ReadingBudget::MostOfACorePercent(milliseconds(20), milliseconds(5)), 80);
 }
 

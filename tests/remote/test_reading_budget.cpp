@@ -1,5 +1,6 @@
 // The reading thread's budget as a policy, on a model of a flood: datagrams arrive at a steady share
-// of what the thread reads at real-time priority, and the thread reads whenever it does not rest.
+// of what the thread reads at real-time priority, and the thread reads whenever it does not rest or
+// let a backlog gather.
 // What waits in the socket's buffer must drain and stay small while the flood needs less of a core
 // than the thread may take, and a flood beyond its pace must leave the rest of the program part of
 // the core.
@@ -53,7 +54,7 @@ Outcome Model(double floodShare, double backlogMs)
         if (!resting) {
             backlogMs -= std::min(backlogMs, kStepMs);
             if (backlogMs <= 0)
-                budget.Emptied();
+                restUntil = now + budget.Emptied();
         }
         if (step >= kLastSecond) {
             outcome.largestBacklogMs = std::max(outcome.largestBacklogMs, backlogMs);
