@@ -20,7 +20,6 @@
 #include <array>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -33,12 +32,12 @@ constexpr std::size_t kLargestDatagram = 65536;
 // The datagrams taken with one call to the system: a megabyte of slots.
 constexpr std::size_t kBatch = 16;
 
-// Sets the calling thread's priority: the lowest real-time one (below the cue sender's), or ordinary.
-bool SetRealTime(pthread_t thread, bool realTime)
+// Gives the reading thread the lowest real-time priority (below the cue sender's).
+bool SetRealTime(pthread_t thread)
 {
     sched_param priority{};
-    priority.sched_priority = realTime ? ::sched_get_priority_min(SCHED_FIFO) : 0;
-    return ::pthread_setschedparam(thread, realTime ? SCHED_FIFO : SCHED_OTHER, &priority) == 0;
+    priority.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+    return ::pthread_setschedparam(thread, SCHED_FIFO, &priority) == 0;
 }
 
 void SayGrant(bool realTime)
@@ -48,9 +47,10 @@ void SayGrant(bool realTime)
         const auto ms = [](auto duration) { return std::to_string(duration.count()) + " ms"; };
         std::cerr << "OSC receiving thread: "
                   << (realTime ? "real-time priority " + std::to_string(::sched_get_priority_min(SCHED_FIFO))
-                              + " (SCHED_FIFO); ordinary priority for " + ms(ReadingBudget::kRest) + " after "
-                              + ms(ReadingBudget::kBudget)
-                              + " of reading without a pause in which its backlog did not shrink"
+                              + " (SCHED_FIFO); sleeps " + ms(ReadingBudget::kRest) + " after "
+                              + ms(ReadingBudget::kBudget) + " of reading without a pause, at most "
+                              + std::to_string(ReadingBudget::MostOfACorePercent()) + "% of a core; gathers "
+                              + ms(ReadingBudget::kGather) + " after finding the socket empty"
                                : std::string("no real-time priority (an rtprio limit grants it), default time slice"))
                   << '\n'
                   << std::flush;
@@ -128,8 +128,8 @@ bool QUdpSocketWrapper::bind(const QHostAddress& address, unsigned short port)
     // flood, and what the system then drops may be a real command. Where the system allows it, the
     // reader goes before ordinary threads, at the lowest real-time priority (below the cue sender's):
     // it only reads and sorts, and sleeps while nothing arrives. Elsewhere it reads as an ordinary one.
-    // A flood cannot keep it there: see ReadingBudget.
-    realTime_ = SetRealTime(reader_.native_handle(), true);
+    // However long a flood lasts, it takes at most part of a core: see ReadingBudget.
+    realTime_ = SetRealTime(reader_.native_handle());
     SayGrant(realTime_);
     return true;
 }
@@ -178,10 +178,6 @@ void QUdpSocketWrapper::Read()
     bool readSinceAsked = false;
     pollfd watched[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
     ReadingBudget budget;
-    const auto apply = [this](ReadingBudget::Change change) {
-        if (change != ReadingBudget::Change::None && realTime_.load(std::memory_order_relaxed))
-            SetRealTime(::pthread_self(), change == ReadingBudget::Change::ToRealTime);
-    };
     for (;;) {
         const int ready = ::poll(watched, 2, readSinceAsked && countsLost_ ? kLostCheckMs : -1);
         if (ready < 0 && errno != EINTR)
@@ -202,6 +198,13 @@ void QUdpSocketWrapper::Read()
         // Every datagram waiting is taken at once; between two of them the thread looks whether it
         // is to end, so that a flood cannot hold close() up.
         for (;;) {
+            // Only a real-time thread rests or gathers: an ordinary one shares its core by the
+            // scheduler's rules, and a backlog gathers while it waits for one.
+            if (realTime_.load(std::memory_order_relaxed)) {
+                const ReadingBudget::Clock::duration rest = budget.Read(ReadingBudget::Clock::now());
+                if (rest > ReadingBudget::Clock::duration::zero())
+                    std::this_thread::sleep_for(rest);
+            }
             for (std::size_t i = 0; i < kBatch; ++i) {
                 data[i] = {buffer.data() + i * kLargestDatagram, kLargestDatagram};
                 msghdr& message = messages[i].msg_hdr;
@@ -219,11 +222,12 @@ void QUdpSocketWrapper::Read()
                     continue;
                 // Nothing more waits, or a socket error, which a read clears: wait for the next
                 // datagram rather than spin here.
-                apply(budget.Emptied(ReadingBudget::Clock::now()));
+                const ReadingBudget::Clock::duration gather = budget.Emptied();
+                if (realTime_.load(std::memory_order_relaxed))
+                    std::this_thread::sleep_for(gather);
                 break;
             }
             for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-                apply(budget.Read(ReadingBudget::Clock::now(), [this] { return WaitingBytes(); }));
                 readSinceAsked = true;
                 msghdr& message = messages[i].msg_hdr;
                 for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
@@ -240,16 +244,6 @@ void QUdpSocketWrapper::Read()
             }
         }
     }
-}
-
-std::size_t QUdpSocketWrapper::WaitingBytes() const
-{
-    std::uint32_t memory[SK_MEMINFO_VARS] = {};
-    socklen_t length = sizeof memory;
-    if (::getsockopt(socket_, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0
-        || length <= SK_MEMINFO_RMEM_ALLOC * sizeof(std::uint32_t))
-        return std::numeric_limits<std::size_t>::max();
-    return memory[SK_MEMINFO_RMEM_ALLOC];
 }
 
 void QUdpSocketWrapper::CountLost(std::uint32_t count, std::uint32_t& dropped) const

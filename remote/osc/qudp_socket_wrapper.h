@@ -62,8 +62,6 @@ private:
     void Read();
     // Tells `lost_` of the system's drop count `count` (32 bits, wrapping) since `dropped`.
     void CountLost(std::uint32_t count, std::uint32_t& dropped) const;
-    // The bytes of the datagrams waiting in the socket; the most a size holds when the system does not say.
-    std::size_t WaitingBytes() const;
 
     Receive receive_;
     Lost lost_;
@@ -75,7 +73,7 @@ private:
     std::atomic<bool> stopping_{false};
     int receiveBufferBytes_ = 0;
     bool countsLost_ = false;
-    // Granted at the bind; the reading thread then lowers and raises its own priority (ReadingBudget).
+    // Granted at the bind; the reading thread then rests now and then (ReadingBudget).
     std::atomic<bool> realTime_{false};
     std::thread reader_;
 };

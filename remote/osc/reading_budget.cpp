@@ -2,38 +2,34 @@
 
 namespace vemo::osc {
 
-ReadingBudget::ReadingBudget(Clock::duration budget, Clock::duration rest) : budget_(budget), rest_(rest)
+ReadingBudget::ReadingBudget(Clock::duration budget, Clock::duration rest, Clock::duration gather)
+    : budget_(budget), rest_(rest), gather_(gather)
 {
 }
 
-ReadingBudget::Change ReadingBudget::Read(Clock::time_point now)
+ReadingBudget::Clock::duration ReadingBudget::Read(Clock::time_point now)
 {
     if (!reading_) {
         reading_ = true;
         running_ = now;
-        waitingAtStart_ = std::numeric_limits<std::size_t>::max();
-    }
-    if (ordinary_) {
-        if (now < restUntil_)
-            return Change::None;
-        ordinary_ = false;
-        running_ = now;
-        return Change::ToRealTime;
+        return Clock::duration::zero();
     }
     if (now - running_ < budget_)
-        return Change::None;
-    ordinary_ = true;
-    restUntil_ = now + rest_;
-    return Change::ToOrdinary;
+        return Clock::duration::zero();
+    // The next budget is counted from the read after the sleep.
+    reading_ = false;
+    return rest_;
 }
 
-ReadingBudget::Change ReadingBudget::Emptied(Clock::time_point)
+ReadingBudget::Clock::duration ReadingBudget::Emptied()
 {
     reading_ = false;
-    if (!ordinary_)
-        return Change::None;
-    ordinary_ = false;
-    return Change::ToRealTime;
+    return gather_;
+}
+
+int ReadingBudget::MostOfACorePercent(Clock::duration budget, Clock::duration rest)
+{
+    return static_cast<int>(100 * budget / (budget + rest));
 }
 
 } // namespace vemo::osc

@@ -1,72 +1,51 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
-#include <limits>
 
 namespace vemo::osc {
 
 // How long the socket's reading thread may read at real-time priority without sleeping. A flood
 // could keep it reading for ever, and a real-time thread that never sleeps takes a core from the
 // whole program on a machine that does not throttle real-time threads. After `budget` of reading
-// without once finding the socket empty, the thread goes to ordinary priority for `rest`, then is
-// granted its real-time priority again; finding the socket empty (it keeps up) grants it at once.
-// It is never stopped: only its priority changes.
-// A thread that reads without a pause is not always one that cannot keep up: after a moment without
-// a core (a busy machine, the system's own limit on real-time threads) a backlog waits in the socket,
-// and at ordinary priority it would fall further behind until the system drops datagrams, a desk's
-// among them, whoever sent them. So a budget in which less came to wait in the socket than at its
-// start (the thread catches up) is followed by another; only one in which the backlog did not shrink
-// ends in a rest. The rest is no longer than the budget, so that what arrives meanwhile is drained
-// within the next. Called on the reading thread only.
+// without once finding the socket empty, the thread sleeps for `rest`, keeping its priority, and
+// then has another budget: it never takes more than budget / (budget + rest) of a core, whatever
+// the machine allows real-time threads.
+// It rests at real-time priority rather than at ordinary priority: on a busy machine an ordinary
+// thread may wait far longer for a core than the socket's buffer lasts under a flood, and what the
+// system then drops may be a desk's command. A rest of a few milliseconds always ends on time, and
+// what arrived meanwhile is read within the next budget as long as the flood needs less of a core
+// than the thread's share.
+// Once it finds the socket empty, a real-time thread lets what follows gather for `gather` before it
+// waits for it: woken for every datagram of a flood, it would spend most of its core on the wake-ups
+// rather than on the datagrams. A datagram that arrives while nothing did waits not at all; one that
+// follows it within `gather` waits at most that long.
+// Called on the reading thread only.
 class ReadingBudget {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kBudget{20};
-    static constexpr std::chrono::milliseconds kRest{20};
+    static constexpr std::chrono::milliseconds kRest{5};
+    static constexpr std::chrono::milliseconds kGather{1};
 
-    enum class Change { None, ToOrdinary, ToRealTime };
+    ReadingBudget(Clock::duration budget = kBudget, Clock::duration rest = kRest, Clock::duration gather = kGather);
 
-    ReadingBudget(Clock::duration budget = kBudget, Clock::duration rest = kRest);
+    // A datagram is about to be read at `now`; returns how long to sleep first (zero for not at all).
+    // After a sleep the next budget begins with the next read.
+    Clock::duration Read(Clock::time_point now);
+    // The socket was found empty: the thread waits for the next datagram, and its next read begins a
+    // budget afresh. Returns how long to sleep before that wait.
+    Clock::duration Emptied();
 
-    // A datagram was read at `now`; `waiting()` tells how many bytes wait in the socket, and is asked
-    // only when a budget is used up.
-    template <typename Waiting>
-    Change Read(Clock::time_point now, const Waiting& waiting)
-    {
-        const Change change = Read(now);
-        if (change != Change::ToOrdinary)
-            return change;
-        const std::size_t bytes = waiting();
-        if (bytes < waitingAtStart_) {
-            // It catches up: another budget.
-            ordinary_ = false;
-            running_ = now;
-            waitingAtStart_ = bytes;
-            return Change::None;
-        }
-        // After the rest, the next budget is judged against what waited as it began.
-        waitingAtStart_ = bytes;
-        return change;
-    }
-    // The socket was found empty at `now`: the thread waits for the next datagram.
-    Change Emptied(Clock::time_point now);
-
-    bool Ordinary() const { return ordinary_; }
+    // The most of a core the thread takes, in percent.
+    static int MostOfACorePercent(Clock::duration budget = kBudget, Clock::duration rest = kRest);
 
 private:
-    Change Read(Clock::time_point now);
-
     const Clock::duration budget_;
     const Clock::duration rest_;
-    // Since when the thread reads without having found the socket empty, or since its rest ended.
+    const Clock::duration gather_;
+    // Since when the thread reads without having found the socket empty or slept.
     Clock::time_point running_{};
     bool reading_ = false;
-    bool ordinary_ = false;
-    Clock::time_point restUntil_{};
-    // What waited in the socket when the budget running now began (or the rest before it); unknown
-    // (the most) at the first budget of a spell of reading.
-    std::size_t waitingAtStart_ = std::numeric_limits<std::size_t>::max();
 };
 
 } // namespace vemo::osc

@@ -736,42 +736,29 @@ void TestOscServer::aThousandLevelsReachTheHandlerOnceAFrame()
              qPrintable(QString("%1 applied in %2 ms").arg(log->filter("Volume").size()).arg(sentWithin)));
 }
 
-// Reading without once finding the socket empty, past the budget, goes to ordinary priority for a
-// rest, then back; finding the socket empty grants real time again at once.
+// Reading without once finding the socket empty, past the budget, sleeps for the rest, and the next
+// budget is counted from the read after it; finding the socket empty lets a backlog gather and starts
+// the budget afresh.
 void TestOscServer::theReadingThreadYieldsPastItsBudget()
 {
-    using Change = ReadingBudget::Change;
-    ReadingBudget budget(milliseconds(20), milliseconds(80));
-    // What waits in the socket: a flood beyond the thread's pace keeps it full.
-    std::size_t waiting = 4096;
+    ReadingBudget budget(milliseconds(20), milliseconds(5), milliseconds(1));
     const Clock::time_point start = Clock::now();
-    const auto read = [&](int ms) { return budget.Read(start + milliseconds(ms), [&] { return waiting; }); };
+    const auto read = [&](int ms) { return budget.Read(start + milliseconds(ms)); };
     for (int ms = 0; ms < 20; ms += 2)
-        QCOMPARE(read(ms), Change::None);
-    // The first budget of a spell of reading has nothing to be judged against: another follows.
-    QCOMPARE(read(20), Change::None);
-    QCOMPARE(read(39), Change::None);
-    QCOMPARE(read(40), Change::ToOrdinary);
-    QCOMPARE(read(80), Change::None);
-    QVERIFY(budget.Ordinary());
-    QCOMPARE(read(120), Change::ToRealTime);
-    QCOMPARE(read(139), Change::None);
-    QCOMPARE(read(140), Change::ToOrdinary);
-    QCOMPARE(budget.Emptied(start + milliseconds(141)), Change::ToRealTime);
+        QCOMPARE(read(ms), Clock::duration::zero());
+    QCOMPARE(read(20), Clock::duration(milliseconds(5)));
+    // Slept from 20 to 25 ms: a whole budget again.
+    QCOMPARE(read(25), Clock::duration::zero());
+    QCOMPARE(read(44), Clock::duration::zero());
+    QCOMPARE(read(45), Clock::duration(milliseconds(5)));
     // A pause, however short, starts the budget afresh.
-    QCOMPARE(read(150), Change::None);
-    QCOMPARE(budget.Emptied(start + milliseconds(169)), Change::None);
-    QCOMPARE(read(169), Change::None);
-    QCOMPARE(read(189), Change::None);
-    QCOMPARE(read(209), Change::ToOrdinary);
-    QCOMPARE(read(289), Change::ToRealTime);
-    // A backlog that shrinks budget after budget: the thread catches up and keeps its priority.
-    for (int ms = 309; ms < 500; ms += 20) {
-        waiting -= 256;
-        QCOMPARE(read(ms), Change::None);
-    }
-    QVERIFY(!budget.Ordinary());
-    QCOMPARE(read(520), Change::ToOrdinary);
+    QCOMPARE(read(50), Clock::duration::zero());
+    QCOMPARE(read(69), Clock::duration::zero());
+    QCOMPARE(budget.Emptied(), Clock::duration(milliseconds(1)));
+    QCOMPARE(read(70), Clock::duration::zero());
+    QCOMPARE(read(89), Clock::duration::zero());
+    QCOMPARE(read(90), Clock::duration(milliseconds(5)));
+    QCOMPARE(ReadingBudget::MostOfACorePercent(milliseconds(20), milliseconds(5)), 80);
 }
 
 // Each sender's drops are said with how many and since when, once, then again only when more came.
