@@ -166,39 +166,11 @@ bool ByVersionThenPath(const CL::ChangeLog& a, const CL::ChangeLog& b)
 
 } // namespace
 
-void ChangelogListModel::addUnique(const CL::ChangeLog& log)
-{
-    if (std::any_of(rows_.begin(), rows_.end(), [&log](const CL::ChangeLog& row) { return ListedAs(row, log); }))
-        return;
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    rows_.push_back(log);
-    endInsertRows();
-}
-
-void ChangelogListModel::clear()
-{
-    while (rowCount() > 0)
-        removeRowAt(0);
-}
-
-void ChangelogListModel::removeRowAt(int row)
-{
-    beginRemoveRows(QModelIndex(), row, row);
-    rows_.erase(rows_.begin() + row);
-    endRemoveRows();
-}
-
 void ChangelogListModel::notifyAllRowsChanged()
 {
     if (rows_.empty())
         return;
     emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {});
-}
-
-void ChangelogListModel::sortByVersion()
-{
-    std::sort(rows_.begin(), rows_.end(), ByVersionThenFile);
 }
 
 void ChangelogListModel::showRows(std::vector<CL::ChangeLog> rows)

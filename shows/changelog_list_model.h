@@ -41,18 +41,12 @@ public:
     std::filesystem::path filePath(int row) const;
     // Local time as "MMM dd yyyy hh:mm AP" (English month, "AM"/"PM").
     QString modifiedText(int row) const;
-    // Appends a copy unless a log of the same version and file is listed.
-    void addUnique(const CL::ChangeLog& log);
-    // One removal of row 0 per row.
-    void clear();
-    void removeRowAt(int row);
     // Every row may have changed; nothing is emitted while there are no rows.
     void notifyAllRowsChanged();
-    // Ascending by version, then by file name; emits nothing.
-    void sortByVersion();
-    // Lists `rows` instead, each log of a version and file once, in the order of sortByVersion():
-    // nothing is emitted when the same files, versions and times are listed already, one reset
-    // otherwise, so that a listing costs the views the same with one version or hundreds.
+    // Lists `rows` instead, each log of a version and file once (the first given), ascending by
+    // version, then by file name: nothing is emitted when the same files, versions and times are
+    // listed already, one reset otherwise, so that a listing costs the views the same with one
+    // version or hundreds.
     void showRows(std::vector<CL::ChangeLog> rows);
 
 private:

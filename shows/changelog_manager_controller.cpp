@@ -60,6 +60,7 @@ ChangelogManagerController::ChangelogManagerController(QQmlEngine* engine, std::
     , store_(std::move(store))
     , showFolder_(store_->CurrentShowFolder())
     , recordFile_(store_->CurrentRecordFile())
+    , localLogs_(showFolder_, recordFile_)
 {
     if (QObject* window = QmlObject()) {
         window->setProperty("localModel", QVariant::fromValue(localModel_.get()));
@@ -150,7 +151,7 @@ void ChangelogManagerController::ForgetLastOpening()
 
 void ChangelogManagerController::RefreshLocal()
 {
-    ListLocalLogs(*localModel_, showFolder_, recordFile_);
+    localLogs_.Refresh(*localModel_);
 }
 
 void ChangelogManagerController::RefreshServer()
@@ -159,47 +160,55 @@ void ChangelogManagerController::RefreshServer()
     const std::string credential = store_->Record(store_->CurrentShowId()).credential;
     asking_ = true;
     SayWaitingFor(tr("Asking the service for its logs..."));
-    using Listing = std::pair<bool, vemo::networking::ChangelogFullInfoList>;
+    // The service's versions, and the local logs to mark against them as the answer came.
+    struct Listing {
+        std::pair<bool, vemo::networking::ChangelogFullInfoList> service;
+        std::vector<LocalLogEntry> local;
+    };
     RunOffWindow<Listing>(
         this, "Event log manager",
-        [credential] {
+        [credential, folder = showFolder_] {
             vemo::networking::NetworkApiInterface web(vemo::networking::DefaultApiBaseAddress());
             web.SetCredentials(credential, 0);
-            return ServiceVersions(web);
+            Listing listing{ServiceVersions(web), {}};
+            listing.local = LocalLogEntries(folder);
+            return listing;
         },
         [this, generation](Listing listing) {
             if (generation != generation_)
                 return;
-            FillServerList(listing.second);
+            FillServerList(listing.service.second);
             emit ServiceListed();
             ServiceLine service;
-            service.answered = listing.first;
-            for (const vemo::networking::ChangelogFullInfo& info : listing.second)
+            service.answered = listing.service.first;
+            for (const vemo::networking::ChangelogFullInfo& info : listing.service.second)
                 service.listed[{info.majorVersion, info.minorVersion}];
-            MarkLocalAgainstService(generation, std::move(service));
+            MarkLocalAgainstService(generation, std::move(service), std::move(listing.local));
         });
 }
 
 void ChangelogManagerController::FillServerList(const vemo::networking::ChangelogFullInfoList& list)
 {
-    serverModel_->clear();
+    std::vector<CL::ChangeLog> rows;
+    rows.reserve(list.size());
     for (const vemo::networking::ChangelogFullInfo& info : list) {
         CL::ChangeLog log;
         log.SetVersion(info.majorVersion, info.minorVersion);
         log.SetModificationTime(static_cast<UInt32>(info.modified));
-        serverModel_->addUnique(log);
+        rows.push_back(std::move(log));
     }
-    serverModel_->sortByVersion();
+    serverModel_->showRows(std::move(rows));
 }
 
-void ChangelogManagerController::MarkLocalAgainstService(int generation, ServiceLine service)
+void ChangelogManagerController::MarkLocalAgainstService(int generation, ServiceLine service,
+                                                         std::vector<LocalLogEntry> local)
 {
     if (!service.answered) {
         EndCheck();
         return;
     }
     Comparison comparison{generation, store_->Record(store_->CurrentShowId()).credential,
-                          {std::move(service), LocalLogEntries(showFolder_), {}, {}}, {}};
+                          {std::move(service), std::move(local), {}, {}}, {}};
     LineCheck& check = comparison.check;
     comparison.left = VersionsToCompare(check.local, check.service);
     // What the list settles alone (the versions it lacks) is marked at once.

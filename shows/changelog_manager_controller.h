@@ -3,6 +3,7 @@
 #include "app/qml_controller.h"
 #include "shows/changelog_list_model.h"
 #include "shows/line_check.h"
+#include "shows/watched_local_logs.h"
 
 #include <vemo_core/show_record.h>
 #include <vemo_networking_http/downloader.h>
@@ -40,7 +41,8 @@ public:
     // Lists the local rows (a failure is reported on standard error), shows the window and asks the
     // service for its list and for the local rows' marks; both arrive later (ServiceListed,
     // ServiceChecked). The window may be shown again after the user closed it: nothing of the last
-    // opening stays (rows, marks, selection), and its answers still to come are dropped.
+    // opening stays (marks, selection, rows of a folder changed since), and its answers still to
+    // come are dropped.
     void Show();
     // Hides the window, kept for the next Show(), without reporting Closing().
     void Hide();
@@ -126,10 +128,10 @@ private:
         LineCheck check;
         std::vector<std::pair<int, int>> left;
     };
-    // Marks the local rows by their standing in the service's line `service` (its list): the rows the
-    // list settles at once, then each whole version both hold as its link request answers, one
-    // request at a time off the window's thread; then ends the check.
-    void MarkLocalAgainstService(int generation, ServiceLine service);
+    // Marks the local rows, the logs `local` lists, by their standing in the service's line `service`
+    // (its list): the rows the list settles at once, then each whole version both hold as its link
+    // request answers, one request at a time off the window's thread; then ends the check.
+    void MarkLocalAgainstService(int generation, ServiceLine service, std::vector<LocalLogEntry> local);
     // Asks the link of the next version `comparison` has left, off the window's thread, and marks the
     // rows anew with its answer; ends the check when none is left.
     void CompareNextVersion(Comparison comparison);
@@ -143,6 +145,7 @@ private:
     std::shared_ptr<ShowRecordStore> store_;
     std::filesystem::path showFolder_;
     std::filesystem::path recordFile_;
+    WatchedLocalLogs localLogs_;
     // Tells a later RefreshServer's answers from an earlier one's.
     int generation_ = 0;
     bool asking_ = false;

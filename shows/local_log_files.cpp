@@ -80,7 +80,7 @@ std::vector<std::string> SplitString(const std::string& text, char delimiter, in
     return pieces;
 }
 
-void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folder,
+bool ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folder,
                    const std::filesystem::path& recordFile)
 {
     // The record is read once for the list, not once per log.
@@ -93,7 +93,9 @@ void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folde
         throw;
     }
     std::vector<CL::ChangeLog> logs;
+    bool linkMet = false;
     for (const ShowFolderLog& log : found) {
+        linkMet = linkMet || log.link;
         try {
             // The listing's look at the file is the only one while its header is known.
             const CL::StampedChangeLogHeader read = CL::ChangeLogHeaders::Shared().ReadStamped(log.path, log.stamp);
@@ -104,6 +106,7 @@ void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folde
         }
     }
     model.showRows(std::move(logs));
+    return linkMet;
 }
 
 void RemoveDuplicateLogFiles(const std::filesystem::path& folder)

@@ -15,7 +15,8 @@ std::vector<std::string> SplitString(const std::string& text, char delimiter, in
 // Refills `model` with the event logs of `folder` (files whose path ends in ".logdata"), read with
 // the show's record file, sorted by version. A log that cannot be read is skipped with a line on
 // standard error. A folder that cannot be iterated throws std::filesystem::filesystem_error.
-void ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folder,
+// Returns whether an entry listed is a symbolic link (to a log, or to nothing).
+bool ListLocalLogs(ChangelogListModel& model, const std::filesystem::path& folder,
                    const std::filesystem::path& recordFile);
 
 // Removes the copies among the log files (regular, not links) of one version key (the text after the

@@ -171,7 +171,7 @@ private slots:
         // How many requests the service had answered when each model signal came.
         std::vector<std::size_t> answeredAtServerRows;
         std::vector<std::size_t> answeredAtMarks;
-        connect(&manager.serverModel(), &QAbstractItemModel::rowsInserted, this,
+        connect(&manager.serverModel(), &QAbstractItemModel::modelReset, this,
                 [&] { answeredAtServerRows.push_back(fixture.service.JournalLines().size()); });
         connect(&manager.localModel(), &QAbstractItemModel::dataChanged, this,
                 [&] { answeredAtMarks.push_back(fixture.service.JournalLines().size()); });

@@ -2,6 +2,7 @@
 #include "shows/line_check.h"
 #include "shows/local_log_files.h"
 #include "shows/log_file_names.h"
+#include "shows/watched_local_logs.h"
 
 #include <vemo_core/change_log_header.h>
 #include <vemo_test/service_fixture.h>
@@ -69,6 +70,22 @@ QStringList Versions(const ChangelogListModel& model)
     return versions;
 }
 
+// Each row's version and time, as the manager shows them.
+QStringList Rows(const ChangelogListModel& model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << model.versionText(row) + " " + model.modifiedText(row);
+    return rows;
+}
+
+// Whether changes to `folder` reach the program as notices; a test root elsewhere cannot show a
+// listing kept between changes.
+bool Watched(const std::filesystem::path& folder)
+{
+    return vemo::qt::FolderChangeWatch(folder).Watching();
+}
+
 } // namespace
 
 class TestLocalLogs : public QObject {
@@ -102,31 +119,25 @@ private slots:
     {
         ChangelogListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.addUnique(Version(1, 2, 0));
+        model.showRows({Version(1, 2, 0), Version(1, 3, 1735732800)});
         QCOMPARE(model.roleNames(), (QHash<int, QByteArray>{{257, "version"}, {258, "modified"}, {259, "detail"}, {260, "differsFromService"}}));
         QCOMPARE(model.data(model.index(0), 257).toString(), QString("1.2"));
         QCOMPARE(model.data(model.index(0), 258).toString(), QString("Jan 01 1970 12:00 AM"));
         QVERIFY(!model.data(model.index(0), Qt::DisplayRole).isValid());
-        model.addUnique(Version(1, 3, 1735732800));
         QCOMPARE(model.modifiedText(1), QString("Jan 01 2025 12:00 PM"));
     }
 
-    void equalVersionsAreAddedOnceAndClearingRemovesRowZero()
+    // Versions of the web service (no file) listed twice are listed once, the first given staying,
+    // in version order however the service sent them, with one reset.
+    void equalVersionsAreListedOnceInVersionOrder()
     {
         ChangelogListModel model;
-        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-        model.addUnique(Version(2, 0));
-        model.addUnique(Version(1, 0));
-        model.addUnique(Version(1, 10));
-        model.addUnique(Version(2, 0, 99));
-        QCOMPARE(inserted.count(), 3);
-        model.sortByVersion();
-        QCOMPARE(Versions(model), (QStringList{"1.0", "1.10", "2.0"}));
-        model.clear();
-        QCOMPARE(removed.count(), 3);
-        for (const auto& removal : removed)
-            QCOMPARE(removal.at(1).toInt(), 0);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.showRows({Version(2, 0, 1735732800), Version(1, 0), Version(1, 10), Version(2, 0, 0), Version(1, 2)});
+        QCOMPARE(Versions(model), (QStringList{"1.0", "1.2", "1.10", "2.0"}));
+        QCOMPARE(model.modifiedText(3), QString("Jan 01 2025 12:00 PM"));
+        QCOMPARE(reset.count(), 1);
     }
 
     void notifyingAnEmptyModelEmitsNothing()
@@ -136,8 +147,7 @@ private slots:
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.notifyAllRowsChanged();
         QCOMPARE(changed.count(), 0);
-        model.addUnique(Version(1, 0));
-        model.addUnique(Version(1, 1));
+        model.showRows({Version(1, 0), Version(1, 1)});
         model.notifyAllRowsChanged();
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 1);
@@ -404,6 +414,123 @@ private slots:
         if (accepted)
             QCOMPARE(*target, folder / name.toStdString());
         QVERIFY(!vemo::qt::CheckServiceLogName("Show-2.0.logdata", "2.0", folder / "missing"));
+    }
+
+    // Opening the manager again lists an unchanged folder no more: the rows stay as the last listing
+    // left them, whatever they are. A listing that met a link is made again each time.
+    void anUnchangedFolderIsNotListedAgain_data()
+    {
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("the show's record") << true;
+        QTest::newRow("no record file") << false;
+    }
+
+    void anUnchangedFolderIsNotListedAgain()
+    {
+        QFETCH(bool, recorded);
+        const auto folder = FreshFolder();
+        if (!Watched(folder))
+            QSKIP("The test folder's file system sends no change notices");
+        if (recorded)
+            ServiceFixture::WriteBytes(folder / "show.record", R"({"id": "fixture"})");
+        WriteLog(folder / "Show-1.0.logdata", 1, 0);
+        WriteLog(folder / "Show-1.1.logdata", 1, 1);
+        vemo::qt::WatchedLocalLogs watched(folder, folder / "show.record");
+        ChangelogListModel model;
+        watched.Refresh(model);
+        QCOMPARE(Versions(model), (QStringList{"1.0", "1.1"}));
+        // Rows the folder does not hold: only a listing puts the folder's back.
+        model.showRows({Version(9, 0)});
+        watched.Refresh(model);
+        QCOMPARE(Versions(model), QStringList{"9.0"});
+
+        const auto elsewhere = FreshFolder();
+        WriteLog(elsewhere / "Kept.logdata", 2, 0);
+        std::filesystem::create_symlink(elsewhere / "Kept.logdata", folder / "Show-2.0.logdata");
+        watched.Refresh(model);
+        QCOMPARE(Versions(model), (QStringList{"1.0", "1.1", "2.0"}));
+        model.showRows({Version(9, 0)});
+        watched.Refresh(model);
+        QCOMPARE(Versions(model), (QStringList{"1.0", "1.1", "2.0"}));
+    }
+
+    // Whatever changes in the show folder between two openings, the second lists what a listing
+    // made afresh lists.
+    void aWatchedListingSeesEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"new log", "removed log", "log renamed to another name", "log moved in", "log moved out",
+              "log rewritten in place", "log's time changed", "record of another show", "folder replaced",
+              "folder's link pointed elsewhere", "linked log's target rewritten",
+              "record elsewhere of another show"})
+            QTest::newRow(change) << QString(change);
+    }
+
+    void aWatchedListingSeesEveryChange()
+    {
+        QFETCH(QString, change);
+        const auto root = FreshFolder();
+        if (!Watched(root))
+            QSKIP("The test folder's file system sends no change notices");
+        const auto shows = root / "shows";
+        const auto elsewhere = root / "elsewhere";
+        std::filesystem::create_directories(shows);
+        std::filesystem::create_directories(elsewhere);
+        // The folder the program knows is a link to the show's folder only where the link is changed.
+        std::filesystem::create_directory_symlink("shows", root / "linked");
+        const auto folder = change == "folder's link pointed elsewhere" ? root / "linked" : shows;
+        const auto record =
+            (change == "record elsewhere of another show" ? elsewhere : folder) / "show.record";
+        ServiceFixture::WriteBytes(record, R"({"id": "fixture"})");
+        constexpr long long kNewYear = 1735732800;
+        WriteLog(folder / "Show-1.0.logdata", 1, 0, kNewYear);
+        WriteLog(folder / "Show-1.1.logdata", 1, 1, kNewYear);
+        WriteLog(elsewhere / "Other-4.0.logdata", 4, 0, kNewYear);
+        if (change == "linked log's target rewritten")
+            std::filesystem::create_symlink(elsewhere / "Other-4.0.logdata", folder / "Show-2.0.logdata");
+        vemo::qt::WatchedLocalLogs watched(folder, record);
+        ChangelogListModel model;
+        watched.Refresh(model);
+        const QStringList before = Rows(model);
+
+        if (change == "new log") {
+            WriteLog(folder / "Show-1.2.logdata", 1, 2, kNewYear);
+        } else if (change == "removed log") {
+            std::filesystem::remove(folder / "Show-1.1.logdata");
+        } else if (change == "log renamed to another name") {
+            std::filesystem::rename(folder / "Show-1.1.logdata", folder / "Show-1.1.logdata.old");
+        } else if (change == "log moved in") {
+            std::filesystem::rename(elsewhere / "Other-4.0.logdata", folder / "Show-4.0.logdata");
+        } else if (change == "log moved out") {
+            std::filesystem::rename(folder / "Show-1.1.logdata", elsewhere / "Show-1.1.logdata");
+        } else if (change == "log rewritten in place") {
+            // Its name says 1.1, its content now 1.5, and its time is put back.
+            WriteLog(folder / "Show-1.1.logdata", 1, 5, kNewYear);
+        } else if (change == "log's time changed") {
+            std::filesystem::last_write_time(folder / "Show-1.0.logdata",
+                                             std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                                 std::chrono::seconds(kNewYear + 86400))));
+        } else if (change == "record of another show" || change == "record elsewhere of another show") {
+            ServiceFixture::WriteBytes(record, R"({"id": "another"})");
+        } else if (change == "folder replaced") {
+            std::filesystem::rename(shows, root / "old");
+            std::filesystem::create_directories(shows);
+            ServiceFixture::WriteBytes(record, R"({"id": "fixture"})");
+            WriteLog(folder / "Show-3.0.logdata", 3, 0, kNewYear);
+        } else if (change == "folder's link pointed elsewhere") {
+            std::filesystem::copy_file(record, elsewhere / "show.record");
+            std::filesystem::remove(root / "linked");
+            std::filesystem::create_directory_symlink("elsewhere", root / "linked");
+        } else if (change == "linked log's target rewritten") {
+            WriteLog(elsewhere / "Other-4.0.logdata", 4, 0, kNewYear + 86400);
+        }
+        CapturedStream errors(std::cerr);
+        watched.Refresh(model);
+        ChangelogListModel fresh;
+        vemo::qt::ListLocalLogs(fresh, folder, record);
+        QVERIFY2(Rows(fresh) != before, "the change shows in a listing");
+        QCOMPARE(Rows(model), Rows(fresh));
     }
 };
 
