@@ -8,9 +8,12 @@
 // (VEMO_STANDIN_JOURNAL). A one-pixel item animates on the main window without pause, so that the
 // window draws every frame even while the show is paused, and the window's thread has to take part
 // in each: a gap between two frames is a time the window's thread did not answer.
-// Rows: the show folder holding 1, 80 and 160 local versions of the log (1 and 20 in a short run),
-// and for each the work a user starts from the window, repeated for 4 s (2 s in a short run), and in
-// a full run at least five times for Save and the manager, whose medians are compared:
+// Rows: the show folder holding 1, 80 and 160 local versions of the log (1 and 20 in a short run), as
+// a production's month of saves leaves them: the version the company shares (2.0, which the service
+// holds) and saves made on it (2.1 and on). For each count, the service is put back as it was before
+// the rows, so that the versions the Share rows uploaded do not lengthen the next count's server
+// list. For each count, the work a user starts from the window, repeated for 4 s (2 s in a short
+// run), and in a full run at least fifteen times for Save and the manager, whose medians are compared:
 // - open the log manager (View Past Logs), timed from the click until the window's thread is free
 //   again, and left open for a second while the service's answers come, then closed;
 // - Save, timed from the click to its SaveCompleted;
@@ -21,10 +24,13 @@
 // versions, and the window runs on for a second before the next, as between a user's clicks. Before
 // the rows, a quiet row with nothing started measures the machine itself.
 // A row's first repetition does once what the later ones do not: the first opening of the manager
-// after the versions changed reads the header of each file it has not seen and lists the rows anew,
-// and the run's very first opening (with one version) shows the window for the first time. With the
-// two repetitions that fit in 4 s a median is half that one-off work, different on the two sides of
-// the ratio; five repetitions make it a repetition's own. Each row's first time is shown beside it.
+// after the versions changed lists the folder anew and reads the header of each file it has not seen
+// (the later ones find the folder unchanged, as a user's next look after a load does), and the run's
+// very first opening (with one version) shows the window for the first time. With the two
+// repetitions that fit in 4 s a median is half that one-off work, different on the two sides of the
+// ratio; many repetitions make it a repetition's own. An opening also waits a few milliseconds more
+// or less for the X server's answer to the window's showing, with one version as with hundreds:
+// fifteen repetitions keep that out of the median. Each row's first time is shown beside it.
 // Goals: in every row, the longest frame gap and every desk command's lateness at most 100 ms; the
 // median Save and the median manager opening with the most versions at most 1.5 times the same with
 // one (the same work on both sides: a Save of the same log; an opening of the same show). Frame gap
@@ -64,9 +70,11 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(com_quorvane_vemo_uiPlugin)
@@ -92,7 +100,7 @@ constexpr double kRatioGoal = 1.5;
 // milliseconds; a window held for a second, as one service question per version held it, fails it.
 constexpr double kWaitGrossFactor = 10.0;
 // How many times a full run times each work whose medians are compared, at least.
-constexpr std::size_t kLeastComparedTimes = 5;
+constexpr std::size_t kLeastComparedTimes = 15;
 // How long the log manager stays open after each opening, its service answers arriving meanwhile.
 constexpr auto kManagerOpen = std::chrono::seconds(1);
 // Between two repetitions of a work the window runs on, as between a user's clicks.
@@ -142,21 +150,61 @@ std::set<fs::path> Logs(const fs::path& folder)
     return logs;
 }
 
-// Leaves `count` versions of the show's log in the show folder: 1.0, 1.1 and on, copies of `log`,
-// written off the window's thread while it runs on.
-void KeepVersions(const fs::path& folder, const fs::path& log, int count)
+// The show folder's newest log by its file name's version: after a Share, the version it shared.
+fs::path NewestLog(const fs::path& folder)
 {
-    std::future<void> written = std::async(std::launch::async, [&] {
+    const auto version = [](const fs::path& file) {
+        const std::string stem = file.stem().string();
+        const std::string number = stem.substr(stem.rfind('-') + 1);
+        const std::size_t dot = number.find('.');
+        return std::pair{std::stoi(number.substr(0, dot)), std::stoi(number.substr(dot + 1))};
+    };
+    const std::set<fs::path> logs = Logs(folder);
+    return *std::max_element(logs.begin(), logs.end(),
+                             [&](const fs::path& a, const fs::path& b) { return version(a) < version(b); });
+}
+
+// Runs `work` off the window's thread while the window runs on.
+void RunBeside(const std::function<void()>& work)
+{
+    std::future<void> done = std::async(std::launch::async, work);
+    RunUntil([&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    done.get();
+}
+
+// Leaves `count` versions of the show's log in the show folder: `shared` (the version the service
+// holds, as the company's last Share left it) and saves made on it, its minor versions 1 and on, each
+// saying its version in its name and in its header. The service is put back as `savedService` holds
+// it. False when `shared` does not begin with a whole version's header.
+bool KeepVersions(const fs::path& folder, const fs::path& shared, int count, const fs::path& service,
+                  const fs::path& savedService)
+{
+    bool kept = false;
+    RunBeside([&] {
         for (const fs::path& file : Logs(folder))
             fs::remove(file);
-        for (int minor = 0; minor < count; ++minor)
-            fs::copy_file(log, folder / ("Bench-1." + std::to_string(minor) + ".logdata"));
+        std::ifstream in(shared, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The writer puts the version first: the header's is the first minor number.
+        const std::string wholeMinor = "\"minor\": 0";
+        const std::size_t at = bytes.find(wholeMinor);
+        if (at == std::string::npos || at > 200)
+            return;
+        const std::string stem = shared.stem().string();
+        const std::string major = stem.substr(0, stem.rfind('.') + 1);
+        for (int minor = 0; minor < count; ++minor) {
+            std::string save = bytes;
+            save.replace(at, wholeMinor.size(), "\"minor\": " + std::to_string(minor));
+            std::ofstream(folder / (major + std::to_string(minor) + ".logdata"), std::ios::binary) << save;
+        }
+        fs::remove_all(service);
+        fs::copy(savedService, service, fs::copy_options::recursive);
+        kept = true;
     });
-    RunUntil([&] { return written.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    written.get();
     // A show folder's versions were written days before: long enough ago that the version reader keeps
     // what it read of each (ChangeLogHeaders), as it does for a user's.
     RunFor(CL::ChangeLogHeaders::kSettle);
+    return kept;
 }
 
 // One row: what a user starts from the window, repeated for the row's time.
@@ -324,12 +372,11 @@ int main(int argc, char** argv)
     }
     const fs::path folder =
         bench::InstallAsCurrentShow(bench::WriteShow(root, songs), dataDirectory, "bench-credential");
-    const fs::path log = fs::path(root.path().toStdString()) / "Bench.logdata";
-    fs::copy_file(folder / "Bench-1.0.logdata", log);
     const std::uint16_t port = bench::WriteOwnOscPort(dataDirectory);
     std::printf("load average at the start: %s\n", bench::LoadAverage().c_str());
+    const double logMegabytes = static_cast<double>(fs::file_size(folder / "Bench-1.0.logdata")) / 1e6;
     std::printf("show: %d songs, %d events, a log of %.2f MB; the service answers after %s ms\n", kSongs,
-                kSongs * 12 * kEachKind, static_cast<double>(fs::file_size(log)) / 1e6, kLatencyMs);
+                kSongs * 12 * kEachKind, logMegabytes, kLatencyMs);
 
     QQmlApplicationEngine qml;
     qml.addImportPath("qrc:/qt/qml");
@@ -354,6 +401,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The first share did not end\n");
         return 1;
     }
+    const fs::path shared = fs::path(root.path().toStdString()) / NewestLog(folder).filename();
+    const fs::path savedService = fs::path(root.path().toStdString()) / "service-shared";
+    RunBeside([&] {
+        fs::copy_file(NewestLog(folder), shared);
+        fs::copy(service, savedService, fs::copy_options::recursive);
+    });
+    std::printf("the service holds %s\n", shared.filename().c_str());
     window.Play_();
     Desk desk(port);
     RunFor(std::chrono::seconds(1));
@@ -371,7 +425,10 @@ int main(int argc, char** argv)
     rows.push_back(quiet);
     const std::vector<Work> works = Works(saved);
     for (const int versions : versionCounts) {
-        KeepVersions(folder, log, versions);
+        if (!KeepVersions(folder, shared, versions, service, savedService)) {
+            std::fprintf(stderr, "%s does not begin with its version\n", shared.c_str());
+            return 1;
+        }
         for (const Work& work : works) {
             const std::size_t leastTimes = work.compared && !mode.Short() ? kLeastComparedTimes : 1;
             const std::optional<Row> row = Measure(window, frames, folder, work, versions, rowTime, leastTimes);
