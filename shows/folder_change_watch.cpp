@@ -42,7 +42,6 @@ FolderChangeWatch::FolderChangeWatch(std::filesystem::path folder)
     : folder_(std::move(folder))
     , notices_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
-    Arm();
 }
 
 FolderChangeWatch::~FolderChangeWatch()
@@ -95,22 +94,25 @@ bool FolderChangeWatch::DrainNotices()
     }
 }
 
+bool FolderChangeWatch::StillAtPath() const
+{
+    struct stat status {};
+    return ::stat(folder_.c_str(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
+}
+
 bool FolderChangeWatch::ChangedSinceAsked()
 {
-    const bool first = !std::exchange(asked_, true);
-    bool changed = watch_ < 0 || DrainNotices();
-    struct stat status {};
-    if (!stale_ && (::stat(folder_.c_str(), &status) != 0 || status.st_dev != device_ || status.st_ino != inode_))
-        stale_ = true;
-    if (watch_ < 0 || stale_) {
-        // No watch yet, or not on the folder at the path now: watch the one there, whose notices
-        // start from here.
-        Arm();
-        if (watch_ >= 0)
-            DrainNotices();
-        return true;
+    if (watch_ >= 0) {
+        const bool changed = DrainNotices();
+        if (!stale_ && StillAtPath())
+            return changed;
     }
-    return changed || first;
+    // No watch yet, or not on the folder at the path now: watch the one there, whose notices start
+    // from here.
+    Arm();
+    if (watch_ >= 0)
+        DrainNotices();
+    return true;
 }
 
 } // namespace vemo::qt

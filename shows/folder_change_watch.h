@@ -28,7 +28,7 @@ public:
     // True at the first call, and whenever the folder may have changed since the last call. A
     // change made while the caller lists the folder after a call is reported at the next.
     bool ChangedSinceAsked();
-    // Whether notices come for this folder at all; false makes every call report a change.
+    // Whether notices came for this folder at the last call; false makes every call report a change.
     bool Watching() const { return watch_ >= 0; }
 
 private:
@@ -36,6 +36,8 @@ private:
     void Disarm();
     // Reads every notice waiting; true when there was one, or reading failed.
     bool DrainNotices();
+    // Whether the folder at the path is the one the watch was set on.
+    bool StillAtPath() const;
 
     std::filesystem::path folder_;
     int notices_ = -1;
@@ -43,9 +45,8 @@ private:
     // The folder the watch was set on, told from another put at its path since.
     dev_t device_ = 0;
     ino_t inode_ = 0;
-    // The watch has ended, or watches a folder no longer at the path.
+    // The watch has ended.
     bool stale_ = false;
-    bool asked_ = false;
 };
 
 } // namespace vemo::qt

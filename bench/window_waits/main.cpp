@@ -401,10 +401,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The first share did not end\n");
         return 1;
     }
-    const fs::path shared = fs::path(root.path().toStdString()) / NewestLog(folder).filename();
+    const fs::path newest = NewestLog(folder);
+    const fs::path shared = fs::path(root.path().toStdString()) / newest.filename();
     const fs::path savedService = fs::path(root.path().toStdString()) / "service-shared";
     RunBeside([&] {
-        fs::copy_file(NewestLog(folder), shared);
+        fs::copy_file(newest, shared);
         fs::copy(service, savedService, fs::copy_options::recursive);
     });
     std::printf("the service holds %s\n", shared.filename().c_str());

@@ -83,7 +83,9 @@ QStringList Rows(const ChangelogListModel& model)
 // listing kept between changes.
 bool Watched(const std::filesystem::path& folder)
 {
-    return vemo::qt::FolderChangeWatch(folder).Watching();
+    vemo::qt::FolderChangeWatch watch(folder);
+    watch.ChangedSinceAsked();
+    return watch.Watching();
 }
 
 } // namespace
